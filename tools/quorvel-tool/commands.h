@@ -8,5 +8,6 @@ namespace quorvel::tool {
 int checkScore(const QStringList& args);
 int setupScore(const QStringList& args);
 int play(const QStringList& args);
+int renderRun(const QStringList& args);
 
 } // namespace quorvel::tool

@@ -19,6 +19,8 @@ const std::map<QString, Command>& commands()
         { "check-score", { quorvel::tool::checkScore, "check-score FILE|-" } },
         { "setup-score", { quorvel::tool::setupScore, "setup-score FILE --storage-base B --image-base C" } },
         { "play", { quorvel::tool::play, "play FILE..." } },
+        { "render-run", { quorvel::tool::renderRun,
+                          "render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome]" } },
     };
     return table;
 }
