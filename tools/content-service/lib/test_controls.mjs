@@ -1,0 +1,88 @@
+// Faults that a test can put on one request path while the service runs with --test-controls:
+// answer a fixed status, cut the body after some bytes (with the full Content-Length announced
+// or with no length at all), or stall without answering. Reset lifts every fault and lets go of
+// every stalled connection, or only those of one path, so that tests running side by side on
+// their own paths do not undo each other. The service also remembers the requests it saw so
+// that a test can check what a client asked for (without any header values).
+
+export class TestControls {
+  constructor() {
+    this.faults = new Map();
+    this.stalled = new Map();
+    this.requests = [];
+  }
+
+  /** Validates and installs a fault; gives an error text for a malformed one. */
+  set(spec) {
+    if (!spec || typeof spec !== 'object' || typeof spec.path !== 'string' || !spec.path.startsWith('/')) {
+      return 'a control needs a "path" that starts with "/"';
+    }
+    const fault = { times: null };
+    if (spec.times !== undefined) {
+      if (!Number.isInteger(spec.times) || spec.times < 1) return '"times" must be a positive integer';
+      fault.times = spec.times;
+    }
+    if (spec.status !== undefined) {
+      if (!Number.isInteger(spec.status) || spec.status < 100 || spec.status > 599) return '"status" must be an HTTP status';
+      fault.status = spec.status;
+    } else if (spec.cutAfter !== undefined) {
+      if (!Number.isInteger(spec.cutAfter) || spec.cutAfter < 0) return '"cutAfter" must be a byte count';
+      fault.cutAfter = spec.cutAfter;
+      fault.withLength = spec.withLength !== false;
+      fault.stall = spec.stall === true;
+    } else if (spec.stall === true) {
+      fault.stall = true;
+    } else {
+      return 'a control needs "status", "cutAfter" (with "withLength") or "stall": true';
+    }
+    this.faults.set(spec.path, fault);
+    return null;
+  }
+
+  /** The control key matching a request path (raw or decoded), or null. */
+  keyFor(rawPath) {
+    let key = this.faults.has(rawPath) ? rawPath : null;
+    if (!key) {
+      try {
+        const decoded = decodeURIComponent(rawPath);
+        if (this.faults.has(decoded)) key = decoded;
+      } catch {
+        // A path that does not decode can only match in its raw form.
+      }
+    }
+    return key;
+  }
+
+  /** The fault for a request path, used up when it had a count. */
+  take(rawPath) {
+    const key = this.keyFor(rawPath);
+    if (!key) return null;
+    const fault = this.faults.get(key);
+    if (fault.times !== null && --fault.times === 0) this.faults.delete(key);
+    return { ...fault, key };
+  }
+
+  hold(socket, key) {
+    this.stalled.set(socket, key);
+    socket.on('close', () => this.stalled.delete(socket));
+  }
+
+  record(entry) {
+    this.requests.push(entry);
+    if (this.requests.length > 10000) this.requests.shift();
+  }
+
+  /** Lifts everything, or with a path only that path's fault, stalled connections and records. */
+  reset(path = null) {
+    if (path === null) this.faults.clear();
+    else this.faults.delete(path);
+    this.requests = path === null ? [] : this.requests.filter((r) => r.path !== path);
+    for (const [socket, key] of this.stalled) {
+      if (path === null || key === path) socket.destroy();
+    }
+  }
+
+  recorded(prefix) {
+    return prefix ? this.requests.filter((r) => r.path.startsWith(prefix)) : this.requests;
+  }
+}
