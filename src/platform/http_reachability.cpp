@@ -1,0 +1,108 @@
+#include "platform/http_reachability.h"
+
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <QCoroNetworkReply>
+
+#include <memory>
+
+namespace quorvel {
+
+Q_LOGGING_CATEGORY(lcReachability, "quorvel.reachability")
+
+HttpReachability::HttpReachability(QString cmsApiBase, Scheduler& scheduler, QObject* parent)
+    : HttpReachability(std::move(cmsApiBase), scheduler, Options {}, parent)
+{
+}
+
+HttpReachability::HttpReachability(QString cmsApiBase, Scheduler& scheduler, Options options, QObject* parent)
+    : Reachability(parent)
+    , _cmsApiBase(std::move(cmsApiBase))
+    , _scheduler(scheduler)
+    , _options(options)
+    , _network(new QNetworkAccessManager(this))
+    , _alive(std::make_shared<bool>(true))
+{
+}
+
+HttpReachability::~HttpReachability()
+{
+    _scheduler.cancelTimer(_timer);
+    // Probes still waiting for an answer resume when their reply is aborted; the flag tells
+    // them that this object is gone.
+    *_alive = false;
+    for (QNetworkReply* reply : _network->findChildren<QNetworkReply*>())
+        reply->abort();
+}
+
+QUrl HttpReachability::probeUrl() const
+{
+    if (_cmsApiBase.isEmpty())
+        return {};
+    QString base = _cmsApiBase;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return QUrl(base + QStringLiteral("/v2024-12-20/data/query/production?query=1"));
+}
+
+void HttpReachability::start()
+{
+    if (_running)
+        return;
+    _running = true;
+    _probeAndReschedule();
+}
+
+void HttpReachability::stop()
+{
+    _running = false;
+    _scheduler.cancelTimer(_timer);
+    _timer = Scheduler::NoId;
+}
+
+void HttpReachability::_scheduleNext()
+{
+    if (!_running)
+        return;
+    _timer = _scheduler.startTimer(_options.interval, [this] {
+        _timer = Scheduler::NoId;
+        _probeAndReschedule();
+    });
+}
+
+QCoro::Task<void> HttpReachability::_probeAndReschedule()
+{
+    auto alive = _alive;
+    co_await isReachable();
+    if (*alive)
+        _scheduleNext();
+}
+
+QCoro::Task<bool> HttpReachability::isReachable()
+{
+    const QUrl url = probeUrl();
+    if (!url.isValid() || url.scheme().isEmpty()) {
+        _report(false);
+        co_return false;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(int(_options.timeout.count()));
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    auto alive = _alive;
+    QNetworkReply* reply = _network->get(request);
+    co_await reply;
+    if (!*alive)
+        co_return false;
+    const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool reachable = reply->error() == QNetworkReply::NoError && httpStatus >= 200 && httpStatus < 300;
+    if (!reachable && status() != false)
+        qCInfo(lcReachability).noquote() << "content service not reachable:" << reply->errorString();
+    reply->deleteLater();
+    _report(reachable);
+    co_return reachable;
+}
+
+} // namespace quorvel

@@ -1,0 +1,57 @@
+#pragma once
+// The production reachability monitor: a cheap query against the content service API (a
+// constant expression, answered without touching any document), repeated at an interval on the
+// injected scheduler. Any 2xx answer within the time limit counts as reachable; an error
+// status, a refused connection, a time-out or an unconfigured address count as unreachable.
+#include "platform/reachability.h"
+
+#include "platform/scheduler.h"
+
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace quorvel {
+
+class HttpReachability final : public Reachability {
+    Q_OBJECT
+public:
+    struct Options {
+        std::chrono::milliseconds interval { 15000 };
+        std::chrono::milliseconds timeout { 5000 };
+    };
+
+    // `cmsApiBase` is the API root as configured (e.g. "http://127.0.0.1:4000"); empty means no
+    // service is configured, which is always unreachable.
+    HttpReachability(QString cmsApiBase, Scheduler& scheduler, QObject* parent = nullptr);
+    HttpReachability(QString cmsApiBase, Scheduler& scheduler, Options options, QObject* parent = nullptr);
+    ~HttpReachability() override;
+
+    // Starts monitoring: one probe at once, then one every interval. Idempotent.
+    void start();
+    void stop();
+
+    QCoro::Task<bool> isReachable() override;
+
+    // The address probed, for tests and log lines.
+    QUrl probeUrl() const;
+
+private:
+    void _scheduleNext();
+    QCoro::Task<void> _probeAndReschedule();
+
+    QString _cmsApiBase;
+    Scheduler& _scheduler;
+    Options _options;
+    QNetworkAccessManager* _network;
+    Scheduler::Id _timer = Scheduler::NoId;
+    bool _running = false;
+    // Shared with probes in flight so that they can tell, after resuming, whether this object
+    // still exists.
+    std::shared_ptr<bool> _alive;
+};
+
+} // namespace quorvel
