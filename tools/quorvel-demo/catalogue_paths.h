@@ -1,0 +1,20 @@
+// Where the files of a section lie in the catalogue's storage folder: the paths under which the
+// program asks the object storage for recordings, layer stems and click tracks.
+#pragma once
+
+#include "catalogue_plan.h"
+
+namespace quorvel::demo {
+
+// "<slug>/<movement>/<name>/<pathName>_<movement>_<name>_<tempo>.mp3"
+QString recordingPath(const ScorePlan& score, const MovementPlan& movement, const SectionPlan& section, int tempo);
+
+// "<slug>/<movement>/<name>/STEMS/<pathName>_<movement>_<name>_<tempo>_<code>.mp3". The program
+// asks for "STEMS//<file>"; a file system reads the doubled slash as one.
+QString stemPath(const ScorePlan& score, const MovementPlan& movement, const SectionPlan& section, int tempo,
+                 const QString& code);
+
+// "<slug>/<movement>/CLICKDATA/<pathName>_<movement>_<name>_<defaultTempo>.json"
+QString clickTrackPath(const ScorePlan& score, const MovementPlan& movement, const SectionPlan& section);
+
+} // namespace quorvel::demo

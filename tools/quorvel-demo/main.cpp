@@ -1,0 +1,69 @@
+// quorvel-demo DIR: writes the demo catalogue that the local content service serves.
+// quorvel-demo --sounds DIR: writes the metronome sounds metronome_click.wav and metronome_bell.wav.
+#include "catalogue_writer.h"
+#include "metronome_sounds.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+
+int usage()
+{
+    QTextStream(stderr) << "usage: quorvel-demo DIR\n       quorvel-demo --sounds DIR\n";
+    return 2;
+}
+
+int writeSounds(const QString& dir)
+{
+    QTextStream err(stderr);
+    if (!QDir().mkpath(dir)) {
+        err << "cannot create " << dir << "\n";
+        return 1;
+    }
+    using namespace quorvel::demo;
+    for (const auto& [name, samples] : { std::pair { "metronome_click.wav", clickSound() },
+                                         std::pair { "metronome_bell.wav", bellSound() } }) {
+        QSaveFile file(dir + "/" + name);
+        const QByteArray bytes = wavFile(samples, kSoundRate);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            err << "cannot write " << file.fileName() << ": " << file.errorString() << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Page images need fonts, hence a GUI application; it never shows a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args[0] == "--sounds")
+        return writeSounds(args[1]);
+    if (args.size() != 1 || args[0].startsWith('-'))
+        return usage();
+
+    QElapsedTimer clock;
+    clock.start();
+    const auto result = quorvel::demo::writeCatalogue(quorvel::demo::demoCatalogue(), args[0], {});
+    if (const auto* error = std::get_if<quorvel::demo::WriteError>(&result)) {
+        QTextStream(stderr) << "quorvel-demo: " << error->message << "\n";
+        return 1;
+    }
+    const auto& summary = std::get<quorvel::demo::CatalogueSummary>(result);
+    QTextStream(stdout) << "quorvel-demo: " << summary.documents << " documents, " << summary.recordings
+                        << " recordings, " << summary.stems << " stems, " << summary.clickTracks
+                        << " click tracks, " << summary.images << " images; "
+                        << QString::number(summary.bytes / 1e6, 'f', 1) << " MB, "
+                        << QString::number(summary.audioSeconds, 'f', 0) << " s of audio, in "
+                        << QString::number(clock.elapsed() / 1000.0, 'f', 1) << " s\n";
+    return 0;
+}
