@@ -1,0 +1,54 @@
+#pragma once
+// The user's saved preferences of one section (SectionPrefs), stored in section preference
+// files and session files, and the accompaniment layer with its volume (Layer).
+#include "models/json_reader.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace quorvel {
+
+struct Section;
+
+struct Layer {
+    // Short layer code such as "s" or "hn".
+    QString layerName;
+    // 0.0 to 1.0; must be a JSON real.
+    double volume = 1.0;
+
+    // The display name of the code ("s" is "Strings"); "Unnamed Layer" for an unknown code.
+    QString fullName() const;
+
+    static Result<Layer> fromJson(const Json& json);
+    static Layer read(const Json& json, const QString& path);
+    Json toJson() const;
+
+    bool operator==(const Layer&) const = default;
+};
+
+struct SectionPrefs {
+    QString sectionKey;
+    int defaultTempo = 0;
+    std::optional<int> userTempo;
+    std::optional<int> userLayerTempo;
+    std::optional<bool> autoContinue;
+    // 0.0 to 2.0; must be a JSON real.
+    double sectionVolume = 1.0;
+    // Read as an empty list when missing; written as null when absent.
+    std::optional<QList<Layer>> layers;
+    bool muted = false;
+    bool looped = false;
+
+    // Copies the fields of the same names from the section; the layers come from the caller.
+    static SectionPrefs fromSection(const Section& section, std::optional<QList<Layer>> layers);
+
+    static Result<SectionPrefs> fromJson(const Json& json);
+    static SectionPrefs read(const Json& json, const QString& path);
+    Json toJson() const;
+
+    bool operator==(const SectionPrefs&) const = default;
+};
+
+} // namespace quorvel

@@ -1,0 +1,23 @@
+#include "models/tempo_range.h"
+
+namespace quorvel {
+
+QList<int> expandTempoRange(const QList<int>& lowestHighest, int step)
+{
+    QList<int> tempos;
+    if (lowestHighest.size() != 2 || step <= 0)
+        return tempos;
+    // 64-bit so that a range ending near the int limit cannot overflow into an endless loop.
+    for (qint64 tempo = lowestHighest[0]; tempo <= lowestHighest[1]; tempo += step)
+        tempos.append(int(tempo));
+    return tempos;
+}
+
+QList<int> expandLayerTempoRange(const std::optional<QList<int>>& lowestHighest, std::optional<int> step)
+{
+    if (!lowestHighest || !step)
+        return {};
+    return expandTempoRange(*lowestHighest, *step);
+}
+
+} // namespace quorvel
