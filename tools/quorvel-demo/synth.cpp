@@ -132,7 +132,11 @@ void playTone(const NoteEvent& note, int tempo, int64_t musicEnd, std::vector<fl
     Random random(note.seed);
     double phase = random.below(kTableSize);
     double phase2 = random.below(kTableSize);
-    const double vibratoRate = kTwoPi * (5.0 + 0.5 * random.bipolar()) / kSampleRate;
+    // The vibrato's sine comes from a rotating phasor: sin() per sample would cost more than
+    // the rest of the note.
+    const double vibratoStep = kTwoPi * (5.0 + 0.5 * random.bipolar()) / kSampleRate;
+    const double vc = std::cos(vibratoStep), vs = std::sin(vibratoStep);
+    double vre = 1.0, vim = 0.0;
     double level = 1.0;
 
     for (int64_t i = span.start; i < end; ++i) {
@@ -144,7 +148,10 @@ void playTone(const NoteEvent& note, int tempo, int64_t musicEnd, std::vector<fl
         }
         // The vibrato grows in after the attack, as a player's does.
         const double depth = timbre.vibratoDepth * std::min(1.0, t / (0.4 * kSampleRate));
-        const double increment = base * (1.0 + depth * std::sin(vibratoRate * t));
+        const double increment = base * (1.0 + depth * vim);
+        const double nre = vre * vc - vim * vs;
+        vim = vre * vs + vim * vc;
+        vre = nre;
         auto lookup = [&](double p) {
             const int index = static_cast<int>(p);
             const float frac = static_cast<float>(p - index);
