@@ -49,6 +49,8 @@ public:
     QString pathOf(std::string_view key) const { return jsonPath(_path, key); }
     // The value under key, or nullptr when it is missing or null.
     const Json* find(std::string_view key) const;
+    // The value under key; throws "missing" or "expected <what>" when it is missing or null.
+    const Json& require(std::string_view key, const char* what) const;
 
     QString text(std::string_view key) const;
     std::optional<QString> optionalText(std::string_view key) const;
@@ -114,9 +116,6 @@ public:
     }
 
 private:
-    // The value under key; throws "missing" or "expected <what>" when absent.
-    const Json& require(std::string_view key, const char* what) const;
-
     const Json& _value;
     QString _path;
 };

@@ -1,0 +1,75 @@
+#include "models/movement.h"
+
+#include "models/json_writer.h"
+
+namespace quorvel {
+
+Result<InitMovement> InitMovement::fromJson(const Json& json)
+{
+    return readJson([&] { return read(json, {}); });
+}
+
+InitMovement InitMovement::read(const Json& json, const QString& path)
+{
+    const JsonObject object(json, path);
+    InitMovement movement;
+    movement.score = ScoreRef::read(object.require("score", "object"), object.pathOf("score"));
+    movement.index = object.integer("index");
+    movement.key = object.text("_key");
+    movement.title = object.text("title");
+    movement.sections = object.list("sections", InitSection::read);
+    movement.renderTail = object.optionalInteger("renderTail");
+    return movement;
+}
+
+namespace {
+
+template <typename S>
+Json sectionsToJson(const QList<S>& sections)
+{
+    Json out = Json::array();
+    for (const S& section : sections)
+        out.push_back(section.toJson());
+    return out;
+}
+
+} // namespace
+
+Json InitMovement::toJson() const
+{
+    Json out = Json::object();
+    out["score"] = score.toJson();
+    out["index"] = index;
+    out["_key"] = toJsonValue(key);
+    out["title"] = toJsonValue(title);
+    out["sections"] = sectionsToJson(sections);
+    out["renderTail"] = toJsonValue(renderTail);
+    return out;
+}
+
+Movement Movement::setUp(const InitMovement& delivered, QList<Section> setupSections)
+{
+    Movement movement;
+    movement.score = delivered.score;
+    movement.index = delivered.index;
+    movement.key = delivered.key;
+    movement.title = delivered.title;
+    movement.renderTail = delivered.renderTail;
+    movement.setupSections = std::move(setupSections);
+    return movement;
+}
+
+Json Movement::toJson() const
+{
+    Json out = Json::object();
+    out["score"] = score.toJson();
+    out["index"] = index;
+    out["_key"] = toJsonValue(key);
+    out["title"] = toJsonValue(title);
+    out["sections"] = sectionsToJson(sections);
+    out["setupSections"] = sectionsToJson(setupSections);
+    out["renderTail"] = toJsonValue(renderTail);
+    return out;
+}
+
+} // namespace quorvel

@@ -1,0 +1,111 @@
+#include "models/score_user_prefs.h"
+
+#include "models/json_writer.h"
+#include "models/section.h"
+
+#include <map>
+
+namespace quorvel {
+
+QString Layer::fullName() const
+{
+    static const std::map<QString, QString> names {
+        { QStringLiteral("f"), QStringLiteral("Flute") },
+        { QStringLiteral("w"), QStringLiteral("Woodwinds") },
+        { QStringLiteral("ob"), QStringLiteral("Oboes") },
+        { QStringLiteral("cl"), QStringLiteral("Clarinets") },
+        { QStringLiteral("bsn"), QStringLiteral("Bassoons") },
+        { QStringLiteral("b"), QStringLiteral("Brass") },
+        { QStringLiteral("hn"), QStringLiteral("Horns") },
+        { QStringLiteral("p"), QStringLiteral("Percussion") },
+        { QStringLiteral("s"), QStringLiteral("Strings") },
+        { QStringLiteral("db"), QStringLiteral("DBasses") },
+        { QStringLiteral("d"), QStringLiteral("Drums") },
+        { QStringLiteral("lg"), QStringLiteral("Guitar") },
+        { QStringLiteral("bg"), QStringLiteral("Bass guitar") },
+    };
+    const auto found = names.find(layerName);
+    return found == names.end() ? QStringLiteral("Unnamed Layer") : found->second;
+}
+
+Result<Layer> Layer::fromJson(const Json& json)
+{
+    return readJson([&] { return read(json, {}); });
+}
+
+Layer Layer::read(const Json& json, const QString& path)
+{
+    const JsonObject object(json, path);
+    Layer layer;
+    layer.layerName = object.text("layerName");
+    layer.volume = object.real("volume");
+    return layer;
+}
+
+Json Layer::toJson() const
+{
+    Json out = Json::object();
+    out["layerName"] = toJsonValue(layerName);
+    out["volume"] = volume;
+    return out;
+}
+
+SectionPrefs SectionPrefs::fromSection(const Section& section, std::optional<QList<Layer>> layers)
+{
+    SectionPrefs prefs;
+    prefs.sectionKey = section.key;
+    prefs.defaultTempo = section.defaultTempo;
+    prefs.userTempo = section.userTempo;
+    prefs.userLayerTempo = section.userLayerTempo;
+    prefs.autoContinue = section.autoContinue;
+    prefs.sectionVolume = section.sectionVolume;
+    prefs.layers = std::move(layers);
+    prefs.muted = section.muted;
+    prefs.looped = section.looped;
+    return prefs;
+}
+
+Result<SectionPrefs> SectionPrefs::fromJson(const Json& json)
+{
+    return readJson([&] { return read(json, {}); });
+}
+
+SectionPrefs SectionPrefs::read(const Json& json, const QString& path)
+{
+    const JsonObject object(json, path);
+    SectionPrefs prefs;
+    prefs.sectionKey = object.text("sectionKey");
+    prefs.defaultTempo = object.integer("defaultTempo");
+    prefs.userTempo = object.optionalInteger("userTempo");
+    prefs.userLayerTempo = object.optionalInteger("userLayerTempo");
+    prefs.autoContinue = object.optionalBoolean("autoContinue");
+    prefs.sectionVolume = object.optionalReal("sectionVolume").value_or(1.0);
+    prefs.layers = object.optionalList("layers", Layer::read).value_or(QList<Layer>());
+    prefs.muted = object.optionalBoolean("muted").value_or(false);
+    prefs.looped = object.optionalBoolean("looped").value_or(false);
+    return prefs;
+}
+
+Json SectionPrefs::toJson() const
+{
+    Json out = Json::object();
+    out["sectionKey"] = toJsonValue(sectionKey);
+    out["defaultTempo"] = defaultTempo;
+    out["userTempo"] = toJsonValue(userTempo);
+    out["userLayerTempo"] = toJsonValue(userLayerTempo);
+    out["autoContinue"] = toJsonValue(autoContinue);
+    out["sectionVolume"] = sectionVolume;
+    out["muted"] = muted;
+    out["looped"] = looped;
+    if (layers) {
+        Json list = Json::array();
+        for (const Layer& layer : *layers)
+            list.push_back(layer.toJson());
+        out["layers"] = std::move(list);
+    } else {
+        out["layers"] = nullptr;
+    }
+    return out;
+}
+
+} // namespace quorvel

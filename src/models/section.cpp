@@ -1,0 +1,75 @@
+#include "models/section.h"
+
+#include "models/duration.h"
+#include "models/json_writer.h"
+#include "models/tempo_range.h"
+
+namespace quorvel {
+
+Section Section::setUp(const InitSection& delivered, const SectionSetup& setup)
+{
+    Section section;
+    static_cast<InitSection&>(section) = delivered;
+    section.movementIndex = setup.movementIndex;
+    section.tempoRangeLayers = expandLayerTempoRange(delivered.tempoRangeLayers, delivered.layerStep);
+    // The delivered tempo is not a choice the user made in this program.
+    section.userTempo = std::nullopt;
+    section.scoreId = setup.scoreId;
+    section.tempoRange = expandTempoRange(delivered.tempoRangeFull, delivered.step);
+    section.fileList = setup.fileList;
+    section.clickDataUrl = setup.clickDataUrl;
+    section.sectionIndex = setup.sectionIndex;
+    section.movementKey = setup.movementKey;
+    return section;
+}
+
+Section Section::withSettings(const SectionSettings& settings) const
+{
+    Section copy = *this;
+    copy.userTempo = settings.userTempo;
+    copy.userLayerTempo = settings.userLayerTempo;
+    copy.autoContinue = settings.autoContinue;
+    copy.sectionVolume = settings.sectionVolume;
+    copy.muted = settings.muted;
+    copy.looped = settings.looped;
+    copy.layers = settings.layers;
+    return copy;
+}
+
+SectionSettings Section::settings() const
+{
+    return SectionSettings { userTempo, userLayerTempo, autoContinue, sectionVolume, muted, looped, layers };
+}
+
+Json Section::toJson() const
+{
+    Json out = Json::object();
+    out["metronomeAvailable"] = toJsonValue(metronomeAvailable);
+    out["name"] = toJsonValue(name);
+    out["movementIndex"] = movementIndex;
+    out["_key"] = toJsonValue(key);
+    out["tempoRangeFull"] = toJsonValue(tempoRangeFull);
+    out["tempoRangeLayers"] = toJsonValue(tempoRangeLayers);
+    out["layerStep"] = toJsonValue(layerStep);
+    out["step"] = step;
+    out["defaultTempo"] = defaultTempo;
+    out["tempoRange"] = toJsonValue(tempoRange);
+    out["fileList"] = toJsonValue(fileList);
+    out["defaultSectionLength"] = toJsonValue(defaultSectionLength);
+    out["sectionIndex"] = sectionIndex;
+    out["sectionImage"] = sectionImage ? sectionImage->toJson() : Json(nullptr);
+    out["beatsPerBar"] = toJsonValue(beatsPerBar);
+    out["beatLength"] = toJsonValue(beatLength);
+    out["autoContinue"] = toJsonValue(autoContinue);
+    out["autoContinueMarker"] = autoContinueMarker ? Json(durationToSeconds(*autoContinueMarker)) : Json(nullptr);
+    out["userTempo"] = toJsonValue(userTempo);
+    out["userLayerTempo"] = toJsonValue(userLayerTempo);
+    out["tempoMultiplier"] = toJsonValue(tempoMultiplier);
+    out["sectionVolume"] = sectionVolume;
+    out["layers"] = toJsonValue(layers);
+    out["muted"] = muted;
+    out["updateRequired"] = toJsonValue(updateRequired);
+    return out;
+}
+
+} // namespace quorvel
