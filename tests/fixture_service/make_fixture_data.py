@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the small dataset of the content service fixture into tests/fixtures/service-data.
 
-Run it again only to change the dataset; its output is committed. The recordings are short
+Run it again only to change the dataset; its output is committed. It overwrites only the files
+it makes, so files that other tests added to the dataset stay. The recordings are short
 sine tones encoded with libmp3lame (through ctypes, with the encoder's gapless header), the
 page images tiny PNGs drawn here, so the files are small, deterministic and made by code.
 """
@@ -10,7 +11,6 @@ import hashlib
 import json
 import math
 import os
-import shutil
 import struct
 import zlib
 
@@ -168,9 +168,6 @@ def score(score_id, rev, **fields):
 
 
 def main():
-    if os.path.isdir(OUT):
-        shutil.rmtree(OUT)
-
     # A complete violin concerto: one movement of two sections, layers on section A.
     violin_id = "score-marchetti-violin"
     slug, path_name = "marchetti-violin-concerto", "MarchettiViolinConcerto"
@@ -228,6 +225,9 @@ def main():
         "_createdAt": UPDATED_AT, "_updatedAt": UPDATED_AT, "date": "2026-12-01", "build": "9.9.9",
         "test": True, "changes": ["Internal test build"]})
     write("storage/app_release/Quorvel_v0.2.0.dmg", bytes((i * 37) % 256 for i in range(4096)))
+
+    # A file whose address needs percent-encoding, read by the service's own tests.
+    write("storage/content-service-tests/page two.txt", b"A file whose name holds a space.\n")
 
 
 if __name__ == "__main__":
