@@ -75,14 +75,14 @@ int nearest(const std::vector<int>& tones, int target)
 
 } // namespace
 
-Arrangement arrange(const SectionPlan& section, int tonic, uint32_t seed)
+Arrangement arrange(const SectionPlan& section, int tonic, uint32_t seed, int melodyFrom)
 {
     Arrangement out;
     out.beatsPerBar = section.beatsPerBar;
     out.beats = section.beats();
     Random random(seed);
     const int n = section.beatsPerBar;
-    int melody = 76;
+    int melody = melodyFrom;
     uint32_t noteSeed = seed;
 
     for (int bar = 0; bar < section.bars(); ++bar) {
@@ -111,7 +111,8 @@ Arrangement arrange(const SectionPlan& section, int tonic, uint32_t seed)
         // Woodwind: a flute line through the chord tones, a clarinet holding the third.
         const std::vector<int> tones = chordTones(chord, 69, 86);
         if (last) {
-            add(Voice::Flute, start, n, nearest(tones, melody), 0.6f, true);
+            melody = nearest(tones, melody);
+            add(Voice::Flute, start, n, melody, 0.6f, true);
         } else {
             const auto& pattern = rhythms(n)[random.below(static_cast<uint32_t>(rhythms(n).size()))];
             double at = start;
@@ -144,6 +145,7 @@ Arrangement arrange(const SectionPlan& section, int tonic, uint32_t seed)
             add(Voice::Shaker, start + beat, 0.25, 0, beat == 0 ? 0.8f : 0.45f);
         }
     }
+    out.lastMelodyPitch = melody;
     return out;
 }
 

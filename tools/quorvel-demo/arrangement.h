@@ -36,10 +36,12 @@ struct Arrangement {
     int beats = 0;
     int beatsPerBar = 4;
     std::vector<NoteEvent> notes;
+    int lastMelodyPitch = 76;  // where the next section's melody takes over
 };
 
-// The arrangement of a section in a movement whose key has the given tonic. The chords must be
-// valid degree symbols; an unknown symbol is played as the tonic triad.
-Arrangement arrange(const SectionPlan& section, int tonic, uint32_t seed);
+// The arrangement of a section in a movement whose key has the given tonic, its melody starting
+// near `melodyFrom` (the previous section's last melody note, so that the line runs on across the
+// marker). The chords must be valid degree symbols; an unknown symbol is played as the tonic triad.
+Arrangement arrange(const SectionPlan& section, int tonic, uint32_t seed, int melodyFrom = 76);
 
 } // namespace quorvel::demo

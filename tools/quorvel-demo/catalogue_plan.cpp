@@ -96,7 +96,7 @@ ScorePlan valdmannViolinConcerto()
     first.sections = {
         section(scope1, "A", 4, "i iv V7 i bVI iv V", fast, 96),
         section(scope1, "B", 4, "i bVII bIII bVI iio V7", fast, 96),
-        section(scope1, "C_1", 4, "iv i bVI bII V7 i i", fast, 96),
+        section(scope1, "C_1", 4, "i iv bVI bII V7 i i", fast, 96),
     };
     chainMarkers(first);
 

@@ -136,8 +136,10 @@ std::variant<CatalogueSummary, WriteError> writeCatalogue(const std::vector<Scor
     CatalogueSummary summary;
     auto writeDocument = [&](const Json& doc) -> std::optional<QString> {
         const QString id = QString::fromStdString(doc.at("_id").get<std::string>());
-        auto error = writeFile(documents + "/" + id + ".json", jsonBytes(doc, 2));
+        const QByteArray bytes = jsonBytes(doc, 2);
+        auto error = writeFile(documents + "/" + id + ".json", bytes);
         summary.documents += error ? 0 : 1;
+        summary.bytes += error ? 0 : bytes.size();
         return error;
     };
 
@@ -153,6 +155,7 @@ std::variant<CatalogueSummary, WriteError> writeCatalogue(const std::vector<Scor
     for (const ScorePlan& score : scores) {
         SectionImages refs;
         for (const MovementPlan& movement : score.movements) {
+            int melody = 76;
             for (const SectionPlan& section : movement.sections) {
                 const PageImage page = drawPage(score.title, movement.title, section.name, seedOf(section.key));
                 if (auto error = writeFile(images + "/" + page.cdnName(), page.png))
@@ -169,7 +172,8 @@ std::variant<CatalogueSummary, WriteError> writeCatalogue(const std::vector<Scor
                 summary.bytes += clicks.size();
                 ++summary.clickTracks;
 
-                arrangements.push_back(arrange(section, movement.tonic, seedOf(section.key)));
+                arrangements.push_back(arrange(section, movement.tonic, seedOf(section.key), melody));
+                melody = arrangements.back().lastMelodyPitch;
                 std::vector<int> tempos = section.full.tempos();
                 if (section.layerTempos) {
                     for (int t : section.layerTempos->tempos())
