@@ -1,6 +1,7 @@
 // Applies one transaction of mutations to the dataset: every mutation is routed to the
 // document its id names, all of them are applied to an in-memory copy first, and only when
 // every one succeeded are the changed documents written, all with the transaction's revision.
+import crypto from 'node:crypto';
 import { Mutation } from '@sanity/mutator';
 import { newRevision } from './documents.mjs';
 
@@ -27,6 +28,8 @@ function kindOf(mutation, index) {
 }
 
 function idOf(kind, body, index) {
+  // A new document without an id gets one, as the hosted service does.
+  if (kind === 'create' && body && typeof body === 'object' && body._id === undefined) body._id = crypto.randomUUID();
   const id = kind === 'patch' || kind === 'delete' ? body?.id : body?._id;
   if (typeof id !== 'string' || id.length === 0) {
     throw new MutationError(400, `Mutation ${index} has no document id`);
