@@ -1,0 +1,414 @@
+#include "audio/audio_engine.h"
+
+#include "audio/asset_path.h"
+#include "audio/audio_log.h"
+#include "audio/null_device.h"
+#include "audio/portaudio_device.h"
+#include "audio/source_loader.h"
+#include "audio/stream_worker.h"
+#include "platform/http_client.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace quorvel::audio {
+
+namespace {
+
+float clampVolume(float volume, float low, float high)
+{
+    return std::isfinite(volume) ? std::clamp(volume, low, high) : 0.0f;
+}
+
+} // namespace
+
+AudioEngine::AudioEngine(std::unique_ptr<AudioDevice> device, QObject* parent)
+    : QObject(parent)
+    , _device(std::move(device))
+    , _mixer(std::make_unique<Mixer>())
+    , _voices(Mixer::kSlots)
+{
+    for (quint32 slot = 0; slot < quint32(Mixer::kSlots); ++slot)
+        _freeSlots.push_back(slot);
+}
+
+AudioEngine::~AudioEngine()
+{
+    // The audio thread stops before anything it reads goes away.
+    if (_device)
+        _device->stop();
+    _worker.reset();
+}
+
+Result<void> AudioEngine::init(EngineSettings settings)
+{
+    if (_initialized)
+        return {};
+    if (settings.sampleRate < 8000 || settings.sampleRate > 192000 || settings.bufferFrames < 16
+        || settings.bufferFrames > 8192)
+        return fail(QStringLiteral("unsupported engine settings: %1 Hz, %2 frames")
+                        .arg(settings.sampleRate)
+                        .arg(settings.bufferFrames));
+    _settings = settings;
+    if (!_device)
+        _device = std::make_unique<PortAudioDevice>();
+    _inline = _device->kind() == AudioDevice::Kind::Manual;
+    auto render = [this](float* out, int frames) {
+        if (_inline)
+            _renderInline(out, frames);
+        else
+            _renderBlock(out, frames);
+    };
+    auto started = _device->start(_settings, render);
+    if (!started && _device->kind() == AudioDevice::Kind::Hardware) {
+        qCInfo(lcAudio).noquote() << "no audio output (" + started.error() + "); using the null device";
+        _device = std::make_unique<NullDevice>();
+        started = _device->start(_settings, render);
+    }
+    if (!started)
+        return fail(QStringLiteral("audio output: %1").arg(started.error()));
+    if (!_inline)
+        _worker = std::make_unique<StreamWorker>();
+    _initialized = true;
+    qCInfo(lcAudio).noquote() << QStringLiteral("engine started on %1 at %2 Hz, %3 frames")
+                                     .arg(_device->name())
+                                     .arg(_settings.sampleRate)
+                                     .arg(_settings.bufferFrames);
+    return {};
+}
+
+QCoro::Task<Result<SourceHandle>> AudioEngine::loadAsset(QString name)
+{
+    const auto path = resolveAsset(name);
+    if (!path)
+        co_return fail(path.error());
+    auto load = loadFile(*path);
+    auto loaded = co_await load;
+    co_return loaded;
+}
+
+QCoro::Task<Result<SourceHandle>> AudioEngine::loadFile(QString path)
+{
+    // Named locals rather than temporaries inside the co_await: g++ 12 destroys temporaries
+    // of an awaited expression twice.
+    const int rate = _settings.sampleRate;
+    auto work = [path, rate] { return loadSourceFromFile(path, rate); };
+    QFuture<Result<std::shared_ptr<SourceData>>> future = QtConcurrent::run(std::move(work));
+    auto loaded = co_await future;
+    co_return _register(std::move(loaded));
+}
+
+QCoro::Task<Result<SourceHandle>> AudioEngine::loadMemory(QByteArray bytes)
+{
+    const int rate = _settings.sampleRate;
+    auto work = [bytes = std::move(bytes), rate]() mutable { return loadSourceFromMemory(std::move(bytes), rate); };
+    QFuture<Result<std::shared_ptr<SourceData>>> future = QtConcurrent::run(std::move(work));
+    auto loaded = co_await future;
+    co_return _register(std::move(loaded));
+}
+
+QCoro::Task<Result<SourceHandle>> AudioEngine::loadUrl(HttpClient& http, QUrl url)
+{
+    auto request = http.get(url);
+    const HttpResponse response = co_await request;
+    if (!response.ok()) {
+        const QString why = response.completed() ? QStringLiteral("status %1").arg(response.status) : response.error;
+        co_return fail(QStringLiteral("%1: %2").arg(url.toDisplayString(), why));
+    }
+    auto load = loadMemory(response.body);
+    auto loaded = co_await load;
+    if (!loaded)
+        co_return fail(QStringLiteral("%1: %2").arg(url.toDisplayString(), loaded.error()));
+    co_return loaded;
+}
+
+Result<SourceHandle> AudioEngine::_register(Result<std::shared_ptr<SourceData>> loaded)
+{
+    if (!loaded)
+        return fail(loaded.error());
+    const SourceHandle handle { _nextSource++ };
+    _sources.emplace(handle.id, std::move(loaded.value()));
+    return handle;
+}
+
+std::optional<SourceLength> AudioEngine::length(SourceHandle source) const
+{
+    const auto found = _sources.find(source.id);
+    if (found == _sources.end())
+        return std::nullopt;
+    return found->second->length;
+}
+
+void AudioEngine::dispose(SourceHandle source)
+{
+    _collectEnded();
+    if (_sources.erase(source.id) == 0)
+        return;
+    for (quint32 slot = 0; slot < quint32(_voices.size()); ++slot) {
+        const VoiceSlot& voice = _voices[slot];
+        if (voice.busy && voice.source == source.id)
+            stop({ slot, voice.generation });
+    }
+}
+
+void AudioEngine::disposeAll()
+{
+    _collectEnded();
+    _sources.clear();
+    for (quint32 slot = 0; slot < quint32(_voices.size()); ++slot) {
+        if (_voices[slot].busy)
+            stop({ slot, _voices[slot].generation });
+    }
+}
+
+VoiceHandle AudioEngine::play(SourceHandle source, float volume)
+{
+    return _start(source, -1, volume);
+}
+
+VoiceHandle AudioEngine::playAt(SourceHandle source, FrameCount frame, float volume)
+{
+    return _start(source, std::max<FrameCount>(frame, 0), volume);
+}
+
+VoiceHandle AudioEngine::_start(SourceHandle source, FrameCount frame, float volume)
+{
+    _collectEnded();
+    const auto found = _sources.find(source.id);
+    if (found == _sources.end())
+        return {};
+    if (!_initialized) {
+        qCWarning(lcAudio) << "play before the engine was started";
+        return {};
+    }
+    if (_freeSlots.empty()) {
+        qCWarning(lcAudio) << "no free voice; play ignored";
+        return {};
+    }
+    const std::shared_ptr<const SourceData>& data = found->second;
+    auto voice = std::make_unique<Voice>();
+    voice->source = data;
+    if (data->compressed) {
+        auto stream = VoiceStream::create(data, _settings.sampleRate);
+        if (!stream) {
+            qCWarning(lcAudio).noquote() << "cannot start a voice:" << stream.error();
+            return {};
+        }
+        voice->stream = std::move(stream.value());
+        // The first blocks never wait for the worker.
+        voice->stream->fill(VoiceStream::kPrimeFrames);
+        if (_worker)
+            _worker->add(voice->stream);
+    } else {
+        voice->pcm = data->pcm.data();
+        voice->pcmFrames = data->pcmFrames();
+    }
+    const quint32 index = _freeSlots.front();
+    _freeSlots.pop_front();
+    VoiceSlot& slot = _voices[index];
+    slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
+    slot.busy = true;
+    slot.voice = std::move(voice);
+    slot.source = source.id;
+    slot.volume = clampVolume(volume, -2.0f, 2.0f);
+    slot.seekCount = 0;
+    slot.expectedPosition = 0;
+    MixerCommand command;
+    command.type = MixerCommand::Type::Play;
+    command.slot = index;
+    command.generation = slot.generation;
+    command.voice = slot.voice.get();
+    command.frame = frame;
+    command.volume = slot.volume;
+    _send(command);
+    return { index, slot.generation };
+}
+
+AudioEngine::VoiceSlot* AudioEngine::_slot(VoiceHandle voice)
+{
+    _collectEnded();
+    if (!voice.isValid() || voice.slot >= quint32(_voices.size()))
+        return nullptr;
+    VoiceSlot& slot = _voices[voice.slot];
+    return slot.busy && slot.generation == voice.generation ? &slot : nullptr;
+}
+
+void AudioEngine::stop(VoiceHandle voice)
+{
+    if (!_slot(voice))
+        return;
+    MixerCommand command;
+    command.type = MixerCommand::Type::Stop;
+    command.slot = voice.slot;
+    command.generation = voice.generation;
+    _send(command);
+}
+
+bool AudioEngine::isPlaying(VoiceHandle voice)
+{
+    return _slot(voice) != nullptr;
+}
+
+void AudioEngine::setVolume(VoiceHandle voice, float volume)
+{
+    VoiceSlot* slot = _slot(voice);
+    if (!slot)
+        return;
+    slot->volume = clampVolume(volume, -2.0f, 2.0f);
+    MixerCommand command;
+    command.type = MixerCommand::Type::SetVolume;
+    command.slot = voice.slot;
+    command.generation = voice.generation;
+    command.volume = slot->volume;
+    _send(command);
+}
+
+std::optional<float> AudioEngine::volume(VoiceHandle voice)
+{
+    const VoiceSlot* slot = _slot(voice);
+    return slot ? std::optional<float>(slot->volume) : std::nullopt;
+}
+
+std::optional<FrameCount> AudioEngine::positionFrames(VoiceHandle voice)
+{
+    const VoiceSlot* slot = _slot(voice);
+    if (!slot)
+        return std::nullopt;
+    const quint64 state = _mixer->slotState(voice.slot);
+    // Until the audio thread has taken the latest start or seek, the voice is where it will be.
+    if (state >> 40 != (Mixer::packSlotState(slot->generation, slot->seekCount, 0) >> 40))
+        return slot->expectedPosition;
+    return Mixer::positionOf(state);
+}
+
+std::optional<double> AudioEngine::position(VoiceHandle voice)
+{
+    const auto frames = positionFrames(voice);
+    return frames ? std::optional<double>(double(*frames) / _settings.sampleRate) : std::nullopt;
+}
+
+void AudioEngine::seekFrames(VoiceHandle voice, FrameCount frame)
+{
+    VoiceSlot* slot = _slot(voice);
+    if (!slot)
+        return;
+    slot->seekCount = (slot->seekCount + 1) & 0xff;
+    slot->expectedPosition = std::max<FrameCount>(frame, 0);
+    MixerCommand command;
+    command.type = MixerCommand::Type::Seek;
+    command.slot = voice.slot;
+    command.generation = voice.generation;
+    command.seekCount = slot->seekCount;
+    command.frame = slot->expectedPosition;
+    _send(command);
+    if (_worker)
+        _worker->wake();
+}
+
+void AudioEngine::seek(VoiceHandle voice, double seconds)
+{
+    if (!std::isfinite(seconds))
+        return;
+    seekFrames(voice, FrameCount(std::llround(seconds * _settings.sampleRate)));
+}
+
+void AudioEngine::setGlobalVolume(float volume)
+{
+    _globalVolume = clampVolume(volume, 0.0f, 2.0f);
+    MixerCommand command;
+    command.type = MixerCommand::Type::SetGlobalVolume;
+    command.volume = _globalVolume;
+    _send(command);
+}
+
+RenderStats AudioEngine::renderStats() const
+{
+    return { _blocks.load(), _worstNs.load(), _totalNs.load(), _mixer->underruns() };
+}
+
+void AudioEngine::resetRenderStats()
+{
+    _blocks = 0;
+    _worstNs = 0;
+    _totalNs = 0;
+}
+
+void AudioEngine::_collectEnded()
+{
+    quint32 index = 0;
+    while (_mixer->ended().pop(index)) {
+        VoiceSlot& slot = _voices[index];
+        if (_worker && slot.voice && slot.voice->stream)
+            _worker->remove(slot.voice->stream.get());
+        slot.voice.reset();
+        slot.busy = false;
+        _freeSlots.push_back(index);
+    }
+}
+
+void AudioEngine::_send(const MixerCommand& command)
+{
+    if (!_overflow.empty() || !_mixer->commands().stage(command))
+        _overflow.push_back(command);
+    _scheduleFlush();
+}
+
+void AudioEngine::_scheduleFlush()
+{
+    // A manual device publishes at its next render, on this same thread.
+    if (_flushScheduled || _inline)
+        return;
+    _flushScheduled = true;
+    QMetaObject::invokeMethod(this, [this] { _flush(); }, Qt::QueuedConnection);
+}
+
+void AudioEngine::_flush()
+{
+    _flushScheduled = false;
+    auto& queue = _mixer->commands();
+    queue.publish();
+    while (!_overflow.empty() && queue.stage(_overflow.front()))
+        _overflow.pop_front();
+    queue.publish();
+    if (!_overflow.empty())
+        _scheduleFlush();
+}
+
+void AudioEngine::_renderBlock(float* out, int frames)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    _mixer->processCommands();
+    _mixer->mix(out, frames);
+    _record(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - begin).count());
+}
+
+void AudioEngine::_renderInline(float* out, int frames)
+{
+    _flush();
+    auto begin = std::chrono::steady_clock::now();
+    _mixer->processCommands();
+    qint64 ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - begin).count();
+    // The decoding a worker would do ahead of time is done here, outside the measured work.
+    for (const VoiceSlot& slot : _voices) {
+        if (slot.busy && slot.voice->stream)
+            slot.voice->stream->fill();
+    }
+    begin = std::chrono::steady_clock::now();
+    _mixer->mix(out, frames);
+    ns += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - begin).count();
+    _record(ns);
+}
+
+void AudioEngine::_record(qint64 ns)
+{
+    _blocks.fetch_add(1, std::memory_order_relaxed);
+    _totalNs.fetch_add(ns, std::memory_order_relaxed);
+    if (ns > _worstNs.load(std::memory_order_relaxed))
+        _worstNs.store(ns, std::memory_order_relaxed);
+}
+
+} // namespace quorvel::audio

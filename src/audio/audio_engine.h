@@ -1,0 +1,157 @@
+#pragma once
+// AudioEngine is the program's sound engine: it loads sources and plays them as voices through
+// one output device. It knows nothing of scores or playlists; the playback engine drives it.
+//
+// How it is built. Three threads. The UI thread makes every call; loads run as coroutines
+// whose parsing happens on a pool thread, every other call returns at once. Commands (play,
+// stop, volume, seek) are small fixed-size records staged on a preallocated single-producer
+// queue and published together when the current run of UI code returns to the event loop, so
+// every voice started in that run begins on the same output frame; a clocked play names its
+// frame. The audio thread (the device's callback) applies the commands at the start of a block
+// and mixes the voices with gains ramped over the block; it never allocates, frees, locks or
+// does I/O, and hands ended voices back on a second queue so that the UI thread frees them. A
+// worker thread decodes (libmpg123, gapless) and resamples (libsoxr) each streaming voice into
+// its own ring of about 0.7 s; a source keeps only its compressed bytes (or a mapping of its
+// file) and a frame index, so its length is known without decoding. A voice's first frames are
+// decoded when it starts, and on the manual device every block's decoding runs inline before
+// the mix, so its output depends only on the calls and render sizes.
+#include "audio/audio_device.h"
+#include "audio/audio_types.h"
+#include "audio/mixer.h"
+#include "models/result.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+class HttpClient;
+}
+
+namespace quorvel::audio {
+
+class StreamWorker;
+struct SourceData;
+
+// How long the audio callback's own work took, against the length of the blocks it rendered.
+struct RenderStats {
+    qint64 blocks = 0;
+    qint64 worstNs = 0;
+    qint64 totalNs = 0;
+    quint64 underruns = 0;
+};
+
+class AudioEngine : public QObject {
+    Q_OBJECT
+public:
+    // Without a device the engine opens the default output at init(), or the null device
+    // when the machine has none.
+    explicit AudioEngine(std::unique_ptr<AudioDevice> device = nullptr, QObject* parent = nullptr);
+    ~AudioEngine() override;
+
+    // Starts the output. Later calls change nothing and succeed; sources are decoded for the
+    // rate of the first call, so init comes before the first load.
+    Result<void> init(EngineSettings settings = {});
+    bool isInitialized() const { return _initialized; }
+    const EngineSettings& settings() const { return _settings; }
+    AudioDevice* device() const { return _device.get(); }
+
+    // Accepted and kept for the callers that set them; no part of the program reads
+    // visualisation data.
+    void setVisualizationEnabled(bool enabled) { _visualization = enabled; }
+    bool visualizationEnabled() const { return _visualization; }
+    void setFftSmoothing(float smoothing) { _fftSmoothing = smoothing; }
+    float fftSmoothing() const { return _fftSmoothing; }
+
+    QCoro::Task<Result<SourceHandle>> loadAsset(QString name);
+    QCoro::Task<Result<SourceHandle>> loadFile(QString path);
+    QCoro::Task<Result<SourceHandle>> loadMemory(QByteArray bytes);
+    // Fetches the address with a GET and loads the body.
+    QCoro::Task<Result<SourceHandle>> loadUrl(HttpClient& http, QUrl url);
+
+    std::optional<SourceLength> length(SourceHandle source) const;
+    void dispose(SourceHandle source);
+    void disposeAll();
+    int sourceCount() const { return int(_sources.size()); }
+
+    // Starts a voice with this run of UI code's other starts; volumes run from -2.0 to 2.0 (a
+    // negative volume inverts the voice). An invalid handle when the source is unknown or all
+    // voices are busy.
+    VoiceHandle play(SourceHandle source, float volume = 1.0f);
+    // Starts a voice exactly on engine frame `frame` (at once when that frame has passed).
+    VoiceHandle playAt(SourceHandle source, FrameCount frame, float volume = 1.0f);
+    void stop(VoiceHandle voice);
+    bool isPlaying(VoiceHandle voice);
+    void setVolume(VoiceHandle voice, float volume);
+    std::optional<float> volume(VoiceHandle voice);
+    // Positions count frames of the source at the engine's rate from its start.
+    std::optional<FrameCount> positionFrames(VoiceHandle voice);
+    std::optional<double> position(VoiceHandle voice);
+    void seekFrames(VoiceHandle voice, FrameCount frame);
+    void seek(VoiceHandle voice, double seconds);
+
+    // Scales the whole output; 0.0 to 2.0.
+    void setGlobalVolume(float volume);
+    float globalVolume() const { return _globalVolume; }
+
+    // Frames rendered since the output started: the engine's clock.
+    FrameCount frameClock() const { return _mixer->clock(); }
+    int sampleRate() const { return _settings.sampleRate; }
+
+    RenderStats renderStats() const;
+    void resetRenderStats();
+
+private:
+    struct VoiceSlot {
+        quint32 generation = 0;
+        bool busy = false;
+        std::unique_ptr<Voice> voice;
+        quint64 source = 0;
+        float volume = 1.0f;
+        quint32 seekCount = 0;
+        FrameCount expectedPosition = 0;
+    };
+
+    Result<SourceHandle> _register(Result<std::shared_ptr<SourceData>> loaded);
+    VoiceHandle _start(SourceHandle source, FrameCount frame, float volume);
+    VoiceSlot* _slot(VoiceHandle voice);
+    void _collectEnded();
+    void _send(const MixerCommand& command);
+    void _scheduleFlush();
+    void _flush();
+    void _renderBlock(float* out, int frames);
+    void _renderInline(float* out, int frames);
+    void _record(qint64 ns);
+
+    std::unique_ptr<AudioDevice> _device;
+    std::unique_ptr<Mixer> _mixer;
+    std::unique_ptr<StreamWorker> _worker; // none when the device renders on demand
+    EngineSettings _settings;
+    bool _initialized = false;
+    bool _inline = false;
+    bool _visualization = false;
+    float _fftSmoothing = 0.0f;
+    float _globalVolume = 1.0f;
+
+    std::map<quint64, std::shared_ptr<const SourceData>> _sources;
+    quint64 _nextSource = 1;
+    std::vector<VoiceSlot> _voices;
+    std::deque<quint32> _freeSlots;
+    std::deque<MixerCommand> _overflow;
+    bool _flushScheduled = false;
+
+    // Written by the render thread only.
+    std::atomic<qint64> _blocks { 0 };
+    std::atomic<qint64> _worstNs { 0 };
+    std::atomic<qint64> _totalNs { 0 };
+};
+
+} // namespace quorvel::audio

@@ -1,0 +1,85 @@
+#pragma once
+// The audio thread's half of the engine: it applies the commands of the UI thread at the start
+// of a block and mixes every active voice into the output with ramped gains. It never
+// allocates, frees, locks or does I/O: commands come in on a preallocated queue, ended voices go
+// back on another, and positions are published through atomics.
+#include "audio/audio_types.h"
+#include "audio/spsc_queue.h"
+#include "audio/voice.h"
+
+#include <array>
+#include <atomic>
+
+namespace quorvel::audio {
+
+struct MixerCommand {
+    enum class Type : quint8 { Play, Stop, SetVolume, Seek, SetGlobalVolume };
+    Type type = Type::Play;
+    quint32 slot = 0;
+    quint32 generation = 0;
+    quint32 seekCount = 0;
+    Voice* voice = nullptr;
+    FrameCount frame = -1; // Play: the start frame (-1: this block); Seek: the position
+    float volume = 1.0f;
+};
+
+class Mixer {
+public:
+    static constexpr int kSlots = 256;
+
+    Mixer();
+
+    SpscQueue<MixerCommand>& commands() { return _commands; }
+    // Slots whose voice has ended and may be freed by the UI thread.
+    SpscQueue<quint32>& ended() { return _ended; }
+
+    // Audio thread: commands first, then the mix; both together are one block.
+    void processCommands();
+    void mix(float* out, int frames);
+
+    // Any thread: frames rendered so far.
+    FrameCount clock() const { return _publishedClock.load(std::memory_order_acquire); }
+
+    // Any thread: the published state of a slot (see packSlotState).
+    quint64 slotState(quint32 slot) const { return _states[slot].load(std::memory_order_acquire); }
+    static quint64 packSlotState(quint32 generation, quint32 seekCount, qint64 position)
+    {
+        return (quint64(generation & 0xffff) << 48) | (quint64(seekCount & 0xff) << 40)
+            | (quint64(position) & ((quint64(1) << 40) - 1));
+    }
+    static qint64 positionOf(quint64 state) { return qint64(state & ((quint64(1) << 40) - 1)); }
+
+    // Blocks in which a stream had not read far enough ahead (silence was played instead).
+    quint64 underruns() const { return _underruns.load(std::memory_order_relaxed); }
+
+private:
+    struct Slot {
+        Voice* voice = nullptr;
+        quint32 generation = 0;
+        quint32 seekCount = 0;
+        qint64 position = 0;
+        FrameCount start = 0;
+        float gain = 0.0f;
+        float target = 0.0f;
+        bool active = false;
+        bool stopping = false;
+    };
+
+    Slot* _find(const MixerCommand& command);
+    // Mixes one voice; false when it has ended.
+    bool _mixVoice(Slot& slot, float* out, int frames);
+    void _end(quint32 index);
+    void _publish(quint32 index);
+
+    SpscQueue<MixerCommand> _commands;
+    SpscQueue<quint32> _ended;
+    std::array<Slot, kSlots> _slots {};
+    std::array<std::atomic<quint64>, kSlots> _states {};
+    FrameCount _clock = 0;
+    float _globalGain = 1.0f;
+    float _globalTarget = 1.0f;
+    std::atomic<FrameCount> _publishedClock { 0 };
+    std::atomic<quint64> _underruns { 0 };
+};
+
+} // namespace quorvel::audio

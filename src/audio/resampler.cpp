@@ -1,0 +1,62 @@
+#include "audio/resampler.h"
+
+#include <soxr.h>
+
+#include <cmath>
+
+namespace quorvel::audio {
+
+namespace {
+// High quality: the pass band covers everything a 44.1 kHz recording holds.
+soxr_quality_spec_t quality() { return soxr_quality_spec(SOXR_HQ, 0); }
+}
+
+Resampler::~Resampler()
+{
+    if (_soxr)
+        soxr_delete(_soxr);
+}
+
+Result<std::unique_ptr<Resampler>> Resampler::create(int inRate, int outRate)
+{
+    std::unique_ptr<Resampler> resampler(new Resampler);
+    soxr_error_t error = nullptr;
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t q = quality();
+    resampler->_soxr = soxr_create(inRate, outRate, 2, &error, &io, &q, nullptr);
+    if (error || !resampler->_soxr)
+        return fail(QStringLiteral("soxr: %1").arg(QString::fromUtf8(error ? error : "cannot create")));
+    return resampler;
+}
+
+qint64 Resampler::process(const float* in, qint64 inFrames, qint64& consumed, float* out, qint64 outCapacity)
+{
+    size_t inDone = 0;
+    size_t outDone = 0;
+    soxr_process(_soxr, in, size_t(inFrames), in ? &inDone : nullptr, out, size_t(outCapacity), &outDone);
+    consumed = qint64(inDone);
+    return qint64(outDone);
+}
+
+void Resampler::clear()
+{
+    soxr_clear(_soxr);
+}
+
+std::vector<float> Resampler::resampleAll(const std::vector<float>& stereo, int inRate, int outRate)
+{
+    if (inRate == outRate)
+        return stereo;
+    const size_t inFrames = stereo.size() / 2;
+    const size_t capacity = size_t(std::ceil(double(inFrames) * outRate / inRate)) + 16;
+    std::vector<float> out(capacity * 2);
+    size_t outDone = 0;
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t q = quality();
+    soxr_oneshot(inRate, outRate, 2, stereo.data(), inFrames, nullptr, out.data(), capacity, &outDone,
+                 &io, &q, nullptr);
+    out.resize(outDone * 2);
+    return out;
+}
+
+} // namespace quorvel::audio

@@ -1,0 +1,36 @@
+#pragma once
+// Converts interleaved stereo floats from a source's rate to the engine's with libsoxr. A
+// streaming resampler keeps its filter state between calls; resampleAll() converts a whole
+// buffer at once for sounds that are kept decoded.
+#include "models/result.h"
+
+#include <memory>
+#include <vector>
+
+struct soxr;
+
+namespace quorvel::audio {
+
+class Resampler {
+public:
+    ~Resampler();
+    Resampler(const Resampler&) = delete;
+    Resampler& operator=(const Resampler&) = delete;
+
+    static Result<std::unique_ptr<Resampler>> create(int inRate, int outRate);
+
+    // Consumes up to `inFrames` (nullptr and 0 to flush the tail at the end of the input) and
+    // writes up to `outCapacity` frames. Returns the frames written; `consumed` the frames read.
+    qint64 process(const float* in, qint64 inFrames, qint64& consumed, float* out, qint64 outCapacity);
+
+    // Forgets the filter state, for a fresh signal after a seek.
+    void clear();
+
+    static std::vector<float> resampleAll(const std::vector<float>& stereo, int inRate, int outRate);
+
+private:
+    Resampler() = default;
+    soxr* _soxr = nullptr;
+};
+
+} // namespace quorvel::audio

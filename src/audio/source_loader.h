@@ -1,0 +1,17 @@
+#pragma once
+// Turns bytes or a file into the data of a source: MPEG audio stays compressed with a frame
+// index, anything libsndfile reads (wav, flac, ogg) is decoded to stereo at the engine's rate.
+// These functions block; the engine runs them on a worker thread.
+#include "audio/source_data.h"
+#include "models/result.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace quorvel::audio {
+
+Result<std::shared_ptr<SourceData>> loadSourceFromMemory(QByteArray bytes, int engineRate);
+Result<std::shared_ptr<SourceData>> loadSourceFromFile(const QString& path, int engineRate);
+
+} // namespace quorvel::audio

@@ -1,0 +1,79 @@
+#pragma once
+// The read-ahead of one streaming voice: a decoder and a resampler that fill a ring of stereo
+// frames at the engine's rate, and the lock-free hand-over of those frames to the audio thread.
+// One producer (the worker thread, or the render call of a manual device) calls fill(); one
+// consumer (the mixer) peeks, consumes and requests seeks. Frames are addressed by their
+// absolute position in the resampled stream, so a late producer costs silence, never sync.
+#include "audio/mp3_decoder.h"
+#include "audio/resampler.h"
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quorvel::audio {
+
+class VoiceStream {
+public:
+    static constexpr qint64 kRingFrames = 32768; // about 0.7 s at 48 kHz
+    static constexpr qint64 kPrimeFrames = 4096;
+
+    // Allocates everything the stream will ever need; nothing is allocated afterwards.
+    static Result<std::unique_ptr<VoiceStream>> create(std::shared_ptr<const SourceData> source, int engineRate);
+
+    // Producer: handles a pending seek, then decodes until `limit` frames are buffered (or the
+    // ring is full, or the source has ended).
+    void fill(qint64 limit = kRingFrames);
+
+    // Consumer: the buffered frames from `pos` on, in at most two pieces of the ring. Frames
+    // before `pos` are dropped. Empty while a seek is pending.
+    struct Span {
+        const float* first = nullptr;
+        qint64 firstFrames = 0;
+        const float* second = nullptr;
+        qint64 secondFrames = 0;
+        qint64 frames() const { return firstFrames + secondFrames; }
+    };
+    Span peek(qint64 pos, qint64 maxFrames);
+    // Consumer: frames before `pos` may be overwritten.
+    void consume(qint64 pos);
+    // Consumer: asks the producer to restart the stream at `frame` (engine rate).
+    void requestSeek(qint64 frame);
+    // Consumer: the position of the last frame plus one once the producer reached the end.
+    std::optional<qint64> endFrame() const;
+    // Consumer: true while a requested seek has not been carried out.
+    bool seekPending() const { return _seekDone.load(std::memory_order_acquire) != _seekAsked; }
+
+private:
+    VoiceStream() = default;
+    void _seek(qint64 frame);
+    void _write(const float* frames, qint64 count);
+    bool _produceSome(qint64 room);
+
+    std::shared_ptr<const SourceData> _source;
+    std::unique_ptr<Mp3Decoder> _decoder;
+    std::unique_ptr<Resampler> _resampler; // none when the rates are equal
+    int _inRate = 0;
+    int _outRate = 0;
+
+    std::vector<float> _ring;
+    std::vector<float> _decoded;  // native channels
+    std::vector<float> _stereo;   // decoded input as stereo
+    std::vector<float> _resampled;
+    qint64 _inOffset = 0;
+    qint64 _inCount = 0;
+    bool _inputEnded = false;
+    bool _finished = false;
+    quint32 _seekHandled = 0; // producer's copy
+
+    alignas(64) std::atomic<qint64> _writePos { 0 };
+    alignas(64) std::atomic<qint64> _readPos { 0 };
+    std::atomic<qint64> _end { -1 };
+    std::atomic<qint64> _seekTarget { 0 };
+    std::atomic<quint32> _seekAskedShared { 0 };
+    std::atomic<quint32> _seekDone { 0 };
+    quint32 _seekAsked = 0; // consumer's copy
+};
+
+} // namespace quorvel::audio

@@ -1,0 +1,58 @@
+#pragma once
+// Sounds made in code for the audio tests (wav bytes, mp3 bytes encoded with libmp3lame from a
+// known signal) and an engine on a manual device.
+#include "audio/audio_engine.h"
+#include "audio/manual_device.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quorvel::audio::test {
+
+// Runs a coroutine to completion; unlike QCoro::waitFor it takes results that have no default
+// value, such as Result<T>.
+template <typename T>
+QCoro::Task<void> storeResult(QCoro::Task<T> task, std::optional<T>& out)
+{
+    out.emplace(co_await std::move(task));
+}
+
+template <typename T>
+T finish(QCoro::Task<T>&& task)
+{
+    std::optional<T> out;
+    QCoro::waitFor(storeResult(std::move(task), out));
+    return std::move(*out);
+}
+
+// Interleaved stereo frames.
+using Pcm = std::vector<float>;
+
+Pcm constant(qint64 frames, float value);
+Pcm sine(qint64 frames, int rate, double hz, float amplitude = 0.5f);
+// The same value in every sample of a frame: frame i holds f(i).
+Pcm shaped(qint64 frames, const std::function<float(qint64)>& f);
+
+// A 32-bit float wav.
+QByteArray wavBytes(const Pcm& pcm, int rate);
+// A 192 kbps stereo mp3 with the encoder's gapless tag.
+QByteArray mp3Bytes(const Pcm& pcm, int rate);
+
+// An engine started at 48000 Hz with 256-frame blocks on a manual device.
+struct ManualEngine {
+    ManualEngine();
+
+    SourceHandle load(const QByteArray& bytes);
+    // Renders and returns a copy of the frames.
+    Pcm render(int frames);
+
+    ManualDevice* device = nullptr;
+    std::unique_ptr<AudioEngine> engine;
+};
+
+} // namespace quorvel::audio::test

@@ -1,0 +1,256 @@
+// Voices on the manual device: alignment of voices started together, clocked starts, stop,
+// seek, volume ramps, the global volume, disposing sources and stale handles.
+#include "audio_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quorvel::audio::test {
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kBlock = 256;
+
+// Index of the first frame whose left sample is not zero; -1 when all are.
+qint64 firstSound(const Pcm& pcm)
+{
+    for (size_t i = 0; i < pcm.size(); i += 2) {
+        if (pcm[i] != 0.0f)
+            return qint64(i / 2);
+    }
+    return -1;
+}
+
+float peak(const Pcm& pcm)
+{
+    float result = 0.0f;
+    for (float v : pcm)
+        result = std::max(result, std::abs(v));
+    return result;
+}
+
+TEST(AudioVoices, VoicesStartedTogetherAreSampleAligned)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Pcm noise = shaped(kRate, [](qint64 i) { return float(std::sin(double(i) * 0.37) * 0.4); });
+    const Case cases[] = {
+        { "decoded wav", wavBytes(noise, kRate) },
+        { "streamed mp3", mp3Bytes(sine(44100 * 2, 44100, 441.0), 44100) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualEngine e;
+        const SourceHandle source = e.load(c.bytes);
+        // Render a little first so that the starts do not coincide with the clock's origin.
+        e.render(100);
+        const VoiceHandle straight = e.engine->play(source, 1.0f);
+        const VoiceHandle inverted = e.engine->play(source, -1.0f);
+        ASSERT_TRUE(straight.isValid());
+        ASSERT_TRUE(inverted.isValid());
+        EXPECT_EQ(peak(e.render(kRate / 2)), 0.0f);
+        EXPECT_EQ(e.engine->positionFrames(straight), e.engine->positionFrames(inverted));
+        EXPECT_EQ(e.engine->positionFrames(straight), kRate / 2);
+
+        // Alone, the same voice is heard: the silence above is cancellation, not absence.
+        e.engine->stop(inverted);
+        e.render(kBlock);
+        EXPECT_GT(peak(e.render(kBlock)), 0.1f);
+    }
+}
+
+TEST(AudioVoices, ClockedPlayStartsOnItsFrame)
+{
+    struct Case {
+        qint64 renderedBefore;
+        qint64 frame;
+        qint64 expectedFirst; // counted from the start of the render after the call
+    };
+    const Case cases[] = {
+        { 0, 0, 0 },
+        { 0, 100, 100 },
+        { 0, 1000, 1000 },
+        { 300, 301, 1 },
+        { 512, 100, 0 }, // a frame that has passed starts at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        ManualEngine e;
+        const SourceHandle click = e.load(wavBytes(constant(10, 1.0f), kRate));
+        if (c.renderedBefore > 0)
+            e.render(int(c.renderedBefore));
+        EXPECT_EQ(e.engine->frameClock(), c.renderedBefore);
+        e.engine->playAt(click, c.frame);
+        EXPECT_EQ(firstSound(e.render(2048)), c.expectedFirst);
+    }
+}
+
+TEST(AudioVoices, StartingAVoiceNeverCutsAnother)
+{
+    ManualEngine e;
+    const SourceHandle low = e.load(wavBytes(constant(kRate, 0.25f), kRate));
+    const SourceHandle high = e.load(wavBytes(constant(kRate, 0.5f), kRate));
+    const VoiceHandle first = e.engine->play(low);
+    e.render(kBlock);
+    const VoiceHandle second = e.engine->play(high);
+    const Pcm both = e.render(kBlock);
+    EXPECT_FLOAT_EQ(both.front(), 0.75f);
+    EXPECT_FLOAT_EQ(both.back(), 0.75f);
+    EXPECT_TRUE(e.engine->isPlaying(first));
+    EXPECT_TRUE(e.engine->isPlaying(second));
+    EXPECT_EQ(e.engine->positionFrames(first), 2 * kBlock);
+    EXPECT_EQ(e.engine->positionFrames(second), kBlock);
+}
+
+TEST(AudioVoices, StopRampsOutOverOneBlockAndEndsTheVoice)
+{
+    ManualEngine e;
+    const SourceHandle source = e.load(wavBytes(constant(kRate, 1.0f), kRate));
+    const VoiceHandle voice = e.engine->play(source);
+    e.render(kBlock);
+    e.engine->stop(voice);
+    const Pcm ramp = e.render(kBlock);
+    EXPECT_NEAR(ramp[0], 1.0f - 1.0f / kBlock, 1e-5);
+    EXPECT_NEAR(ramp[2 * (kBlock / 2 - 1)], 0.5f, 1e-5);
+    EXPECT_FLOAT_EQ(ramp.back(), 0.0f);
+    EXPECT_FALSE(e.engine->isPlaying(voice));
+    EXPECT_EQ(peak(e.render(kBlock)), 0.0f);
+}
+
+TEST(AudioVoices, SeekMovesTheVoiceAndItsPosition)
+{
+    ManualEngine e;
+    const qint64 frames = kRate;
+    const SourceHandle ramp = e.load(wavBytes(shaped(frames, [&](qint64 i) { return float(i) / frames; }), kRate));
+    const VoiceHandle voice = e.engine->play(ramp);
+    e.render(kBlock);
+    e.engine->seekFrames(voice, 10000);
+    // The position is the target at once, before the audio thread has moved.
+    EXPECT_EQ(e.engine->positionFrames(voice), 10000);
+    const Pcm after = e.render(kBlock);
+    EXPECT_FLOAT_EQ(after[0], 10000.0f / frames);
+    EXPECT_EQ(e.engine->positionFrames(voice), 10000 + kBlock);
+    EXPECT_NEAR(*e.engine->position(voice), double(10000 + kBlock) / kRate, 1e-9);
+
+    e.engine->seek(voice, 0.5);
+    EXPECT_FLOAT_EQ(e.render(kBlock)[0], float(kRate / 2) / frames);
+
+    // Past the end the voice ends.
+    e.engine->seekFrames(voice, frames + 10);
+    e.render(kBlock);
+    EXPECT_FALSE(e.engine->isPlaying(voice));
+}
+
+TEST(AudioVoices, VolumeChangesRampOverOneBlock)
+{
+    struct Case {
+        float start;
+        float target;
+    };
+    const Case cases[] = { { 1.0f, 0.5f }, { 0.5f, 2.0f }, { 1.0f, 0.0f } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        ManualEngine e;
+        const SourceHandle source = e.load(wavBytes(constant(kRate, 0.5f), kRate));
+        const VoiceHandle voice = e.engine->play(source, c.start);
+        EXPECT_FLOAT_EQ(e.render(kBlock)[0], 0.5f * c.start);
+        e.engine->setVolume(voice, c.target);
+        EXPECT_EQ(e.engine->volume(voice), c.target);
+        const Pcm ramp = e.render(kBlock);
+        for (int i = 0; i < kBlock; i += 51)
+            EXPECT_NEAR(ramp[size_t(2 * i)], 0.5f * (c.start + (c.target - c.start) * float(i + 1) / kBlock), 1e-5);
+        const Pcm steady = e.render(kBlock);
+        EXPECT_FLOAT_EQ(steady.front(), 0.5f * c.target);
+        EXPECT_FLOAT_EQ(steady.back(), 0.5f * c.target);
+    }
+}
+
+TEST(AudioVoices, GlobalVolumeScalesTheMix)
+{
+    ManualEngine e;
+    const SourceHandle source = e.load(wavBytes(constant(kRate, 0.25f), kRate));
+    e.engine->play(source);
+    e.engine->play(source);
+    e.engine->setGlobalVolume(2.0f);
+    e.render(kBlock);
+    EXPECT_FLOAT_EQ(e.render(kBlock)[0], 1.0f);
+    e.engine->setGlobalVolume(0.0f);
+    EXPECT_FLOAT_EQ(e.render(kBlock).back(), 0.0f);
+    EXPECT_EQ(peak(e.render(kBlock)), 0.0f);
+    EXPECT_EQ(e.engine->globalVolume(), 0.0f);
+}
+
+TEST(AudioVoices, DisposingASourceEndsItsVoices)
+{
+    struct Case {
+        const char* name;
+        bool all;
+    };
+    for (const Case c : { Case { "one", false }, Case { "all", true } }) {
+        SCOPED_TRACE(c.name);
+        ManualEngine e;
+        const SourceHandle disposed = e.load(wavBytes(constant(kRate, 0.25f), kRate));
+        const SourceHandle kept = e.load(mp3Bytes(sine(44100, 44100, 441.0), 44100));
+        const VoiceHandle a = e.engine->play(disposed);
+        const VoiceHandle b = e.engine->play(disposed);
+        const VoiceHandle other = e.engine->play(kept);
+        e.render(kBlock);
+        if (c.all)
+            e.engine->disposeAll();
+        else
+            e.engine->dispose(disposed);
+        e.render(kBlock);
+        EXPECT_FALSE(e.engine->isPlaying(a));
+        EXPECT_FALSE(e.engine->isPlaying(b));
+        EXPECT_EQ(e.engine->isPlaying(other), !c.all);
+        EXPECT_FALSE(e.engine->length(disposed));
+        EXPECT_FALSE(e.engine->play(disposed).isValid());
+        EXPECT_EQ(e.engine->sourceCount(), c.all ? 0 : 1);
+    }
+}
+
+TEST(AudioVoices, StaleHandlesDoNothing)
+{
+    ManualEngine e;
+    const SourceHandle shortSound = e.load(wavBytes(constant(100, 0.25f), kRate));
+    const SourceHandle longSound = e.load(wavBytes(constant(kRate, 0.5f), kRate));
+    const VoiceHandle ended = e.engine->play(shortSound);
+    e.render(kBlock);
+    EXPECT_FALSE(e.engine->isPlaying(ended));
+
+    const VoiceHandle live = e.engine->play(longSound);
+    for (const VoiceHandle stale : { ended, VoiceHandle {}, VoiceHandle { live.slot, live.generation + 1 } }) {
+        e.engine->stop(stale);
+        e.engine->setVolume(stale, 0.0f);
+        e.engine->seekFrames(stale, 1000);
+        EXPECT_FALSE(e.engine->volume(stale));
+        EXPECT_FALSE(e.engine->positionFrames(stale));
+    }
+    const Pcm out = e.render(kBlock);
+    EXPECT_FLOAT_EQ(out.front(), 0.5f);
+    EXPECT_FLOAT_EQ(out.back(), 0.5f);
+    EXPECT_EQ(e.engine->positionFrames(live), kBlock);
+    EXPECT_FALSE(e.engine->play(SourceHandle { 999 }).isValid());
+}
+
+TEST(AudioVoices, SlotsAreReusedWithNewGenerations)
+{
+    ManualEngine e;
+    const SourceHandle tick = e.load(wavBytes(constant(10, 0.1f), kRate));
+    VoiceHandle first = e.engine->play(tick);
+    e.render(kBlock);
+    // More starts than there are slots: every handle stays unique.
+    for (int i = 0; i < 600; ++i) {
+        const VoiceHandle next = e.engine->play(tick);
+        ASSERT_TRUE(next.isValid());
+        ASSERT_NE(next, first);
+        e.render(kBlock);
+        EXPECT_FALSE(e.engine->isPlaying(next));
+    }
+}
+
+} // namespace
+} // namespace quorvel::audio::test
