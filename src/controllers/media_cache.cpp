@@ -1,0 +1,268 @@
+// The read-through cache of images, recordings and click tracks, and the score update.
+#include "controllers/atomic_file.h"
+#include "controllers/path_names.h"
+#include "controllers/persistent_data_controller.h"
+#include "controllers/storage_log.h"
+#include "models/json_writer.h"
+#include "services/score_setup.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <vector>
+
+namespace quorvel {
+
+namespace {
+
+Result<QString> fileIn(const Result<QString>& directory, const QString& fileName)
+{
+    if (!directory)
+        return directory;
+    if (!isSafePathComponent(fileName)) {
+        qCWarning(lcStorage).noquote() << "refused file name from remote data:" << fileName;
+        return fail(QStringLiteral("%1 cannot name a cached file").arg(fileName));
+    }
+    return *directory + u'/' + fileName;
+}
+
+Result<QList<ClickData>> decodeClicks(const QByteArray& bytes)
+{
+    try {
+        return ClickData::listFromJson(Json::parse(bytes.constData(), bytes.constData() + bytes.size()));
+    } catch (const Json::exception& error) {
+        return fail(QString::fromUtf8(error.what()));
+    }
+}
+
+QByteArray encodeClicks(const QList<ClickData>& clicks)
+{
+    Json array = Json::array();
+    for (const ClickData& click : clicks)
+        array.push_back(click.toJson());
+    return compactJson(array);
+}
+
+} // namespace
+
+Result<QString> PersistentDataController::imageFile(const QString& scoreId, const QString& fileName) const
+{
+    return fileIn(imagesDirectory(scoreId), fileName);
+}
+
+QCoro::Task<Result<void>> PersistentDataController::writeImageFile(QByteArray bytes, QString path)
+{
+    co_return writeFileAtomically(path, bytes);
+}
+
+QCoro::Task<Result<QString>> PersistentDataController::readImageFile(QString scoreId, QString imageRef)
+{
+    const QString address = _addresses.getImageUrl(imageRef);
+    const Result<QString> file = imageFile(scoreId, RemoteAddresses::imageFileName(address));
+    if (!file || QFileInfo::exists(*file))
+        co_return file;
+    const HttpResponse response = co_await _http.get(QUrl(address));
+    if (!response.completed())
+        co_return Error { response.error };
+    // Any other status stores nothing, so that the next read asks again.
+    if (response.status == 200) {
+        if (const Result<void> written = co_await writeImageFile(response.body, *file); !written)
+            co_return Error { written.error() };
+    }
+    co_return file;
+}
+
+QCoro::Task<Result<void>> PersistentDataController::writeAudioFile(QString scoreId, QString fileName, QByteArray bytes)
+{
+    const Result<QString> path = fileIn(audioDirectory(scoreId), fileName);
+    if (!path)
+        co_return Error { path.error() };
+    co_return writeFileAtomically(*path, bytes);
+}
+
+QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, QString fileName, QString address)
+{
+    const Result<QString> path = fileIn(audioDirectory(scoreId), fileName);
+    if (!path) {
+        setMessage(path.error());
+        co_return AudioFile {};
+    }
+    // An empty file counts as missing. Writes are atomic and a cut-off download is never
+    // stored, so a file with bytes in it is a whole recording.
+    if (QFileInfo(*path).size() > 0) {
+        setMessage(QStringLiteral("Loading ") + fileName);
+        if (Result<QByteArray> bytes = readWholeFile(*path); bytes)
+            co_return AudioFile { std::move(bytes).value(), *path };
+        else
+            qCWarning(lcStorage).noquote() << bytes.error();
+    }
+    setMessage(QStringLiteral("Downloading ") + fileName);
+    const HttpResponse response = co_await _http.get(QUrl(address));
+    QString error;
+    if (!response.completed()) {
+        error = response.error;
+    } else if (response.status != 200) {
+        emit changed();
+        error = QStringLiteral("Failed to download audio file");
+    } else {
+        setMessage(QString());
+        const Result<void> written = co_await writeAudioFile(scoreId, fileName, response.body);
+        if (written)
+            co_return AudioFile { response.body, *path };
+        // The body did arrive whole: it can still be played, only not from the cache.
+        setMessage(written.error());
+        qCWarning(lcStorage).noquote() << written.error();
+        co_return AudioFile { response.body, *path };
+    }
+    setMessage(error);
+    qCWarning(lcStorage).noquote() << error;
+    co_return AudioFile { QByteArray(), *path };
+}
+
+Result<QString> PersistentDataController::jsonClickFile(const QString& scoreId, const QString& sectionKey) const
+{
+    if (!isSafePathComponent(sectionKey)) {
+        qCWarning(lcStorage).noquote() << "refused section key as a file name:" << sectionKey;
+        return fail(QStringLiteral("section key %1 cannot name a file").arg(sectionKey));
+    }
+    return fileIn(clicksDirectory(scoreId), sectionKey + QStringLiteral("_click.json"));
+}
+
+QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFile(QString scoreId, QString sectionKey,
+                                                                                  QString address)
+{
+    const Result<QString> file = jsonClickFile(scoreId, sectionKey);
+    if (!file) {
+        co_return QList<ClickData>();
+    }
+    if (QFileInfo::exists(*file)) {
+        const Result<QByteArray> bytes = readWholeFile(*file);
+        Result<QList<ClickData>> clicks = bytes ? decodeClicks(*bytes) : Result<QList<ClickData>>(Error { bytes.error() });
+        if (clicks && clicks->isEmpty())
+            clicks = fail(QStringLiteral("%1: click track holds no beats").arg(*file));
+        if (!clicks) {
+            qCWarning(lcStorage).noquote() << clicks.error();
+            co_return QList<ClickData>();
+        }
+        // The metronome counts from the start of the recording, so a track that begins later
+        // gets a silent first beat at time 0.
+        if (clicks->first().time != 0)
+            clicks->prepend(ClickData { 0, 0 });
+        co_return clicks;
+    }
+    const HttpResponse response = co_await _http.get(QUrl(address));
+    if (!response.completed())
+        co_return Error { response.error };
+    if (response.status != 200)
+        co_return QList<ClickData>();
+    Result<QList<ClickData>> clicks = decodeClicks(response.body);
+    if (!clicks)
+        co_return Error { QStringLiteral("%1: %2").arg(address, clicks.error()) };
+    co_return co_await writeClickJsonFile(scoreId, sectionKey, std::move(clicks).value());
+}
+
+QCoro::Task<Result<QList<ClickData>>> PersistentDataController::writeClickJsonFile(QString scoreId, QString sectionKey,
+                                                                                   QList<ClickData> clicks)
+{
+    const Result<QString> file = jsonClickFile(scoreId, sectionKey);
+    if (!file)
+        co_return Error { file.error() };
+    const QByteArray encoded = encodeClicks(clicks);
+    if (!fileHolds(*file, encoded)) {
+        if (const Result<void> written = writeFileAtomically(*file, encoded); !written)
+            co_return Error { written.error() };
+    }
+    co_return clicks;
+}
+
+QCoro::Task<void> PersistentDataController::deleteAudio(QString scoreId, QString sectionName)
+{
+    // An empty name is contained in every path and would empty the whole audio directory.
+    if (sectionName.isEmpty()) {
+        qCWarning(lcStorage) << "refused to delete recordings for an empty section name";
+        co_return;
+    }
+    const Result<QString> directory = audioDirectory(scoreId);
+    if (!directory) {
+        qCWarning(lcStorage).noquote() << "Error reading directory: " + directory.error();
+        co_return;
+    }
+    const QFileInfoList entries = QDir(*directory).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        // Only the name inside the audio directory is matched: the directories above it (the
+        // user's documents path, the score identifier) say nothing about the section.
+        if (!entry.fileName().contains(sectionName))
+            continue;
+        qCInfo(lcStorage).noquote() << "Matching file: " + sectionName;
+        if (QFileInfo::exists(entry.filePath()) && !QFile::remove(entry.filePath())) {
+            qCWarning(lcStorage).noquote() << "Error reading directory: cannot delete " + entry.filePath();
+            co_return;
+        }
+    }
+}
+
+QList<Section> PersistentDataController::getSectionsToUpdate(const Score& score)
+{
+    QList<Section> marked;
+    for (const Movement& movement : score.setupMovements) {
+        for (const Section& section : movement.setupSections) {
+            if (section.updateRequired.has_value())
+                marked.append(section);
+        }
+    }
+    return marked;
+}
+
+QCoro::Task<std::optional<InitScore>> PersistentDataController::updateScore(QString scoreId, QString rev)
+{
+    emit changed();
+    std::optional<InitScore> fetched = co_await _sanity.fetchScore(scoreId);
+    if (!fetched) {
+        emit changed();
+        co_return std::nullopt;
+    }
+    auto failWith = [this](const QString& error) {
+        setMessage(error);
+        qCWarning(lcStorage).noquote() << error;
+        emit changed();
+    };
+    if (const Result<void> deleted = co_await deleteScore(scoreId); !deleted) {
+        failWith(deleted.error());
+        co_return std::nullopt;
+    }
+    if (const Result<void> written = co_await writeScoreData(scoreId, *fetched); !written) {
+        failWith(written.error());
+        co_return std::nullopt;
+    }
+    const Result<Score> score = setupScore(*fetched, _addresses);
+    if (!score) {
+        failWith(score.error());
+        co_return std::nullopt;
+    }
+    // Recordings are removed one section after another; the images of the marked sections are
+    // fetched side by side and all of them are waited for.
+    std::vector<QCoro::Task<Result<QString>>> images;
+    for (const Section& section : getSectionsToUpdate(*score)) {
+        co_await deleteAudio(scoreId, section.name);
+        if (section.sectionImage)
+            images.push_back(readImageFile(scoreId, section.sectionImage->asset.ref));
+    }
+    QString imageError;
+    for (auto& image : images) {
+        const Result<QString> file = co_await image;
+        if (!file && imageError.isEmpty())
+            imageError = file.error();
+    }
+    if (!imageError.isEmpty()) {
+        failWith(imageError);
+        co_return std::nullopt;
+    }
+    if (const Result<QString> stored = co_await writeScoreRevision(scoreId, rev); !stored) {
+        failWith(stored.error());
+        co_return std::nullopt;
+    }
+    emit changed();
+    co_return fetched;
+}
+
+} // namespace quorvel

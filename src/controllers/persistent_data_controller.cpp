@@ -1,0 +1,252 @@
+// The directory tree, the cached score documents, their revisions and the local library.
+#include "controllers/persistent_data_controller.h"
+
+#include "controllers/atomic_file.h"
+#include "controllers/path_names.h"
+#include "controllers/storage_log.h"
+#include "models/json_writer.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFileInfo>
+#include <QtConcurrent>
+
+namespace quorvel {
+
+namespace {
+
+Result<Json> parseJson(const QByteArray& bytes)
+{
+    try {
+        return Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+    } catch (const Json::exception& error) {
+        return fail(QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace
+
+PersistentDataController::PersistentDataController(HttpClient& http, const Settings& settings,
+                                                   Reachability& reachability, QObject* parent)
+    : QObject(parent)
+    , _http(http)
+    , _reachability(reachability)
+    , _sanity(http, settings)
+    , _addresses(settings)
+    , _root(settings.documentsDir + QStringLiteral("/quorvel"))
+{
+}
+
+void PersistentDataController::setMessage(const QString& message)
+{
+    emit messageChanged(message);
+    emit changed();
+}
+
+Result<QString> PersistentDataController::_directory(const QString& path) const
+{
+    if (QFileInfo(path).isDir() || QDir().mkpath(path))
+        return path;
+    return fail(QStringLiteral("cannot create directory %1").arg(path));
+}
+
+Result<QString> PersistentDataController::rootDirectory() const { return _directory(_root); }
+
+Result<QString> PersistentDataController::scoreDirectory(const QString& scoreId) const
+{
+    if (!isSafePathComponent(scoreId)) {
+        qCWarning(lcStorage).noquote() << "refused score identifier as a directory name:" << scoreId;
+        return fail(QStringLiteral("score identifier %1 cannot name a directory").arg(scoreId));
+    }
+    return _directory(_root + u'/' + scoreId);
+}
+
+Result<QString> PersistentDataController::_scoreSubdirectory(const QString& scoreId, const QString& name) const
+{
+    const Result<QString> score = scoreDirectory(scoreId);
+    if (!score)
+        return score;
+    return _directory(*score + u'/' + name);
+}
+
+Result<QString> PersistentDataController::imagesDirectory(const QString& scoreId) const
+{
+    return _scoreSubdirectory(scoreId, QStringLiteral("images"));
+}
+
+Result<QString> PersistentDataController::audioDirectory(const QString& scoreId) const
+{
+    return _scoreSubdirectory(scoreId, QStringLiteral("audio"));
+}
+
+Result<QString> PersistentDataController::clicksDirectory(const QString& scoreId) const
+{
+    return _scoreSubdirectory(scoreId, QStringLiteral("clicks"));
+}
+
+Result<QString> PersistentDataController::sectionsDirectory(const QString& scoreId) const
+{
+    return _scoreSubdirectory(scoreId, QStringLiteral("sections"));
+}
+
+Result<QString> PersistentDataController::sessionDirectory() const
+{
+    return _directory(_root + QStringLiteral("/user_sessions"));
+}
+
+Result<QString> PersistentDataController::_scoreDocumentPath(const QString& scoreId) const
+{
+    if (!isSafePathComponent(scoreId)) {
+        qCWarning(lcStorage).noquote() << "refused score identifier as a file name:" << scoreId;
+        return fail(QStringLiteral("score identifier %1 cannot name a file").arg(scoreId));
+    }
+    const Result<QString> root = rootDirectory();
+    if (!root)
+        return root;
+    return *root + QStringLiteral("/score_") + scoreId + QStringLiteral(".json");
+}
+
+Result<QString> PersistentDataController::_revisionPath(const QString& scoreId) const
+{
+    const Result<QString> directory = scoreDirectory(scoreId);
+    if (!directory)
+        return directory;
+    return *directory + QStringLiteral("/score_rev.json");
+}
+
+QCoro::Task<Result<std::optional<InitScore>>> PersistentDataController::readScoreData(QString scoreId)
+{
+    const Result<QString> path = _scoreDocumentPath(scoreId);
+    if (!path)
+        co_return Error { path.error() };
+    if (QFileInfo::exists(*path)) {
+        const Result<QByteArray> bytes = readWholeFile(*path);
+        if (!bytes)
+            co_return Error { bytes.error() };
+        // Decoding a large document would hold up the interface, so both steps run on workers.
+        Result<Json> json = co_await QtConcurrent::run([data = *bytes] { return parseJson(data); });
+        if (!json)
+            co_return Error { QStringLiteral("%1: %2").arg(*path, json.error()) };
+        Result<InitScore> score
+            = co_await QtConcurrent::run([document = std::move(json).value()] { return InitScore::fromJson(document); });
+        if (!score)
+            co_return Error { QStringLiteral("%1: %2").arg(*path, score.error()) };
+        co_return std::optional<InitScore>(std::move(score).value());
+    }
+    qCInfo(lcStorage) << "downloading score data";
+    std::optional<InitScore> fetched = co_await _sanity.fetchScore(scoreId);
+    if (!fetched)
+        co_return std::optional<InitScore>();
+    if (const Result<void> written = co_await writeScoreData(scoreId, *fetched); !written)
+        co_return Error { written.error() };
+    co_return fetched;
+}
+
+QCoro::Task<Result<void>> PersistentDataController::writeScoreData(QString scoreId, InitScore score)
+{
+    qCInfo(lcStorage).noquote() << "writeScoreData" << score.id;
+    const Result<QString> path = _scoreDocumentPath(scoreId);
+    if (!path)
+        co_return Error { path.error() };
+    co_return writeFileAtomically(*path, compactJson(score.toJson()));
+}
+
+QCoro::Task<Result<bool>> PersistentDataController::checkScoreRevision(QString scoreId, QString rev)
+{
+    const Result<QString> path = _revisionPath(scoreId);
+    if (!path)
+        co_return Error { path.error() };
+    if (!QFileInfo::exists(*path)) {
+        // A score seen for the first time counts as up to date with the revision it was opened at.
+        const Result<QString> written = co_await writeScoreRevision(scoreId, rev);
+        if (!written)
+            qCWarning(lcStorage).noquote() << written.error();
+        co_return true;
+    }
+    const Result<QByteArray> bytes = readWholeFile(*path);
+    if (!bytes)
+        co_return Error { bytes.error() };
+    const Result<Json> json = parseJson(*bytes);
+    if (!json)
+        co_return Error { QStringLiteral("%1: %2").arg(*path, json.error()) };
+    const auto found = json->is_object() ? json->find("rev") : json->end();
+    const bool hasRev = found != json->end() && found->is_string();
+    const QString stored = hasRev ? QString::fromStdString(found->get<std::string>()) : QString();
+    qCInfo(lcStorage).noquote() << "score rev:  + " + (hasRev ? stored : QStringLiteral("null"));
+    co_return hasRev && stored == rev;
+}
+
+QCoro::Task<Result<QString>> PersistentDataController::writeScoreRevision(QString scoreId, QString rev)
+{
+    const Result<QString> path = _revisionPath(scoreId);
+    if (!path)
+        co_return path;
+    Json record = Json::object();
+    if (QFileInfo::exists(*path)) {
+        const Result<QByteArray> bytes = readWholeFile(*path);
+        if (!bytes)
+            co_return Error { bytes.error() };
+        Result<Json> json = parseJson(*bytes);
+        if (!json)
+            co_return Error { QStringLiteral("%1: %2").arg(*path, json.error()) };
+        if (json->is_object())
+            record = std::move(json).value();
+    }
+    record["rev"] = rev.toStdString();
+    if (const Result<void> written = writeFileAtomically(*path, compactJson(record)); !written)
+        co_return Error { written.error() };
+    co_return rev;
+}
+
+QCoro::Task<Result<void>> PersistentDataController::deleteScore(QString scoreId)
+{
+    const Result<QString> images = imagesDirectory(scoreId);
+    if (!images)
+        co_return Error { images.error() };
+    const Result<QString> clicks = clicksDirectory(scoreId);
+    if (!clicks)
+        co_return Error { clicks.error() };
+    const Result<QString> document = _scoreDocumentPath(scoreId);
+    if (!document)
+        co_return Error { document.error() };
+    if (QFileInfo::exists(*document) && !QFile::remove(*document))
+        co_return Error { QStringLiteral("cannot delete %1").arg(*document) };
+    if (!QDir(*images).removeRecursively())
+        co_return Error { QStringLiteral("cannot delete %1").arg(*images) };
+    if (!QDir(*clicks).removeRecursively())
+        co_return Error { QStringLiteral("cannot delete %1").arg(*clicks) };
+    co_return Result<void>();
+}
+
+QCoro::Task<Result<QList<LibraryItem>>> PersistentDataController::getLocalLibrary()
+{
+    QList<LibraryItem> items;
+    if (!QFileInfo(_root).isDir())
+        co_return items;
+    const QFileInfoList entries = QDir(_root).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo& entry : entries) {
+        if (!entry.filePath().endsWith(QStringLiteral(".json")))
+            continue;
+        const Result<QByteArray> bytes = readWholeFile(entry.filePath());
+        if (!bytes)
+            co_return Error { bytes.error() };
+        const Result<Json> json = parseJson(*bytes);
+        if (!json)
+            co_return Error { QStringLiteral("%1: %2").arg(entry.filePath(), json.error()) };
+        Result<LibraryItem> item = LibraryItem::fromJson(*json);
+        if (!item)
+            co_return Error { QStringLiteral("%1: %2").arg(entry.filePath(), item.error()) };
+        qCInfo(lcStorage).noquote() << "added local score to the library:" << item->id;
+        items.append(std::move(item).value());
+    }
+    co_return items;
+}
+
+QCoro::Task<bool> PersistentDataController::isOnline()
+{
+    const bool online = co_await _reachability.isReachable();
+    qCInfo(lcStorage).noquote() << "isOnline:" << (online ? "true" : "false");
+    co_return online;
+}
+
+} // namespace quorvel

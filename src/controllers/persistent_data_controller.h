@@ -1,0 +1,123 @@
+#pragma once
+// Local storage under <documents>/quorvel: the directory tree, the cached score documents and
+// their stored revisions, the read-through cache of images, recordings and click tracks, and
+// the section preference files. It keeps no data of its own (every instance sees the same
+// files); `message` only notifies listeners of what the cache is doing.
+#include "models/click_data.h"
+#include "models/library.h"
+#include "models/result.h"
+#include "models/score.h"
+#include "models/score_user_prefs.h"
+#include "platform/http_client.h"
+#include "platform/reachability.h"
+#include "platform/settings.h"
+#include "services/remote_addresses.h"
+#include "services/sanity_service.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace quorvel {
+
+// A recording read through the cache: its bytes (empty when it could be neither read nor
+// downloaded) and the path of the cached file, whether or not that file exists.
+struct AudioFile {
+    QByteArray bytes;
+    QString path;
+};
+
+class PersistentDataController : public QObject {
+    Q_OBJECT
+public:
+    // The data root is settings.documentsDir + "/quorvel"; the service addresses come from the
+    // same settings.
+    PersistentDataController(HttpClient& http, const Settings& settings, Reachability& reachability,
+                             QObject* parent = nullptr);
+
+    const RemoteAddresses& addresses() const { return _addresses; }
+    SanityService& sanity() { return _sanity; }
+
+    // Directory accessors: each creates its directory (with missing parents) when needed and
+    // gives its path. A score identifier that could leave the root is refused with an error.
+    Result<QString> rootDirectory() const;
+    Result<QString> scoreDirectory(const QString& scoreId) const;
+    Result<QString> imagesDirectory(const QString& scoreId) const;
+    Result<QString> audioDirectory(const QString& scoreId) const;
+    Result<QString> clicksDirectory(const QString& scoreId) const;
+    Result<QString> sectionsDirectory(const QString& scoreId) const;
+    Result<QString> sessionDirectory() const;
+    // The root's path without creating anything.
+    QString rootPath() const { return _root; }
+
+    // --- Score documents ---
+    // The cached document, used unchanged when present (decoded on background workers); else
+    // fetched from the content service and cached. Nothing when the fetch gives nothing; an
+    // error when the cached document cannot be read.
+    QCoro::Task<Result<std::optional<InitScore>>> readScoreData(QString scoreId);
+    QCoro::Task<Result<void>> writeScoreData(QString scoreId, InitScore score);
+    // Whether the stored revision equals `rev`. A score seen for the first time records `rev`
+    // and counts as up to date.
+    QCoro::Task<Result<bool>> checkScoreRevision(QString scoreId, QString rev);
+    // Stores `rev`, keeping any other keys of the revision file.
+    QCoro::Task<Result<QString>> writeScoreRevision(QString scoreId, QString rev);
+    // Removes the cached document, images and click tracks; recordings, section preferences and
+    // the stored revision stay.
+    QCoro::Task<Result<void>> deleteScore(QString scoreId);
+    // One item per cached score document directly in the root.
+    QCoro::Task<Result<QList<LibraryItem>>> getLocalLibrary();
+    QCoro::Task<bool> isOnline();
+
+    // --- Media cache ---
+    Result<QString> imageFile(const QString& scoreId, const QString& fileName) const;
+    // The cached image, downloaded first when missing. The path is given even when nothing could
+    // be stored (a status other than 200); a broken download is an error.
+    QCoro::Task<Result<QString>> readImageFile(QString scoreId, QString imageRef);
+    QCoro::Task<Result<void>> writeImageFile(QByteArray bytes, QString path);
+    QCoro::Task<AudioFile> readAudioFile(QString scoreId, QString fileName, QString address);
+    QCoro::Task<Result<void>> writeAudioFile(QString scoreId, QString fileName, QByteArray bytes);
+    Result<QString> jsonClickFile(const QString& scoreId, const QString& sectionKey) const;
+    // A stored track gets a first beat at time 0 when it lacks one; a freshly downloaded track
+    // is given as received. A broken download is an error; a status other than 200 gives [].
+    QCoro::Task<Result<QList<ClickData>>> readClickJsonFile(QString scoreId, QString sectionKey, QString address);
+    QCoro::Task<Result<QList<ClickData>>> writeClickJsonFile(QString scoreId, QString sectionKey,
+                                                             QList<ClickData> clicks);
+    // Removes every cached recording of the score whose path contains `sectionName`.
+    QCoro::Task<void> deleteAudio(QString scoreId, QString sectionName);
+    // Every section whose update flag is present, true or false, in score order.
+    static QList<Section> getSectionsToUpdate(const Score& score);
+    // Replaces the cached document by the service's current one, drops the recordings of the
+    // marked sections, fetches their images and records `rev`. Nothing, with the cache as it
+    // was, when no document arrives.
+    QCoro::Task<std::optional<InitScore>> updateScore(QString scoreId, QString rev);
+
+    // --- Section preference files ---
+    Result<QString> jsonSectionFile(const QString& scoreId, const QString& sectionKey) const;
+    QCoro::Task<std::optional<Json>> readSectionJsonFile(QString scoreId, QString sectionKey);
+    QCoro::Task<Result<SectionPrefs>> writeSectionJsonFile(QString scoreId, QString sectionKey, SectionPrefs prefs);
+    QCoro::Task<Result<SectionPrefs>> updateSectionPrefs(QString scoreId, QString sectionKey, SectionPrefs prefs);
+
+    void setMessage(const QString& message);
+
+signals:
+    void changed();
+    void messageChanged(const QString& message);
+
+private:
+    Result<QString> _directory(const QString& path) const;
+    Result<QString> _scoreSubdirectory(const QString& scoreId, const QString& name) const;
+    Result<QString> _scoreDocumentPath(const QString& scoreId) const;
+    Result<QString> _revisionPath(const QString& scoreId) const;
+
+    HttpClient& _http;
+    Reachability& _reachability;
+    SanityService _sanity;
+    RemoteAddresses _addresses;
+    QString _root;
+};
+
+} // namespace quorvel

@@ -1,0 +1,71 @@
+// The section preference files: one small JSON file per section the user has changed.
+#include "controllers/atomic_file.h"
+#include "controllers/path_names.h"
+#include "controllers/persistent_data_controller.h"
+#include "controllers/storage_log.h"
+#include "models/json_writer.h"
+
+#include <QFileInfo>
+
+namespace quorvel {
+
+Result<QString> PersistentDataController::jsonSectionFile(const QString& scoreId, const QString& sectionKey) const
+{
+    if (!isSafePathComponent(sectionKey)) {
+        qCWarning(lcStorage).noquote() << "refused section key as a file name:" << sectionKey;
+        return fail(QStringLiteral("section key %1 cannot name a file").arg(sectionKey));
+    }
+    const Result<QString> directory = sectionsDirectory(scoreId);
+    if (!directory)
+        return directory;
+    return *directory + u'/' + sectionKey + QStringLiteral(".json");
+}
+
+QCoro::Task<std::optional<Json>> PersistentDataController::readSectionJsonFile(QString scoreId, QString sectionKey)
+{
+    const Result<QString> file = jsonSectionFile(scoreId, sectionKey);
+    if (!file || !QFileInfo::exists(*file))
+        co_return std::nullopt;
+    const Result<QByteArray> bytes = readWholeFile(*file);
+    if (!bytes) {
+        qCWarning(lcStorage).noquote() << bytes.error();
+        co_return std::nullopt;
+    }
+    try {
+        Json json = Json::parse(bytes->constData(), bytes->constData() + bytes->size());
+        if (!json.is_object()) {
+            qCWarning(lcStorage).noquote() << *file + QStringLiteral(": expected object");
+            co_return std::nullopt;
+        }
+        co_return json;
+    } catch (const Json::exception& error) {
+        qCWarning(lcStorage).noquote() << *file + QStringLiteral(": ") + QString::fromUtf8(error.what());
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<Result<SectionPrefs>> PersistentDataController::writeSectionJsonFile(QString scoreId, QString sectionKey,
+                                                                                SectionPrefs prefs)
+{
+    const Result<QString> file = jsonSectionFile(scoreId, sectionKey);
+    if (!file)
+        co_return Error { file.error() };
+    const QByteArray encoded = compactJson(prefs.toJson());
+    if (fileHolds(*file, encoded))
+        co_return prefs;
+    if (const Result<void> written = writeFileAtomically(*file, encoded); !written)
+        co_return Error { written.error() };
+    const Result<QByteArray> readBack = readWholeFile(*file);
+    qCInfo(lcStorage).noquote() << QStringLiteral("wrote %1, autoContinue: %2")
+                                       .arg(*file, readBack ? QString::fromUtf8(*readBack) : readBack.error());
+    co_return prefs;
+}
+
+QCoro::Task<Result<SectionPrefs>> PersistentDataController::updateSectionPrefs(QString scoreId, QString sectionKey,
+                                                                              SectionPrefs prefs)
+{
+    qCInfo(lcStorage).noquote() << "updating " + sectionKey;
+    co_return co_await writeSectionJsonFile(std::move(scoreId), std::move(sectionKey), std::move(prefs));
+}
+
+} // namespace quorvel

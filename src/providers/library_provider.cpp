@@ -1,0 +1,133 @@
+#include "providers/library_provider.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+namespace quorvel {
+
+Q_LOGGING_CATEGORY(lcLibrary, "quorvel.library")
+
+LibraryProvider::LibraryProvider(PersistentDataController& storage, PreferenceStore& preferences, Start start,
+                                 QObject* parent)
+    : QObject(parent)
+    , _storage(storage)
+    , _preferences(preferences)
+{
+    if (start == Start::FetchAtOnce)
+        getLibrary(); // started, not awaited: the task keeps running on its own
+}
+
+LibraryProvider::~LibraryProvider() { *_alive = false; }
+
+QCoro::Task<QList<LibraryItem>> LibraryProvider::getLibrary()
+{
+    const auto alive = _alive;
+    const quint64 generation = ++_generation;
+    setIsLoading(true);
+    const bool online = co_await _storage.isOnline();
+    if (!*alive)
+        co_return QList<LibraryItem>();
+    if (generation != _generation)
+        co_return _library;
+
+    if (online) {
+        qCInfo(lcLibrary) << "fetching library";
+        QList<LibraryItem> items = co_await _storage.sanity().fetchLibrary();
+        if (!*alive)
+            co_return QList<LibraryItem>();
+        if (generation != _generation)
+            co_return _library;
+        setLibrary(items);
+        setIndexedLibrary(libraryIndex(_library));
+        getRecentlyUpdatedItems(_library);
+        loadRecentlyAccessedItems(_library);
+    } else {
+        qCInfo(lcLibrary) << "fetching local library";
+        const Result<QList<LibraryItem>> local = co_await _storage.getLocalLibrary();
+        if (!*alive)
+            co_return QList<LibraryItem>();
+        if (generation != _generation)
+            co_return _library;
+        if (local) {
+            setLibrary(*local);
+            setIndexedLibrary(libraryIndex(_library));
+            // The recently updated list is only rebuilt from an online fetch.
+            loadRecentlyAccessedItems(_library);
+        } else {
+            qCWarning(lcLibrary).noquote() << "local library unreadable:" << local.error();
+        }
+    }
+    setIsLoading(false);
+    co_return _library;
+}
+
+const QList<LibraryItem>& LibraryProvider::getRecentlyUpdatedItems(const QList<LibraryItem>& items)
+{
+    QList<LibraryItem> sorted = items;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const LibraryItem& a, const LibraryItem& b) { return a.updatedAt > b.updatedAt; });
+    _recentlyUpdatedItems = sorted.mid(0, recentLimit);
+    return _recentlyUpdatedItems;
+}
+
+void LibraryProvider::loadRecentlyAccessedItems(const QList<LibraryItem>& items)
+{
+    const std::optional<QStringList> stored = _preferences.getTextList(PreferenceKeys::recentlyAccessedItems);
+    if (!stored || stored->isEmpty())
+        return;
+    QList<LibraryItem> restored;
+    for (const QString& id : *stored) {
+        const auto found = std::find_if(items.cbegin(), items.cend(), [&](const LibraryItem& item) { return item.id == id; });
+        // A score withdrawn since, or not cached while offline, is passed over.
+        if (found != items.cend())
+            restored.append(*found);
+    }
+    _recentlyAccessedItems = restored;
+    emit changed();
+}
+
+void LibraryProvider::addToRecentlyAccessed(const LibraryItem& item)
+{
+    _recentlyAccessedItems.removeIf([&](const LibraryItem& entry) { return entry.id == item.id; });
+    _recentlyAccessedItems.prepend(item);
+    if (_recentlyAccessedItems.size() > recentLimit)
+        _recentlyAccessedItems.resize(recentLimit);
+    saveRecentlyAccessedItems();
+    emit changed();
+}
+
+void LibraryProvider::saveRecentlyAccessedItems()
+{
+    QStringList ids;
+    for (const LibraryItem& item : std::as_const(_recentlyAccessedItems))
+        ids.append(item.id);
+    qCInfo(lcLibrary).noquote() << "saving recently accessed items:" << ids.join(QStringLiteral(", "));
+    _preferences.setTextList(PreferenceKeys::recentlyAccessedItems, ids);
+}
+
+void LibraryProvider::setScoreId(const QString& id)
+{
+    _scoreId = id;
+    emit changed();
+}
+
+void LibraryProvider::setLibrary(const QList<LibraryItem>& items)
+{
+    _library = items;
+    emit changed();
+}
+
+void LibraryProvider::setIndexedLibrary(const LibraryIndex& index)
+{
+    _indexedLibrary = index;
+    emit changed();
+}
+
+void LibraryProvider::setIsLoading(bool loading)
+{
+    _isLoading = loading;
+    emit changed();
+}
+
+} // namespace quorvel

@@ -1,0 +1,327 @@
+#include "providers/score_provider.h"
+
+#include "services/remote_addresses.h"
+#include "services/score_setup.h"
+
+#include <QLoggingCategory>
+
+#include <vector>
+
+namespace quorvel {
+
+Q_LOGGING_CATEGORY(lcScore, "quorvel.score")
+
+// The shared count of one whole-score download; every file task adds to it.
+struct ScoreProvider::Download {
+    quint64 generation = 0;
+    QString scoreId;
+    qsizetype total = 0;
+    qsizetype completed = 0;
+};
+
+ScoreProvider::ScoreProvider(PersistentDataController& storage, QObject* parent)
+    : QObject(parent)
+    , _storage(storage)
+{
+}
+
+ScoreProvider::~ScoreProvider() { *_alive = false; }
+
+bool ScoreProvider::_stale(const std::shared_ptr<bool>& alive, quint64 generation) const
+{
+    return !*alive || generation != _scoreGeneration;
+}
+
+const Movement* ScoreProvider::currentMovement() const
+{
+    if (!_currentScore || !_currentMovementPosition || *_currentMovementPosition < 0
+        || *_currentMovementPosition >= _currentScore->setupMovements.size())
+        return nullptr;
+    return &_currentScore->setupMovements.at(*_currentMovementPosition);
+}
+
+const QList<Section>& ScoreProvider::currentSections() const
+{
+    static const QList<Section> none;
+    const Movement* movement = currentMovement();
+    return movement ? movement->setupSections : none;
+}
+
+QList<Section> ScoreProvider::allSections() const
+{
+    QList<Section> sections;
+    if (!_currentScore)
+        return sections;
+    for (const Movement& movement : _currentScore->setupMovements)
+        sections.append(movement.setupSections);
+    return sections;
+}
+
+void ScoreProvider::setCurrentScoreIdAndRevision(const QString& id, const QString& rev)
+{
+    _currentScoreId = id;
+    _currentScoreRevision = rev;
+}
+
+QCoro::Task<void> ScoreProvider::_checkRevision(QString id)
+{
+    const auto alive = _alive;
+    const quint64 generation = _scoreGeneration;
+    const Result<bool> upToDate = co_await _storage.checkScoreRevision(id, _currentScoreRevision);
+    if (_stale(alive, generation))
+        co_return;
+    if (!upToDate) {
+        qCWarning(lcScore).noquote() << "revision check failed:" << upToDate.error();
+        co_return;
+    }
+    setScoreIsUptoDate(*upToDate);
+}
+
+QCoro::Task<std::optional<Score>> ScoreProvider::getScore(QString id)
+{
+    const auto alive = _alive;
+    if (_currentScore && _currentScore->id == id) {
+        co_await _checkRevision(id);
+        co_return *alive ? _currentScore : std::nullopt;
+    }
+    const quint64 generation = ++_scoreGeneration;
+    _movementIndex = 0;
+    _isLoading = true;
+    const Result<std::optional<InitScore>> document = co_await _storage.readScoreData(id);
+    if (_stale(alive, generation))
+        co_return std::nullopt;
+    if (!document) {
+        qCWarning(lcScore).noquote() << "score" << id << "could not be read:" << document.error();
+    } else if (!document->has_value()) {
+        _isLoading = false;
+        co_return std::nullopt;
+    } else if (Result<Score> score = setupScore(**document, _storage.addresses()); !score) {
+        qCWarning(lcScore).noquote() << "score" << id << "could not be set up:" << score.error();
+    } else {
+        setCurrentScore(std::move(score).value());
+        co_await _checkRevision(id);
+        if (_stale(alive, generation))
+            co_return std::nullopt;
+        setMovementIndex(_movementIndex); // started, not awaited
+    }
+    _isLoading = false;
+    co_return _currentScore;
+}
+
+QCoro::Task<void> ScoreProvider::setMovementIndex(int index)
+{
+    setMovementIndexValue(index);
+    if (!_currentScore || index < 0 || index >= _currentScore->setupMovements.size()) {
+        qCWarning(lcScore) << "no movement at index" << index;
+        co_return;
+    }
+    _currentMovementPosition = index;
+    setCurrentSections();
+    // A movement without sections becomes current with its empty list; the current section
+    // keeps its value.
+    if (currentSections().isEmpty())
+        co_return;
+    co_await setCurrentSection(currentSections().first().key);
+}
+
+QCoro::Task<std::optional<Section>> ScoreProvider::setCurrentSection(QString sectionKey)
+{
+    const QList<Section>& sections = currentSections();
+    const auto found = std::find_if(sections.cbegin(), sections.cend(),
+                                    [&](const Section& section) { return section.key == sectionKey; });
+    if (found == sections.cend()) {
+        qCWarning(lcScore).noquote() << "ignored section key not in the current movement:" << sectionKey;
+        co_return _currentSection;
+    }
+    const Section section = *found;
+    setCurrentSection(section);
+    setCurrentTempo(section.userTempo.value_or(section.defaultTempo));
+    if (section.sectionImage) {
+        const auto alive = _alive;
+        co_await setImageFle();
+        if (!*alive)
+            co_return std::nullopt;
+    }
+    co_return _currentSection;
+}
+
+QCoro::Task<std::optional<QString>> ScoreProvider::setImageFle()
+{
+    const auto alive = _alive;
+    const quint64 generation = ++_imageGeneration;
+    setSectionImageFile(std::nullopt);
+    if (!_currentSection || !_currentSection->sectionImage)
+        co_return std::nullopt;
+    const Result<QString> file
+        = co_await _storage.readImageFile(_currentScoreId.value_or(QString()), _currentSection->sectionImage->asset.ref);
+    // A later image load (another section chosen meanwhile) owns sectionImageFile now.
+    if (!*alive || generation != _imageGeneration)
+        co_return std::nullopt;
+    if (!file) {
+        qCWarning(lcScore).noquote() << "section image could not be read:" << file.error();
+        co_return std::nullopt;
+    }
+    setSectionImageFile(*file);
+    co_return *file;
+}
+
+void ScoreProvider::setCurrentSections()
+{
+    emit changed();
+}
+
+void ScoreProvider::setCurrentMovement(const QString& movementKey)
+{
+    if (const auto position = _movementPosition(movementKey))
+        _currentMovementPosition = *position;
+    else
+        qCWarning(lcScore).noquote() << "no movement with key" << movementKey;
+}
+
+void ScoreProvider::setSections(const QString& movementKey)
+{
+    setCurrentMovement(movementKey);
+    setCurrentSections();
+}
+
+std::optional<qsizetype> ScoreProvider::_movementPosition(const QString& movementKey) const
+{
+    if (!_currentScore)
+        return std::nullopt;
+    const QList<Movement>& movements = _currentScore->setupMovements;
+    for (qsizetype i = 0; i < movements.size(); ++i) {
+        if (movements.at(i).key == movementKey)
+            return i;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> ScoreProvider::setCurrentSectionByKey(QString movementKey, QString sectionKey)
+{
+    const auto position = _movementPosition(movementKey);
+    if (!position) {
+        qCWarning(lcScore).noquote() << "no movement with key" << movementKey;
+        co_return;
+    }
+    _currentMovementPosition = *position;
+    _movementIndex = int(*position);
+    const QList<Section>& sections = currentSections();
+    const auto found = std::find_if(sections.cbegin(), sections.cend(),
+                                    [&](const Section& section) { return section.key == sectionKey; });
+    if (found == sections.cend()) {
+        qCWarning(lcScore).noquote() << "ignored section key not in movement" << movementKey << ":" << sectionKey;
+        co_return;
+    }
+    // Stored quietly: the screen being returned to is rebuilt by the image load's notification.
+    _currentSection = *found;
+    if (_currentSection->sectionImage)
+        co_await setImageFle();
+}
+
+QCoro::Task<void> ScoreProvider::updateCurrentScore()
+{
+    const auto alive = _alive;
+    const quint64 generation = ++_scoreGeneration;
+    _isLoading = true;
+    emit changed();
+    if (!_currentScoreId) {
+        qCWarning(lcScore) << "no score to update";
+    } else {
+        const QString id = *_currentScoreId;
+        const std::optional<InitScore> document = co_await _storage.updateScore(id, _currentScoreRevision);
+        if (_stale(alive, generation))
+            co_return;
+        if (!document) {
+            qCWarning(lcScore).noquote() << "score" << id << "could not be updated";
+        } else if (Result<Score> score = setupScore(*document, _storage.addresses()); !score) {
+            qCWarning(lcScore).noquote() << "updated score" << id << "could not be set up:" << score.error();
+        } else {
+            setCurrentScore(std::move(score).value());
+            setMovementIndex(_movementIndex); // started, not awaited
+            co_await _checkRevision(id);
+            if (_stale(alive, generation))
+                co_return;
+        }
+    }
+    _isLoading = false;
+    emit changed();
+}
+
+QCoro::Task<void> ScoreProvider::saveAudioFiles()
+{
+    setProgressDownload(0.0);
+    auto download = std::make_shared<Download>();
+    download->generation = _scoreGeneration;
+    download->scoreId = _currentScoreId.value_or(QString());
+    QStringList addresses;
+    for (const Section& section : allSections())
+        addresses.append(section.fileList);
+    download->total = addresses.size();
+    // Every file is asked for at once; cached files complete at once.
+    std::vector<QCoro::Task<void>> tasks;
+    tasks.reserve(addresses.size());
+    for (const QString& address : std::as_const(addresses))
+        tasks.push_back(_saveOne(download, address));
+    for (auto& task : tasks)
+        co_await task;
+}
+
+QCoro::Task<void> ScoreProvider::_saveOne(std::shared_ptr<Download> download, QString address)
+{
+    const auto alive = _alive;
+    const AudioFile file
+        = co_await _storage.readAudioFile(download->scoreId, RemoteAddresses::getAudioFileNAme(address), address);
+    if (_stale(alive, download->generation))
+        co_return;
+    if (!file.bytes.isEmpty())
+        ++download->completed;
+    setProgressDownload(double(download->completed) / double(download->total));
+    // A finished download leaves no progress showing.
+    if (_progressDownload == 1.0)
+        setProgressDownload(0.0);
+}
+
+void ScoreProvider::setCurrentTempo(int tempo)
+{
+    _currentTempo = tempo;
+    emit changed();
+}
+
+void ScoreProvider::setMovementIndexValue(int index)
+{
+    _movementIndex = index;
+    emit changed();
+}
+
+void ScoreProvider::setCurrentScore(std::optional<Score> score)
+{
+    _currentScore = std::move(score);
+    emit changed();
+}
+
+void ScoreProvider::setCurrentSection(const Section& section)
+{
+    _currentSection = section;
+    _currentSectionKey = section.key;
+    emit changed();
+}
+
+void ScoreProvider::setSectionImageFile(std::optional<QString> file)
+{
+    _sectionImageFile = std::move(file);
+    emit changed();
+}
+
+void ScoreProvider::setProgressDownload(double progress)
+{
+    _progressDownload = progress;
+    emit changed();
+}
+
+void ScoreProvider::setScoreIsUptoDate(bool upToDate)
+{
+    _scoreIsUptoDate = upToDate;
+    emit changed();
+}
+
+} // namespace quorvel

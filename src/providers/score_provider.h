@@ -1,0 +1,107 @@
+#pragma once
+// The long-lived holder of the opened score: the score after set-up, the current movement, its
+// sections, the current section with its page image, the tempo shown as selected, and the
+// progress of a whole-score audio download. Emits changed() after every change.
+#include "controllers/persistent_data_controller.h"
+#include "models/score.h"
+#include "models/section.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace quorvel {
+
+class ScoreProvider : public QObject {
+    Q_OBJECT
+public:
+    explicit ScoreProvider(PersistentDataController& storage, QObject* parent = nullptr);
+    ~ScoreProvider() override;
+
+    const std::optional<QString>& currentScoreId() const { return _currentScoreId; }
+    const QString& currentScoreRevision() const { return _currentScoreRevision; }
+    int movementIndex() const { return _movementIndex; }
+    int currentTempo() const { return _currentTempo; }
+    const std::optional<Score>& currentScore() const { return _currentScore; }
+    // The current movement inside currentScore; null until a movement has been made current.
+    const Movement* currentMovement() const;
+    // The current movement's own section list (not a copy); empty until a movement is current.
+    const QList<Section>& currentSections() const;
+    const std::optional<Section>& currentSection() const { return _currentSection; }
+    const QString& currentSectionKey() const { return _currentSectionKey; }
+    // Path of the cached page image of the current section; absent while it loads.
+    const std::optional<QString>& sectionImageFile() const { return _sectionImageFile; }
+    double progressDownload() const { return _progressDownload; }
+    bool isLoading() const { return _isLoading; }
+    bool scoreIsUptoDate() const { return _scoreIsUptoDate; }
+    // Every section of every movement, in score order.
+    QList<Section> allSections() const;
+
+    // Called before getScore() by every road that opens a score; no notification.
+    void setCurrentScoreIdAndRevision(const QString& id, const QString& rev);
+    // Opens the score (or, when it is already open, only re-checks its revision) and gives
+    // currentScore; nothing when no document could be had.
+    QCoro::Task<std::optional<Score>> getScore(QString id);
+    // Makes movement `index` current and its first section the current section.
+    QCoro::Task<void> setMovementIndex(int index);
+    // Makes the section with this key among currentSections current; a key that is not there
+    // is ignored with a log line.
+    QCoro::Task<std::optional<Section>> setCurrentSection(QString sectionKey);
+    // Loads the current section's page image into sectionImageFile.
+    QCoro::Task<std::optional<QString>> setImageFle();
+    void setCurrentSections();
+    void setCurrentMovement(const QString& movementKey);
+    void setSections(const QString& movementKey);
+    // Used when coming back from the performance screen: restores movement and section quietly.
+    QCoro::Task<void> setCurrentSectionByKey(QString movementKey, QString sectionKey);
+    // Replaces the local copy of the opened score by the content service's current one.
+    QCoro::Task<void> updateCurrentScore();
+    // Makes every recording of the score present in the cache, with progress in
+    // progressDownload; back at 0.0 when every file succeeded.
+    QCoro::Task<void> saveAudioFiles();
+
+    void setCurrentTempo(int tempo);
+    void setMovementIndexValue(int index);
+    void setCurrentScore(std::optional<Score> score);
+    void setCurrentSection(const Section& section);
+    void setSectionImageFile(std::optional<QString> file);
+    void setProgressDownload(double progress);
+    void setScoreIsUptoDate(bool upToDate);
+
+signals:
+    void changed();
+
+private:
+    struct Download;
+    QCoro::Task<void> _saveOne(std::shared_ptr<Download> download, QString address);
+    QCoro::Task<void> _checkRevision(QString id);
+    bool _stale(const std::shared_ptr<bool>& alive, quint64 generation) const;
+    std::optional<qsizetype> _movementPosition(const QString& movementKey) const;
+
+    PersistentDataController& _storage;
+    std::optional<QString> _currentScoreId;
+    QString _currentScoreRevision;
+    int _movementIndex = 0;
+    int _currentTempo = 0;
+    std::optional<Score> _currentScore;
+    std::optional<qsizetype> _currentMovementPosition;
+    std::optional<Section> _currentSection;
+    QString _currentSectionKey;
+    std::optional<QString> _sectionImageFile;
+    double _progressDownload = 0.0;
+    bool _isLoading = false;
+    bool _scoreIsUptoDate = false;
+
+    // Raised whenever another score document replaces currentScore; work that started under
+    // an earlier value does not write its result.
+    quint64 _scoreGeneration = 0;
+    // Raised by every image load, so that only the latest one sets sectionImageFile.
+    quint64 _imageGeneration = 0;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+} // namespace quorvel
