@@ -1,11 +1,45 @@
+// The program's entry: logging first, then the settings (file, environment, options, and the
+// token from the environment or the keychain), then the application in its start-up order.
+#include "app/application.h"
+#include "platform/keychain.h"
+#include "platform/logging.h"
+#include "platform/settings.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QLoggingCategory>
+#include <QTextStream>
+
+#include <QCoroTask>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcMain, "quorvel.main")
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    quorvel::installLogging();
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quorvel Project"));
-    window.show();
+
+    quorvel::SettingsResult loaded = quorvel::loadSettings({ .arguments = app.arguments().mid(1) });
+    if (!loaded.settings) {
+        qCCritical(lcMain).noquote() << loaded.error;
+        QTextStream(stderr) << "usage: quorvel [--" << quorvel::settingsOptionNames().join(QStringLiteral(" VALUE] [--"))
+                            << " VALUE]\n";
+        return 2;
+    }
+    quorvel::Settings settings = std::move(*loaded.settings);
+    // Only the names of unknown options are logged: their values might be secrets.
+    for (const QString& argument : std::as_const(loaded.remainingArguments)) {
+        if (argument.startsWith(QLatin1Char('-')))
+            qCWarning(lcMain).noquote() << "unknown option ignored:" << argument.section(QLatin1Char('='), 0, 0);
+    }
+    if (!settings.cmsToken)
+        settings.cmsToken = QCoro::waitFor(quorvel::readKeychainToken());
+    if (settings.cmsToken)
+        quorvel::addLogSecret(*settings.cmsToken);
+
+    quorvel::Application application(std::move(settings));
     return app.exec();
 }

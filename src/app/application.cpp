@@ -1,0 +1,112 @@
+#include "app/application.h"
+
+#include "app/main_window.h"
+#include "app/shell_shortcuts.h"
+#include "layout/responsive_layout.h"
+#include "platform/http_reachability.h"
+#include "platform/preference_store.h"
+#include "platform/qt_scheduler.h"
+#include "providers/app_connection.h"
+#include "providers/navigation_provider.h"
+#include "providers/theme_provider.h"
+#include "screens/admin_screen.h"
+#include "screens/help_screen.h"
+#include "screens/library_screen.h"
+#include "screens/performance_screen.h"
+#include "screens/score_screen.h"
+#include "theme/dark_palette.h"
+#include "theme/fonts.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+
+namespace quorvel {
+
+Q_LOGGING_CATEGORY(lcApp, "quorvel.app")
+
+Application::Application(Settings settings)
+    : Application(std::move(settings), Options {})
+{
+}
+
+Application::Application(Settings settings, Options options)
+    : _settings(std::move(settings))
+{
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorvel Project"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    loadFonts();
+
+    const QString preferencesFile =
+        options.preferencesFile.isEmpty() ? PreferenceStore::defaultLocation() : options.preferencesFile;
+    _preferences = std::make_unique<PreferenceStore>(preferencesFile);
+    _scheduler = options.scheduler ? std::move(options.scheduler) : std::make_unique<QtScheduler>();
+    if (options.reachability) {
+        _reachability = std::move(options.reachability);
+    } else {
+        auto monitor = std::make_unique<HttpReachability>(_settings.cmsApiBase, *_scheduler);
+        monitor->start();
+        _reachability = std::move(monitor);
+    }
+
+    _prepareWindow();
+    _createHolders();
+    _buildFrame();
+    qCInfo(lcApp).noquote() << "started, version" << QUORVEL_VERSION << "content service"
+                            << (_settings.cmsApiBase.isEmpty() ? QStringLiteral("not configured") : _settings.cmsApiBase);
+}
+
+Application::~Application() = default;
+
+void Application::_prepareWindow()
+{
+    _window = std::make_unique<MainWindow>();
+    _window->setWindowTitle(QStringLiteral("Quorvel Project"));
+    _window->showCentredAndFocus();
+}
+
+void Application::_createHolders()
+{
+    _theme = std::make_unique<ThemeProvider>();
+    _navigation = std::make_unique<NavigationProvider>();
+    _connection = std::make_unique<AppConnection>(*_reachability);
+    // AppUpdateService (its creation starts the version check), LibraryProvider, ScoreProvider
+    // and PlaylistProvider are created here, in that order.
+
+    _context = std::make_unique<AppContext>(AppContext {
+        .settings = _settings,
+        .preferences = *_preferences,
+        .scheduler = *_scheduler,
+        .reachability = *_reachability,
+        .appVersion = QStringLiteral(QUORVEL_VERSION),
+        .theme = *_theme,
+        .navigation = *_navigation,
+        .connection = *_connection,
+    });
+}
+
+void Application::_buildFrame()
+{
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        applyTheme(*application, _theme->themeData());
+
+    AppContext& context = *_context;
+    const QList<QWidget*> screens {
+        new LibraryScreen(context),
+        new PerformanceScreen(context),
+        new ScoreScreen(context),
+        new HelpScreen(context),
+        new AdminScreen(context),
+    };
+    _layout = new ResponsiveLayout(context, screens);
+    _window->setCentralWidget(_layout);
+    _shortcuts = new ShellShortcuts(*_window, *_navigation);
+
+    // The one theme never changes today, but a replaced theme must reach every widget.
+    QObject::connect(_theme.get(), &ThemeProvider::changed, _window.get(), [this] {
+        if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+            applyTheme(*application, _theme->themeData());
+    });
+}
+
+} // namespace quorvel

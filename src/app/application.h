@@ -1,0 +1,69 @@
+#pragma once
+// Starts the program in its fixed order and keeps everything alive until the process ends:
+// fonts and theme, the window (prepared, centred, shown, focused), the state holders (each
+// once, in the order later ones depend on), then the frame with its layout, screens and
+// shortcuts. main() makes one; UI tests make one with their own seams.
+#include "components/app_context.h"
+#include "platform/settings.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace quorvel {
+
+class AppConnection;
+class MainWindow;
+class NavigationProvider;
+class PreferenceStore;
+class Reachability;
+class ResponsiveLayout;
+class Scheduler;
+class ShellShortcuts;
+class ThemeProvider;
+
+class Application {
+public:
+    struct Options {
+        // Where the preferences live; empty means PreferenceStore::defaultLocation().
+        QString preferencesFile;
+        // Replaces the monitor that probes the content service (tests inject their own).
+        std::unique_ptr<Reachability> reachability;
+        // Replaces the Qt-timer scheduler (tests inject a virtual-time one).
+        std::unique_ptr<Scheduler> scheduler;
+    };
+
+    explicit Application(Settings settings);
+    Application(Settings settings, Options options);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    MainWindow& window() const { return *_window; }
+    AppContext& context() const { return *_context; }
+    ResponsiveLayout& layout() const { return *_layout; }
+
+private:
+    void _prepareWindow();
+    void _createHolders();
+    void _buildFrame();
+
+    Settings _settings;
+    std::unique_ptr<PreferenceStore> _preferences;
+    std::unique_ptr<Scheduler> _scheduler;
+    std::unique_ptr<Reachability> _reachability;
+    std::unique_ptr<MainWindow> _window;
+
+    // The state holders, in creation order; destroyed in reverse.
+    std::unique_ptr<ThemeProvider> _theme;
+    std::unique_ptr<NavigationProvider> _navigation;
+    std::unique_ptr<AppConnection> _connection;
+    // AppUpdateService, LibraryProvider, ScoreProvider and PlaylistProvider are created here,
+    // in that order, after AppConnection.
+
+    std::unique_ptr<AppContext> _context;
+    ResponsiveLayout* _layout = nullptr;     // owned by the window
+    ShellShortcuts* _shortcuts = nullptr;    // owned by the window
+};
+
+} // namespace quorvel

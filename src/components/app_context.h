@@ -1,0 +1,32 @@
+#pragma once
+// The application-wide objects every screen and layout may reach: the settings, the platform
+// seams and the state holders, created once at start-up and alive until the process ends.
+// Widgets receive it by reference and keep only the references they need.
+#include <QString>
+
+namespace quorvel {
+
+struct Settings;
+class PreferenceStore;
+class Scheduler;
+class Reachability;
+class ThemeProvider;
+class NavigationProvider;
+class AppConnection;
+
+struct AppContext {
+    const Settings& settings;
+    PreferenceStore& preferences;
+    Scheduler& scheduler;
+    Reachability& reachability;
+    QString appVersion;
+
+    // The state holders, in the order they are created.
+    ThemeProvider& theme;
+    NavigationProvider& navigation;
+    AppConnection& connection;
+    // AppUpdateService, LibraryProvider, ScoreProvider and PlaylistProvider follow here, in
+    // that order, when they exist.
+};
+
+} // namespace quorvel

@@ -1,0 +1,62 @@
+#include "layout/screen_stack.h"
+
+#include "providers/navigation_provider.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+ScreenStack::ScreenStack(NavigationProvider& navigation, const QList<QWidget*>& screens, QWidget* parent)
+    : QStackedWidget(parent)
+    , _navigation(navigation)
+    , _screens(screens)
+{
+    setObjectName(QStringLiteral("screenStack"));
+    for (qsizetype index = 0; index < screens.size(); ++index) {
+        QWidget* screen = screens[index];
+        if (index == NavigationProvider::help) {
+            addWidget(screen);
+            continue;
+        }
+        // The margins live on a holder inside the scrolling area, so that they scroll with
+        // the screen instead of clipping it.
+        auto* holder = new QWidget;
+        holder->setAutoFillBackground(false);
+        auto* margins = new QVBoxLayout(holder);
+        margins->addWidget(screen);
+        auto* scroll = new QScrollArea(this);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(holder);
+        scroll->viewport()->setAutoFillBackground(false);
+        _margins << margins;
+        addWidget(scroll);
+    }
+    setTabletMargins(false);
+    connect(&_navigation, &NavigationProvider::changed, this, &ScreenStack::_update);
+    _update();
+}
+
+QWidget* ScreenStack::currentScreen() const
+{
+    return _screens.value(_navigation.currentIndex());
+}
+
+void ScreenStack::setTabletMargins(bool tablet)
+{
+    for (QVBoxLayout* margins : std::as_const(_margins)) {
+        if (tablet)
+            margins->setContentsMargins(48, 24, 48, 24);
+        else
+            margins->setContentsMargins(32, 8, 32, 8);
+    }
+}
+
+void ScreenStack::_update()
+{
+    setCurrentIndex(_navigation.currentIndex());
+}
+
+} // namespace quorvel

@@ -1,0 +1,31 @@
+#pragma once
+// The screen area: shows the screen NavigationProvider selects. Every screen but help sits in
+// a vertically scrolling area with inner margins (help scrolls by itself); the margins are
+// wider in the tablet layout.
+#include <QStackedWidget>
+
+class QVBoxLayout;
+
+namespace quorvel {
+
+class NavigationProvider;
+
+class ScreenStack final : public QStackedWidget {
+    Q_OBJECT
+public:
+    // Takes ownership of the screens, given in screen-number order.
+    ScreenStack(NavigationProvider& navigation, const QList<QWidget*>& screens, QWidget* parent = nullptr);
+
+    // The screen widget shown now.
+    QWidget* currentScreen() const;
+    void setTabletMargins(bool tablet);
+
+private:
+    void _update();
+
+    NavigationProvider& _navigation;
+    QList<QWidget*> _screens;
+    QList<QVBoxLayout*> _margins;
+};
+
+} // namespace quorvel

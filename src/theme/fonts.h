@@ -1,0 +1,51 @@
+#pragma once
+// The program's fonts: Roboto for text and the Material Icons font for icons, both taken from
+// the system's font packages and registered with Qt at start-up.
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+namespace quorvel {
+
+// Family names as registered.
+inline const QString textFontFamily = QStringLiteral("Roboto");
+inline const QString iconFontFamily = QStringLiteral("Material Icons");
+
+// Where Debian's fonts-roboto and fonts-material-design-icons-iconfont put their files.
+inline const QString robotoFontDir = QStringLiteral("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF");
+inline const QString materialIconFontFile =
+    QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+
+struct LoadedFonts {
+    QStringList families; // families registered
+    QStringList missing;  // files that could not be loaded (logged)
+};
+
+// Registers Roboto (every style found) and the icon font with QFontDatabase. Safe to call more
+// than once; a missing file is logged and the program falls back to the system font.
+LoadedFonts loadFonts();
+
+// The icon font at the given pixel size.
+QFont iconFont(int pixelSize);
+
+// The text that draws one icon (a code point of the icon font).
+inline QString iconText(char16_t codePoint)
+{
+    return QString(QChar(codePoint));
+}
+
+// Code points of the icons used across the program.
+namespace Icons {
+inline constexpr char16_t libraryBooks = u'\ue02f';
+inline constexpr char16_t piano = u'\ue521';
+inline constexpr char16_t book = u'\ue865';
+inline constexpr char16_t help = u'\ue887';
+inline constexpr char16_t settings = u'\ue8b8';
+inline constexpr char16_t menu = u'\ue5d2';
+inline constexpr char16_t refresh = u'\ue5d5';
+inline constexpr char16_t payment = u'\ue8a1';
+inline constexpr char16_t bugReport = u'\ue868';
+inline constexpr char16_t libraryMusic = u'\ue030';
+} // namespace Icons
+
+} // namespace quorvel
