@@ -14,10 +14,31 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 namespace quorvel::audio {
 
 namespace {
+
+// Both clocks of one measurement of the render thread's work.
+struct Stopwatch {
+    Stopwatch() { start(); }
+    void start()
+    {
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        clock_gettime(CLOCK_MONOTONIC, &wall);
+    }
+    static qint64 since(const timespec& from, clockid_t clock)
+    {
+        timespec now {};
+        clock_gettime(clock, &now);
+        return qint64(now.tv_sec - from.tv_sec) * 1000000000 + (now.tv_nsec - from.tv_nsec);
+    }
+    qint64 cpuNs() const { return since(cpu, CLOCK_THREAD_CPUTIME_ID); }
+    qint64 wallNs() const { return since(wall, CLOCK_MONOTONIC); }
+    timespec cpu {};
+    timespec wall {};
+};
 
 float clampVolume(float volume, float low, float high)
 {
@@ -327,7 +348,7 @@ void AudioEngine::setGlobalVolume(float volume)
 
 RenderStats AudioEngine::renderStats() const
 {
-    return { _blocks.load(), _worstNs.load(), _totalNs.load(), _mixer->underruns() };
+    return { _blocks.load(), _worstNs.load(), _totalNs.load(), _worstWallNs.load(), _mixer->underruns() };
 }
 
 void AudioEngine::resetRenderStats()
@@ -335,6 +356,7 @@ void AudioEngine::resetRenderStats()
     _blocks = 0;
     _worstNs = 0;
     _totalNs = 0;
+    _worstWallNs = 0;
 }
 
 void AudioEngine::_collectEnded()
@@ -380,35 +402,37 @@ void AudioEngine::_flush()
 
 void AudioEngine::_renderBlock(float* out, int frames)
 {
-    const auto begin = std::chrono::steady_clock::now();
+    const Stopwatch watch;
     _mixer->processCommands();
     _mixer->mix(out, frames);
-    _record(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - begin).count());
+    _record(watch.cpuNs(), watch.wallNs());
 }
 
 void AudioEngine::_renderInline(float* out, int frames)
 {
     _flush();
-    auto begin = std::chrono::steady_clock::now();
+    Stopwatch watch;
     _mixer->processCommands();
-    qint64 ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - begin).count();
+    qint64 cpuNs = watch.cpuNs();
+    qint64 wallNs = watch.wallNs();
     // The decoding a worker would do ahead of time is done here, outside the measured work.
     for (const VoiceSlot& slot : _voices) {
         if (slot.busy && slot.voice->stream)
             slot.voice->stream->fill();
     }
-    begin = std::chrono::steady_clock::now();
+    watch.start();
     _mixer->mix(out, frames);
-    ns += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - begin).count();
-    _record(ns);
+    _record(cpuNs + watch.cpuNs(), wallNs + watch.wallNs());
 }
 
-void AudioEngine::_record(qint64 ns)
+void AudioEngine::_record(qint64 cpuNs, qint64 wallNs)
 {
     _blocks.fetch_add(1, std::memory_order_relaxed);
-    _totalNs.fetch_add(ns, std::memory_order_relaxed);
-    if (ns > _worstNs.load(std::memory_order_relaxed))
-        _worstNs.store(ns, std::memory_order_relaxed);
+    _totalNs.fetch_add(cpuNs, std::memory_order_relaxed);
+    if (cpuNs > _worstNs.load(std::memory_order_relaxed))
+        _worstNs.store(cpuNs, std::memory_order_relaxed);
+    if (wallNs > _worstWallNs.load(std::memory_order_relaxed))
+        _worstWallNs.store(wallNs, std::memory_order_relaxed);
 }
 
 } // namespace quorvel::audio

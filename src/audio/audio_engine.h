@@ -41,11 +41,13 @@ namespace quorvel::audio {
 class StreamWorker;
 struct SourceData;
 
-// How long the audio callback's own work took, against the length of the blocks it rendered.
+// How long the audio callback's own work took: CPU time of the rendering thread (what the
+// engine costs), and wall time (what also counts time the thread was not running).
 struct RenderStats {
     qint64 blocks = 0;
     qint64 worstNs = 0;
     qint64 totalNs = 0;
+    qint64 worstWallNs = 0;
     quint64 underruns = 0;
 };
 
@@ -129,7 +131,7 @@ private:
     void _flush();
     void _renderBlock(float* out, int frames);
     void _renderInline(float* out, int frames);
-    void _record(qint64 ns);
+    void _record(qint64 cpuNs, qint64 wallNs);
 
     std::unique_ptr<AudioDevice> _device;
     std::unique_ptr<Mixer> _mixer;
@@ -152,6 +154,7 @@ private:
     std::atomic<qint64> _blocks { 0 };
     std::atomic<qint64> _worstNs { 0 };
     std::atomic<qint64> _totalNs { 0 };
+    std::atomic<qint64> _worstWallNs { 0 };
 };
 
 } // namespace quorvel::audio

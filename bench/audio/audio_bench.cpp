@@ -1,0 +1,286 @@
+// Measures the audio engine on 100 generated 3-minute mp3s (20 sections, 80 stems) and prints
+// one JSON object per line: load time against a full decode, memory against the files' size,
+// the cost of mixing 8 streams with clicks, the slowest block, start skew and start latency.
+#include "bench_files.h"
+
+#include "audio/audio_engine.h"
+#include "audio/manual_device.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QFile>
+#include <QFileInfo>
+
+#include <mpg123.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+using namespace quorvel::audio;
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kBlock = 256;
+
+template <typename T>
+QCoro::Task<void> storeResult(QCoro::Task<T> task, std::optional<T>& out)
+{
+    out.emplace(co_await std::move(task));
+}
+
+// QCoro::waitFor for results without a default value.
+template <typename T>
+T finish(QCoro::Task<T>&& task)
+{
+    std::optional<T> out;
+    QCoro::waitFor(storeResult(std::move(task), out));
+    return std::move(*out);
+}
+
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double residentMb()
+{
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0.0;
+}
+
+void report(const char* name, double value, const char* unit)
+{
+    std::printf("{\"name\": \"%s\", \"value\": %.4g, \"unit\": \"%s\"}\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+struct Engine {
+    Engine()
+    {
+        auto manual = std::make_unique<ManualDevice>();
+        device = manual.get();
+        engine = std::make_unique<AudioEngine>(std::move(manual));
+        (void)engine->init({ kRate, kBlock });
+    }
+    SourceHandle load(const QString& path)
+    {
+        auto loaded = finish(engine->loadFile(path));
+        if (!loaded) {
+            std::fprintf(stderr, "load failed: %s\n", qPrintable(loaded.error()));
+            std::exit(1);
+        }
+        return *loaded;
+    }
+    std::vector<float> render(int frames)
+    {
+        const auto out = device->render(frames);
+        return { out.begin(), out.end() };
+    }
+    ManualDevice* device = nullptr;
+    std::unique_ptr<AudioEngine> engine;
+};
+
+// Decodes a whole file with libmpg123, as a player that decodes everything up front would.
+qint64 decodeCompletely(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.readAll();
+    int error = 0;
+    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_FORCE_FLOAT | MPG123_QUIET, 0.0);
+    mpg123_open_feed(handle);
+    mpg123_feed(handle, reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()));
+    std::vector<float> decoded;
+    decoded.reserve(size_t(190) * 44100 * 2);
+    std::vector<float> chunk(16384);
+    while (true) {
+        size_t done = 0;
+        const int code = mpg123_read(handle, chunk.data(), chunk.size() * sizeof(float), &done);
+        decoded.insert(decoded.end(), chunk.begin(), chunk.begin() + qsizetype(done / sizeof(float)));
+        if (code != MPG123_OK && code != MPG123_NEW_FORMAT)
+            break;
+    }
+    mpg123_delete(handle);
+    return qint64(decoded.size() / 2);
+}
+
+std::vector<float> clickPcm()
+{
+    std::vector<float> click(size_t(kRate / 20) * 2);
+    for (size_t i = 0; i < click.size() / 2; ++i)
+        click[2 * i] = click[2 * i + 1] = float(0.5 * std::sin(2 * M_PI * 1000.0 * double(i) / kRate) * std::exp(-double(i) / 400.0));
+    return click;
+}
+
+QByteArray wav(const std::vector<float>& pcm)
+{
+    QByteArray out("RIFF");
+    auto put32 = [&](quint32 v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&](quint16 v) { out.append(reinterpret_cast<const char*>(&v), 2); };
+    const quint32 bytes = quint32(pcm.size() * sizeof(float));
+    put32(36 + bytes);
+    out.append("WAVEfmt ");
+    put32(16);
+    put16(3);
+    put16(2);
+    put32(kRate);
+    put32(kRate * 8);
+    put16(8);
+    put16(32);
+    out.append("data");
+    put32(bytes);
+    out.append(reinterpret_cast<const char*>(pcm.data()), qsizetype(bytes));
+    return out;
+}
+
+double peak(const std::vector<float>& pcm)
+{
+    double result = 0.0;
+    for (float v : pcm)
+        result = std::max(result, double(std::abs(v)));
+    return result;
+}
+
+// The lag of `pair` (a voice plus its inverse started together) against `alone` (the voice by
+// itself): the k for which alone(t) - alone(t - k) explains pair(t) best.
+int lagOf(const std::vector<float>& alone, const std::vector<float>& pair)
+{
+    const int frames = int(alone.size() / 2);
+    int best = 0;
+    double bestError = -1.0;
+    for (int k = -1024; k <= 1024; ++k) {
+        double error = 0.0;
+        for (int t = 1024; t < frames - 1024; t += 4) {
+            const double d = pair[size_t(2 * t)] - (alone[size_t(2 * t)] - alone[size_t(2 * (t - k))]);
+            error += d * d;
+        }
+        if (bestError < 0.0 || error < bestError) {
+            bestError = error;
+            best = k;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QUORVEL_BENCH_DATA);
+    const QStringList sections = bench::makeMp3Files(folder, "section", 20, 180);
+    const QStringList stems = bench::makeMp3Files(folder, "stem", 80, 180);
+    const QStringList all = sections + stems;
+    double mp3Mb = 0.0;
+    for (const QString& path : all)
+        mp3Mb += double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+
+    // Loading all hundred files as sources, against decoding them completely.
+    Engine loading;
+    const double rssBefore = residentMb();
+    const double loadStart = wallSeconds();
+    const double loadCpuStart = processCpuSeconds();
+    std::vector<SourceHandle> sources;
+    for (const QString& path : all)
+        sources.push_back(loading.load(path));
+    const double readySeconds = wallSeconds() - loadStart;
+    const double readyCpu = processCpuSeconds() - loadCpuStart;
+    const double rssAdded = residentMb() - rssBefore;
+    report("ready_s", readySeconds, "s");
+    // CPU time beside wall time: on a shared machine the wall time also counts other work.
+    report("ready_cpu_s", readyCpu, "s");
+    const double decodeStart = wallSeconds();
+    const double decodeCpuStart = processCpuSeconds();
+    for (const QString& path : all)
+        decodeCompletely(path);
+    report("full_decode_s", wallSeconds() - decodeStart, "s");
+    report("full_decode_cpu_s", processCpuSeconds() - decodeCpuStart, "s");
+    report("rss_added_mb", rssAdded, "MB");
+    report("mp3_mb", mp3Mb, "MB");
+
+    // Eight streams with a click every half second, as a section with its stems would play.
+    {
+        const int seconds = 60;
+        const SourceHandle click = finish(loading.engine->loadMemory(wav(clickPcm()))).value();
+        loading.engine->resetRenderStats();
+        std::vector<float> buffer(size_t(kBlock) * 2);
+        const double cpuStart = processCpuSeconds();
+        for (int i = 0; i < 8; ++i)
+            loading.engine->play(sources[size_t(20 + i)], 0.25f);
+        const qint64 total = qint64(seconds) * kRate;
+        FrameCount nextClick = 0;
+        for (qint64 done = 0; done < total; done += kBlock) {
+            while (nextClick < done + 4 * kBlock) {
+                loading.engine->playAt(click, nextClick, 0.5f);
+                nextClick += kRate / 2;
+            }
+            loading.device->render(std::span<float>(buffer));
+        }
+        const double cpu = processCpuSeconds() - cpuStart;
+        const RenderStats stats = loading.engine->renderStats();
+        const double period = double(kBlock) / kRate;
+        report("mix_realtime_x", double(seconds) / cpu, "x");
+        report("worst_block_pct", 100.0 * double(stats.worstNs) * 1e-9 / period, "%");
+        report("worst_block_wall_pct", 100.0 * double(stats.worstWallNs) * 1e-9 / period, "%");
+        report("underrun_blocks", double(stats.underruns), "blocks");
+    }
+
+    // Skew: four stems and their inverses (loaded again) started together cancel exactly when
+    // every voice begins on the same frame.
+    {
+        Engine together;
+        std::vector<SourceHandle> straight;
+        std::vector<SourceHandle> inverse;
+        for (int i = 0; i < 4; ++i) {
+            straight.push_back(together.load(stems[i]));
+            inverse.push_back(together.load(stems[i]));
+        }
+        together.render(1000);
+        for (int i = 0; i < 4; ++i) {
+            together.engine->play(straight[size_t(i)], 1.0f);
+            together.engine->play(inverse[size_t(i)], -1.0f);
+        }
+        const std::vector<float> pair = together.render(kRate);
+        int skew = 0;
+        if (peak(pair) > 0.0) {
+            Engine alone;
+            const SourceHandle source = alone.load(stems[0]);
+            alone.render(1000);
+            alone.engine->play(source);
+            skew = std::abs(lagOf(alone.render(kRate), pair));
+        }
+        report("skew_frames", skew, "frames");
+    }
+
+    // From play to the first sample of the voice in the output.
+    {
+        Engine first;
+        const SourceHandle source = first.load(sections[0]);
+        first.render(777);
+        first.engine->play(source);
+        const std::vector<float> out = first.render(4096);
+        int frame = 0;
+        while (frame < 4096 && out[size_t(2 * frame)] == 0.0f && out[size_t(2 * frame + 1)] == 0.0f)
+            ++frame;
+        report("first_sample_frames", frame, "frames");
+    }
+    return 0;
+}
