@@ -61,6 +61,7 @@ struct Section : InitSection {
     SectionSettings settings() const;
 
     // The set-up JSON form. It leaves out scoreId, movementKey, clickDataUrl and looped.
+    // Called through an InitSection, toJson gives the delivered form instead.
     Json toJson() const;
 
     bool operator==(const Section&) const = default;
