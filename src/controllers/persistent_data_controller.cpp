@@ -24,6 +24,16 @@ Result<Json> parseJson(const QByteArray& bytes)
     }
 }
 
+QFuture<Result<Json>> parseOnWorker(QByteArray bytes)
+{
+    return QtConcurrent::run([bytes = std::move(bytes)] { return parseJson(bytes); });
+}
+
+QFuture<Result<InitScore>> readScoreOnWorker(Json document)
+{
+    return QtConcurrent::run([document = std::move(document)] { return InitScore::fromJson(document); });
+}
+
 } // namespace
 
 PersistentDataController::PersistentDataController(HttpClient& http, const Settings& settings,
@@ -124,11 +134,14 @@ QCoro::Task<Result<std::optional<InitScore>>> PersistentDataController::readScor
         if (!bytes)
             co_return Error { bytes.error() };
         // Decoding a large document would hold up the interface, so both steps run on workers.
-        Result<Json> json = co_await QtConcurrent::run([data = *bytes] { return parseJson(data); });
+        // The futures are named: a temporary inside a co_await expression is not safe with the
+        // coroutine support of the compilers we build with.
+        QFuture<Result<Json>> parsing = parseOnWorker(*bytes);
+        Result<Json> json = co_await parsing;
         if (!json)
             co_return Error { QStringLiteral("%1: %2").arg(*path, json.error()) };
-        Result<InitScore> score
-            = co_await QtConcurrent::run([document = std::move(json).value()] { return InitScore::fromJson(document); });
+        QFuture<Result<InitScore>> reading = readScoreOnWorker(std::move(json).value());
+        Result<InitScore> score = co_await reading;
         if (!score)
             co_return Error { QStringLiteral("%1: %2").arg(*path, score.error()) };
         co_return std::optional<InitScore>(std::move(score).value());

@@ -53,8 +53,9 @@ SanityService::SanityService(HttpClient& http, Settings settings)
 
 QUrl SanityService::queryUrl(const QString& query) const
 {
-    // Spaces travel as "+", everything reserved percent-encoded, as a form-encoded component.
-    QByteArray encoded = QUrl::toPercentEncoding(query);
+    // Form encoding: spaces travel as "+", "*" stays as it is, everything reserved is
+    // percent-encoded.
+    QByteArray encoded = QUrl::toPercentEncoding(query, "*");
     encoded.replace("%20", "+");
     QString base = _settings.cmsApiBase;
     while (base.endsWith(u'/'))

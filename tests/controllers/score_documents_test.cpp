@@ -1,0 +1,148 @@
+// The directory tree, cached score documents, stored revisions and the local library.
+#include "storage_fixture.h"
+
+#include "models/json_writer.h"
+
+namespace quorvel::test {
+namespace {
+
+using ScoreDocumentsTest = StorageTest;
+
+TEST_F(ScoreDocumentsTest, DirectoriesAreCreatedOnceAndHostileIdentifiersRefused)
+{
+    auto storage = makeStorage();
+    const Result<QString> first = storage->audioDirectory("abc");
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(*first, root + "/abc/audio");
+    EXPECT_TRUE(QFileInfo(*first).isDir());
+    EXPECT_EQ(*storage->audioDirectory("abc"), *first);
+    EXPECT_EQ(*storage->sessionDirectory(), root + "/user_sessions");
+
+    for (const QString& id : { QString(), QString("."), QString(".."), QString("../outside"), QString("a/b"),
+                              QString("/abs"), QString("line\nbreak") }) {
+        EXPECT_FALSE(storage->scoreDirectory(id).ok()) << id.toStdString();
+        EXPECT_FALSE(wait(storage->writeScoreData(id, InitScore())).ok()) << id.toStdString();
+        EXPECT_FALSE(wait(storage->deleteScore(id)).ok()) << id.toStdString();
+        EXPECT_FALSE(wait(storage->readScoreData(id)).ok()) << id.toStdString();
+    }
+    // Nothing was made beside the data root.
+    EXPECT_EQ(QDir(documents.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { "quorvel" });
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({ "abc", "user_sessions" }));
+}
+
+TEST_F(ScoreDocumentsTest, ScoreIsDownloadedOnceAndThenReadFromTheCache)
+{
+    auto storage = makeStorage();
+    const Result<std::optional<InitScore>> fetched = wait(storage->readScoreData(storageScoreId));
+    ASSERT_TRUE(fetched.ok()) << fetched.error().toStdString();
+    ASSERT_TRUE(fetched->has_value());
+    const QString cached = root + "/score_" + storageScoreId + ".json";
+    EXPECT_EQ(fileBytes(cached), compactJson((*fetched)->toJson()));
+
+    // The cached copy is used unchanged, with no service at all and whatever the service holds.
+    InitScore older = **fetched;
+    older.rev = "olderRev";
+    ASSERT_TRUE(wait(storage->writeScoreData(storageScoreId, older)).ok());
+    Settings offline = settings;
+    offline.cmsApiBase = "http://127.0.0.1:1";
+    auto cachedOnly = makeStorage(false, offline);
+    const Result<std::optional<InitScore>> read = wait(cachedOnly->readScoreData(storageScoreId));
+    ASSERT_TRUE(read.ok());
+    ASSERT_TRUE(read->has_value());
+    EXPECT_EQ(compactJson((*read)->toJson()), compactJson(older.toJson()));
+
+    // A score the service does not have gives nothing and stores nothing.
+    const Result<std::optional<InitScore>> missing = wait(storage->readScoreData("no-such-score"));
+    ASSERT_TRUE(missing.ok());
+    EXPECT_FALSE(missing->has_value());
+    EXPECT_FALSE(QFileInfo::exists(root + "/score_no-such-score.json"));
+
+    // An unreadable cached document is an error, not a download.
+    putFile(root + "/score_broken.json", "{\"_id\":");
+    EXPECT_FALSE(wait(storage->readScoreData("broken")).ok());
+}
+
+TEST_F(ScoreDocumentsTest, RevisionRules)
+{
+    auto storage = makeStorage();
+    const QString file = root + "/s1/score_rev.json";
+    // Seen for the first time: up to date, and the revision is recorded.
+    const Result<bool> first = wait(storage->checkScoreRevision("s1", "a"));
+    ASSERT_TRUE(first.ok());
+    EXPECT_TRUE(*first);
+    EXPECT_EQ(fileBytes(file), R"({"rev":"a"})");
+
+    putFile(file, R"({"rev":"a","note":"kept"})");
+    struct Case {
+        QString rev;
+        bool upToDate;
+    };
+    for (const Case& c : { Case { "a", true }, Case { "b", false } }) {
+        const Result<bool> checked = wait(storage->checkScoreRevision("s1", c.rev));
+        ASSERT_TRUE(checked.ok());
+        EXPECT_EQ(*checked, c.upToDate) << c.rev.toStdString();
+        EXPECT_EQ(fileBytes(file), R"({"rev":"a","note":"kept"})");
+    }
+    EXPECT_EQ(*wait(storage->writeScoreRevision("s1", "b")), "b");
+    EXPECT_EQ(fileBytes(file), R"({"rev":"b","note":"kept"})");
+
+    putFile(file, R"({"note":"no rev"})");
+    EXPECT_FALSE(*wait(storage->checkScoreRevision("s1", "b")));
+    putFile(file, "not json");
+    EXPECT_FALSE(wait(storage->checkScoreRevision("s1", "b")).ok());
+}
+
+TEST_F(ScoreDocumentsTest, DeleteKeepsRecordingsPreferencesAndRevision)
+{
+    auto storage = makeStorage();
+    ASSERT_TRUE(wait(storage->readScoreData(storageScoreId))->has_value());
+    const QString dir = root + "/" + storageScoreId;
+    ASSERT_TRUE(wait(storage->checkScoreRevision(storageScoreId, "r")).ok());
+    putFile(dir + "/audio/a.mp3", "x");
+    putFile(dir + "/sections/st-a.json", "{}");
+    putFile(dir + "/images/i.png", "x");
+    putFile(dir + "/clicks/st-a_click.json", "[]");
+
+    ASSERT_TRUE(wait(storage->deleteScore(storageScoreId)).ok());
+    EXPECT_FALSE(QFileInfo::exists(root + "/score_" + storageScoreId + ".json"));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/images"));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/clicks"));
+    EXPECT_TRUE(QFileInfo::exists(dir + "/audio/a.mp3"));
+    EXPECT_TRUE(QFileInfo::exists(dir + "/sections/st-a.json"));
+    EXPECT_TRUE(QFileInfo::exists(dir + "/score_rev.json"));
+}
+
+TEST_F(ScoreDocumentsTest, LocalLibraryReadsTheCachedDocumentsInTheRoot)
+{
+    auto storage = makeStorage(false);
+    EXPECT_TRUE(wait(storage->getLocalLibrary())->isEmpty());
+
+    SanityService sanity(http, settings);
+    for (const QString& id : { storageScoreId, QString("score-marchetti-violin") }) {
+        const std::optional<InitScore> score = wait(sanity.fetchScore(id));
+        ASSERT_TRUE(score);
+        ASSERT_TRUE(wait(storage->writeScoreData(id, *score)).ok());
+    }
+    ASSERT_TRUE(storage->sessionDirectory().ok());
+    putFile(root + "/user_sessions/session.json", "{}");
+    putFile(root + "/" + storageScoreId + "/nested.json", "{}");
+    const Result<QList<LibraryItem>> local = wait(storage->getLocalLibrary());
+    ASSERT_TRUE(local.ok()) << local.error().toStdString();
+    QStringList ids;
+    for (const LibraryItem& item : *local)
+        ids.append(item.id);
+    ids.sort();
+    EXPECT_EQ(ids, QStringList({ "score-marchetti-violin", storageScoreId }));
+
+    putFile(root + "/score_broken.json", "[");
+    EXPECT_FALSE(wait(storage->getLocalLibrary()).ok());
+}
+
+TEST_F(ScoreDocumentsTest, OnlineAnswerComesFromTheReachabilityCheck)
+{
+    EXPECT_TRUE(wait(makeStorage(true)->isOnline()));
+    EXPECT_FALSE(wait(makeStorage(false)->isOnline()));
+}
+
+} // namespace
+} // namespace quorvel::test

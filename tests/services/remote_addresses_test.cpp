@@ -1,0 +1,105 @@
+// The address rules, checked character for character against a hand-worked section.
+#include "services/remote_addresses.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+const QString B = QStringLiteral("https://storage.example/storage/v1/object/public/");
+const QString C = QStringLiteral("https://cdn.example/images/demo/production/");
+
+Section workedSection(std::optional<int> multiplier = std::nullopt)
+{
+    Section section;
+    section.name = QStringLiteral("B1");
+    section.movementIndex = 2;
+    section.tempoRangeFull = { 60, 70 };
+    section.step = 5;
+    section.defaultTempo = 65;
+    section.tempoMultiplier = multiplier;
+    section.tempoRange = { 60, 65, 70 };
+    return section;
+}
+
+TEST(RemoteAddresses, WorkedExampleComesOutToTheCharacter)
+{
+    const RemoteAddresses addresses(B, C);
+    const QStringList files = addresses.setFileList(QStringLiteral("sample-concerto"), QStringLiteral("SampleConcerto"), 2,
+                                                    { 60, 65, 70 }, QStringLiteral("B1"));
+    EXPECT_EQ(files, QStringList({ B + "sample-concerto/2/B1/SampleConcerto_2_B1_60.mp3",
+                                   B + "sample-concerto/2/B1/SampleConcerto_2_B1_65.mp3",
+                                   B + "sample-concerto/2/B1/SampleConcerto_2_B1_70.mp3" }));
+    EXPECT_EQ(addresses.getClickDataUrl("sample-concerto", "SampleConcerto", 2, "B1", 65),
+              B + "sample-concerto/2/CLICKDATA/SampleConcerto_2_B1_65.json");
+    EXPECT_EQ(addresses.getAudioLayerUrl("sample-concerto", "SampleConcerto", workedSection(), "s"),
+              B + "sample-concerto/2/B1/STEMS//SampleConcerto_2_B1_65_s.mp3");
+    EXPECT_EQ(RemoteAddresses::getAudioFileNAme(files.at(2)), "SampleConcerto_2_B1_70.mp3");
+    const QString image = addresses.getImageUrl("image-0a1b2c3d-1920x1080-png");
+    EXPECT_EQ(image, C + "0a1b2c3d-1920x1080.png?w=1536&auto=format");
+    EXPECT_EQ(RemoteAddresses::imageFileName(image), "0a1b2c3d-1920x1080.png");
+    EXPECT_EQ(addresses.installerUrl("1.4.0"), B + "/app_release/Quorvel_v1.4.0.dmg");
+}
+
+TEST(RemoteAddresses, LayersIgnoreTheMultiplierAndFollowTheLayerTempo)
+{
+    const RemoteAddresses addresses(B, C);
+    Section section = workedSection(2);
+    EXPECT_EQ(addresses.getAudioLayerUrl("sample-concerto", "SampleConcerto", section, "s"),
+              B + "sample-concerto/2/B1/STEMS//SampleConcerto_2_B1_65_s.mp3");
+    section.userLayerTempo = 60;
+    EXPECT_EQ(addresses.getAudioLayerUrl("sample-concerto", "SampleConcerto", section, "hn"),
+              B + "sample-concerto/2/B1/STEMS//SampleConcerto_2_B1_60_hn.mp3");
+}
+
+TEST(RemoteAddresses, ImageReferences)
+{
+    struct Case {
+        const char* ref;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "image-0a1b2c3d-1920x1080-png", "0a1b2c3d-1920x1080.png" },
+        { "nodash", "nodash" },
+        { "image-image-ab-1x1-jpg", "image-ab-1x1.jpg" },
+        { "plain-png", "plain.png" },
+    };
+    const RemoteAddresses addresses(B, C);
+    for (const Case& c : cases)
+        EXPECT_EQ(addresses.getImageUrl(c.ref), C + c.expected + "?w=1536&auto=format") << c.ref;
+}
+
+TEST(RemoteAddresses, SectionNameIsUsedAsItStands)
+{
+    const RemoteAddresses addresses(B, C);
+    EXPECT_EQ(addresses.setFileList("s", "P", 1, { 60 }, "a/b"), QStringList { B + "s/1/a/b/P_1_a/b_60.mp3" });
+}
+
+TEST(RemoteAddresses, AudioUrlForTheChosenTempo)
+{
+    struct Case {
+        std::optional<int> userTempo;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        { std::nullopt, QStringLiteral("f65") },
+        { 70, QStringLiteral("f70") },
+        { 60, QStringLiteral("f60") },
+        { 62, std::nullopt },
+    };
+    Section section = workedSection();
+    section.fileList = { "f60", "f65", "f70" };
+    for (const Case& c : cases) {
+        section.userTempo = c.userTempo;
+        const Result<QString> address = RemoteAddresses::getAudioUrl(section);
+        ASSERT_EQ(address.ok(), c.expected.has_value()) << c.userTempo.value_or(0);
+        if (c.expected) {
+            EXPECT_EQ(*address, *c.expected);
+        } else {
+            EXPECT_TRUE(address.error().contains("62"));
+        }
+    }
+}
+
+} // namespace
+} // namespace quorvel
