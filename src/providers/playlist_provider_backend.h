@@ -1,0 +1,51 @@
+#pragma once
+// The audio engine operations the playlist holder uses, behind one small interface: the
+// holder and its tests depend on these calls only, and an adapter maps them onto AudioEngine.
+#include "models/result.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <chrono>
+
+namespace quorvel {
+
+class PlaybackBackend {
+public:
+    // Opaque engine handles; 0 stands for none.
+    using SourceId = quint64;
+    using VoiceId = quint64;
+
+    virtual ~PlaybackBackend() = default;
+
+    virtual bool isInitialized() const = 0;
+    virtual QCoro::Task<Result<void>> init() = 0;
+
+    virtual QCoro::Task<Result<SourceId>> loadAsset(QString assetPath) = 0;
+    virtual QCoro::Task<Result<SourceId>> loadFile(QString path) = 0;
+    virtual QCoro::Task<Result<SourceId>> loadUrl(QString address) = 0;
+
+    // Length of a loaded source at the engine's rate; zero for an unknown source.
+    virtual std::chrono::microseconds length(SourceId source) const = 0;
+
+    // Starts a voice at volume 1.0 with the next output frame.
+    virtual VoiceId play(SourceId source) = 0;
+    // Starts a voice exactly at an absolute frame of the engine's frame clock.
+    virtual VoiceId playAtFrame(SourceId source, qint64 frame, double volume) = 0;
+    virtual void stop(VoiceId voice) = 0;
+    virtual void setVolume(VoiceId voice, double volume) = 0;
+    virtual double volume(VoiceId voice) const = 0;
+    // Position of a voice in its source; zero for a voice that has ended or never existed.
+    virtual std::chrono::microseconds position(VoiceId voice) const = 0;
+    virtual void seek(VoiceId voice, std::chrono::microseconds position) = 0;
+
+    virtual QCoro::Task<void> disposeAll() = 0;
+    virtual void dispose(SourceId source) = 0;
+    virtual void setGlobalVolume(double volume) = 0;
+
+    // The engine's frame clock: the frame that the next rendered sample will carry.
+    virtual qint64 currentFrame() const = 0;
+    virtual int sampleRate() const = 0;
+};
+
+} // namespace quorvel

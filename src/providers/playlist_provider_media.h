@@ -1,0 +1,39 @@
+#pragma once
+// The storage reads the playlist holder needs: recordings, click tracks and page images
+// through the read-through media cache, and the saved section preferences. Behind an
+// interface so that the holder's tests feed local files; the application's adapter forwards
+// to the storage controller.
+#include "models/click_data.h"
+#include "models/result.h"
+#include "models/score_user_prefs.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace quorvel {
+
+class PlaylistMedia {
+public:
+    // A recording read through the cache: the local path (whether or not the file exists) and
+    // whether any bytes could be obtained from the cache or the download.
+    struct AudioFile {
+        QString path;
+        bool hasBytes = false;
+    };
+
+    virtual ~PlaylistMedia() = default;
+
+    virtual QCoro::Task<AudioFile> readAudioFile(QString scoreId, QString fileName, QString address) = 0;
+    // The section's clicks; an empty list when neither the cache nor the download has them,
+    // an error when the network or the file fails.
+    virtual QCoro::Task<Result<QList<ClickData>>> readClickJsonFile(QString scoreId, QString sectionKey, QString address) = 0;
+    // The local page image; an error when it cannot be obtained.
+    virtual QCoro::Task<Result<QString>> readImageFile(QString scoreId, QString imageRef) = 0;
+    // The saved preferences of a section; none when there is no readable file.
+    virtual QCoro::Task<std::optional<SectionPrefs>> readSectionPrefs(QString scoreId, QString sectionKey) = 0;
+};
+
+} // namespace quorvel
