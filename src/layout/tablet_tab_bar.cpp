@@ -64,10 +64,11 @@ void TabletTabBar::_update()
     hover.setAlphaF(0.1f);
     for (int tab = 0; tab < _tabs.size(); ++tab) {
         const bool on = tab == selected;
-        _tabs[tab]->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; background: %2; }"
-                                                 " QPushButton:hover { background: %3; }")
-                                      .arg(on ? QStringLiteral("white") : QStringLiteral("#FFFFFFFF"),
-                                           on ? cssColor(accentColor) : QStringLiteral("transparent"),
+        // Selected and unselected labels are both white (the on-surface colour); only the
+        // background tells them apart.
+        _tabs[tab]->setStyleSheet(QStringLiteral("QPushButton { border: none; color: white; background: %1; }"
+                                                 " QPushButton:hover { background: %2; }")
+                                      .arg(on ? cssColor(accentColor) : QStringLiteral("transparent"),
                                            on ? cssColor(accentColor) : cssColor(hover)));
     }
     setStyleSheet(QStringLiteral("#tabletTabBar { background: rgba(33, 33, 33, 230); }"));

@@ -28,7 +28,7 @@ QCoro::Task<std::optional<QString>> readKeychainToken()
     else if (job->error() == QKeychain::NoError && !job->textData().isEmpty())
         token = job->textData();
     else
-        qCInfo(lcKeychain) << "no token from the keychain:" << job->errorString();
+        qCInfo(lcKeychain).noquote() << "no token from the keychain:" << job->errorString();
     job->deleteLater();
     co_return token;
 }
