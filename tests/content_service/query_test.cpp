@@ -59,12 +59,17 @@ TEST(ContentServiceQuery, LibraryListHoldsThePublicScoresSortedByTitleAndReadsAs
         ASSERT_TRUE(item.ok()) << item.error().toStdString();
         ids << item->id;
     }
-    // The private score is left out; "Concerto …" sorts before "Rhapsody …".
-    EXPECT_EQ(ids, (QStringList { QStringLiteral("score-marchetti-violin"), QStringLiteral("score-l'ombre\\cello") }));
-    const LibraryItem first = LibraryItem::fromJson(result.at(0)).value();
-    EXPECT_EQ(first.slug, QStringLiteral("marchetti-violin-concerto"));
-    EXPECT_EQ(first.instrument, Instrument::violin);
-    EXPECT_EQ(first.layers, (QStringList { QStringLiteral("s"), QStringLiteral("w") }));
+    // Other tests may add scores to the dataset, so only the fixture's own ones are checked: the
+    // private score is left out, and "Concerto …" sorts before "Rhapsody …".
+    const qsizetype violin = ids.indexOf(QStringLiteral("score-marchetti-violin"));
+    const qsizetype cello = ids.indexOf(QStringLiteral("score-l'ombre\\cello"));
+    ASSERT_GE(violin, 0);
+    EXPECT_GT(cello, violin);
+    EXPECT_FALSE(ids.contains(QStringLiteral("score-hidden-sketch")));
+    const LibraryItem violinItem = LibraryItem::fromJson(result.at(size_t(violin))).value();
+    EXPECT_EQ(violinItem.slug, QStringLiteral("marchetti-violin-concerto"));
+    EXPECT_EQ(violinItem.instrument, Instrument::violin);
+    EXPECT_EQ(violinItem.layers, (QStringList { QStringLiteral("s"), QStringLiteral("w") }));
 }
 
 TEST(ContentServiceQuery, ScoreWhoseIdHoldsAQuoteAndABackslashIsFoundAndReadsAsInitScore)
