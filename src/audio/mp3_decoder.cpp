@@ -39,6 +39,34 @@ off_t seekBytes(void* handle, off_t offset, int whence)
     return off_t(target);
 }
 
+quint32 bigEndian32(const uchar* p)
+{
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+// True when the stream's Xing/Info header states its byte count and the data holds that many
+// bytes: the header's frame count then describes this file, not a longer one it was cut from.
+bool infoHeaderMatchesSize(const uchar* data, qint64 size)
+{
+    qint64 start = 0;
+    if (size >= 10 && std::memcmp(data, "ID3", 3) == 0) {
+        const qint64 tagSize = (qint64(data[6] & 0x7f) << 21) | (qint64(data[7] & 0x7f) << 14)
+            | (qint64(data[8] & 0x7f) << 7) | qint64(data[9] & 0x7f);
+        start = 10 + tagSize + ((data[5] & 0x10) ? 10 : 0);
+    }
+    // The header sits in the first frame, after the side information (at most 36 bytes in).
+    for (qint64 at = start + 4; at + 16 <= size && at < start + 64; ++at) {
+        if (std::memcmp(data + at, "Xing", 4) != 0 && std::memcmp(data + at, "Info", 4) != 0)
+            continue;
+        const quint32 flags = bigEndian32(data + at + 4);
+        if (!(flags & 0x1) || !(flags & 0x2))
+            return false;
+        const qint64 bytes = bigEndian32(data + at + 12);
+        return bytes > 0 && start + bytes <= size;
+    }
+    return false;
+}
+
 QString describe(mpg123_handle* handle, int code)
 {
     return QString::fromUtf8(handle ? mpg123_strerror(handle) : mpg123_plain_strerror(code));
@@ -83,10 +111,23 @@ Result<Mp3Probe> Mp3Decoder::probe(const uchar* data, qint64 size)
     int channels = 0;
     int encoding = 0;
     QString error;
-    if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK)
+    long delay = -1;
+    long padding = -1;
+    if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK) {
         error = QStringLiteral("not an MPEG audio stream");
-    else if (mpg123_scan(handle) != MPG123_OK)
+    } else if (mpg123_getstate(handle, MPG123_ENC_DELAY, &delay, nullptr) == MPG123_OK
+               && mpg123_getstate(handle, MPG123_ENC_PADDING, &padding, nullptr) == MPG123_OK && delay >= 0
+               && padding >= 0 && infoHeaderMatchesSize(data, size) && mpg123_length(handle) > 0) {
+        // The encoder's tag gives the exact frame count, delay and padding: the length is known
+        // from the first frame, and the rest of the file is not touched until it is played.
+        // Decoders then index the stream as they go.
+        probe.length = { qint64(mpg123_length(handle)), int(rate) };
+        probe.channels = channels;
+        mpg123_delete(handle);
+        return probe;
+    } else if (mpg123_scan(handle) != MPG123_OK) {
         error = QStringLiteral("mpg123: %1").arg(describe(handle, 0));
+    }
     if (error.isEmpty()) {
         const off_t frames = mpg123_length(handle);
         off_t* offsets = nullptr;

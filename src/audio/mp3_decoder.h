@@ -1,7 +1,8 @@
 #pragma once
 // Decodes MPEG audio held in memory with libmpg123 in gapless mode: the decoded length equals
-// the encoder's input length. probe() learns a file's exact length and frame index without
-// decoding it; a decoder then streams float frames from any position.
+// the encoder's input length. probe() learns a file's exact length without decoding it, from
+// the encoder's tag or else from a scan of the frame headers that also builds a frame index; a
+// decoder then streams float frames from any position.
 #include "audio/source_data.h"
 #include "models/result.h"
 

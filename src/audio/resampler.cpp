@@ -7,8 +7,9 @@
 namespace quorvel::audio {
 
 namespace {
-// High quality: the pass band covers everything a 44.1 kHz recording holds.
-soxr_quality_spec_t quality() { return soxr_quality_spec(SOXR_HQ, 0); }
+// 16-bit quality with a steep filter: beyond what an mp3 carries, at half the cost of the
+// 20-bit setting (eight streams of stems are resampled at once).
+soxr_quality_spec_t quality() { return soxr_quality_spec(SOXR_MQ, 0); }
 }
 
 Resampler::~Resampler()

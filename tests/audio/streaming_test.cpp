@@ -41,6 +41,28 @@ TEST(AudioStreaming, Mp3LengthIsTheEncodersInputLength)
     }
 }
 
+TEST(AudioStreaming, ACutFileIsMeasuredByItsFramesNotItsTag)
+{
+    const qint64 frames = 44100 * 4;
+    QByteArray bytes = mp3Bytes(sine(frames, 44100, 440.0), 44100);
+    bytes.truncate(bytes.size() / 2);
+    const auto loaded = loadSourceFromMemory(bytes, 48000);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
+    const qint64 length = (*loaded)->length.frames;
+    EXPECT_GT(length, frames / 3);
+    EXPECT_LT(length, frames * 2 / 3);
+    auto decoder = Mp3Decoder::open(**loaded);
+    ASSERT_TRUE(decoder.ok());
+    std::vector<float> buffer(4096 * 2);
+    qint64 total = 0;
+    for (qint64 n; (n = (*decoder)->read(buffer.data(), 4096)) > 0;)
+        total += n;
+    // The frames are counted by a scan; the decoder's own start delay, which the cut tag no
+    // longer accounts for, is the only difference.
+    EXPECT_LE(total, length);
+    EXPECT_GE(total, length - 1152);
+}
+
 TEST(AudioStreaming, AVoicePlaysTheResampledLengthThenEnds)
 {
     ManualEngine e;
