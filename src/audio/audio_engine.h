@@ -12,7 +12,8 @@
 // does I/O, and hands ended voices back on a second queue so that the UI thread frees them. A
 // worker thread decodes (libmpg123, gapless) and resamples (libsoxr) each streaming voice into
 // its own ring of about 0.7 s; a source keeps only its compressed bytes (or a mapping of its
-// file) and a frame index, so its length is known without decoding. A voice's first frames are
+// file), and its length comes from the encoder's tag or a scan of the frame headers, never from
+// decoding. Short wav sounds are kept decoded at the engine's rate. A voice's first frames are
 // decoded when it starts, and on the manual device every block's decoding runs inline before
 // the mix, so its output depends only on the calls and render sizes.
 #include "audio/audio_device.h"

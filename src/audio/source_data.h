@@ -1,7 +1,8 @@
 #pragma once
 // The immutable data of one loaded source, shared by the engine and the voices that play it.
-// A compressed source keeps only its bytes (or a mapping of its file) and a frame index; a
-// short sound is kept decoded, as stereo floats at the engine's rate.
+// A compressed source keeps only its bytes (or a mapping of its file) and, when its length had
+// to be found by a scan, a frame index; a short sound is kept decoded, as stereo floats at the
+// engine's rate.
 #include "audio/audio_types.h"
 
 #include <QByteArray>
