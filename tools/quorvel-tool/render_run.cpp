@@ -1,13 +1,254 @@
+// quorvel-tool render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome]: plays a
+// whole score as the program would (the score through the content service, then the cache;
+// the playlist of the chosen movements; auto-continue as the score sets it, start-or-continue
+// pressed again wherever a section ends without it) in virtual time on a manual audio device,
+// writes the 48 kHz stereo render and prints one JSON line per sound event.
 #include "commands.h"
 
+#include "audio/audio_engine.h"
+#include "audio/manual_device.h"
+#include "controllers/persistent_data_controller.h"
+#include "platform/http_client.h"
+#include "platform/http_reachability.h"
+#include "platform/preference_store.h"
+#include "platform/qt_scheduler.h"
+#include "platform/settings.h"
+#include "platform/virtual_scheduler.h"
+#include "providers/playlist_provider.h"
+#include "providers/playlist_provider_engine.h"
+#include "providers/playlist_provider_storage.h"
+#include "providers/score_provider.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTextStream>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <vector>
 
 namespace quorvel::tool {
 
-int renderRun(const QStringList&)
+namespace {
+
+constexpr int kRate = 48000;
+// A run that has not stopped after this much audio is stuck.
+constexpr qint64 kMaxRenderMs = 4 * 3600 * 1000;
+
+QCoro::Task<void> fetchScore(ScoreProvider& scores, QString id, std::optional<Score>& out)
 {
-    QTextStream(stderr) << "not available in this build\n";
-    return 2;
+    out = co_await scores.getScore(id);
+}
+
+// Forwards to the engine and reports every voice it starts, with its frame.
+class ReportingBackend final : public PlaybackBackend {
+public:
+    ReportingBackend(PlaybackBackend& inner, std::function<void(SourceId, qint64)> onStart)
+        : _inner(inner), _onStart(std::move(onStart)) { }
+    bool isInitialized() const override { return _inner.isInitialized(); }
+    QCoro::Task<Result<void>> init() override { return _inner.init(); }
+    QCoro::Task<Result<SourceId>> loadAsset(QString p) override { return _inner.loadAsset(p); }
+    QCoro::Task<Result<SourceId>> loadFile(QString p) override { return _inner.loadFile(p); }
+    QCoro::Task<Result<SourceId>> loadUrl(QString a) override { return _inner.loadUrl(a); }
+    std::chrono::microseconds length(SourceId s) const override { return _inner.length(s); }
+    VoiceId play(SourceId s) override
+    {
+        _onStart(s, _inner.currentFrame());
+        return _inner.play(s);
+    }
+    VoiceId playAtFrame(SourceId s, qint64 frame, double volume) override
+    {
+        _onStart(s, frame);
+        return _inner.playAtFrame(s, frame, volume);
+    }
+    void stop(VoiceId v) override { _inner.stop(v); }
+    void setVolume(VoiceId v, double volume) override { _inner.setVolume(v, volume); }
+    double volume(VoiceId v) const override { return _inner.volume(v); }
+    std::chrono::microseconds position(VoiceId v) const override { return _inner.position(v); }
+    void seek(VoiceId v, std::chrono::microseconds p) override { _inner.seek(v, p); }
+    QCoro::Task<void> disposeAll() override { return _inner.disposeAll(); }
+    void dispose(SourceId s) override { _inner.dispose(s); }
+    void setGlobalVolume(double volume) override { _inner.setGlobalVolume(volume); }
+    qint64 currentFrame() const override { return _inner.currentFrame(); }
+    int sampleRate() const override { return _inner.sampleRate(); }
+
+private:
+    PlaybackBackend& _inner;
+    std::function<void(SourceId, qint64)> _onStart;
+};
+
+bool writeFloatWav(const QString& path, const std::vector<float>& interleaved)
+{
+    QByteArray wav;
+    auto put32 = [&](quint32 v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&](quint16 v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
+    const quint32 bytes = quint32(interleaved.size() * sizeof(float));
+    wav.append("RIFF");
+    put32(36 + bytes);
+    wav.append("WAVEfmt ");
+    put32(16);
+    put16(3); // IEEE float: the render may exceed full scale at the program's default volume
+    put16(2);
+    put32(kRate);
+    put32(kRate * 8);
+    put16(8);
+    put16(32);
+    wav.append("data");
+    put32(bytes);
+    wav.append(reinterpret_cast<const char*>(interleaved.data()), qsizetype(bytes));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(wav);
+    return file.commit();
+}
+
+} // namespace
+
+int renderRun(const QStringList& arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    SettingsResult loaded = loadSettings(SettingsInput { arguments });
+    if (!loaded.settings) {
+        err << loaded.error << "\n";
+        return 2;
+    }
+    QString scoreId;
+    QString outPath;
+    std::optional<QList<int>> movementNumbers;
+    bool metronome = false;
+    const QStringList args = loaded.remainingArguments;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == "--out" && i + 1 < args.size()) {
+            outPath = args[++i];
+        } else if (args[i] == "--movements" && i + 1 < args.size()) {
+            QList<int> numbers;
+            for (const QString& part : args[++i].split(',', Qt::SkipEmptyParts)) {
+                bool ok = false;
+                numbers.append(part.trimmed().toInt(&ok));
+                if (!ok) {
+                    err << "--movements takes numbers separated by commas\n";
+                    return 2;
+                }
+            }
+            movementNumbers = numbers;
+        } else if (args[i] == "--metronome") {
+            metronome = true;
+        } else if (scoreId.isEmpty() && !args[i].startsWith("--")) {
+            scoreId = args[i];
+        } else {
+            err << "unknown argument " << args[i] << "\n";
+            return 2;
+        }
+    }
+    if (scoreId.isEmpty() || outPath.isEmpty()) {
+        err << "usage: quorvel-tool render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome]\n";
+        return 2;
+    }
+
+    // The score comes the normal way: the content service, then the cache.
+    QtScheduler realTime;
+    HttpClient http;
+    HttpReachability reachability(loaded.settings->cmsApiBase, realTime);
+    PersistentDataController storage(http, *loaded.settings, reachability);
+    ScoreProvider scores(storage);
+    std::optional<Score> score;
+    QCoro::waitFor(fetchScore(scores, scoreId, score));
+    if (!score) {
+        err << "no score " << scoreId << " from the content service or the cache\n";
+        return 1;
+    }
+
+    // The program's settings, with the metronome switched on only when asked for.
+    QTemporaryDir preferencesDir;
+    PreferenceStore preferences(preferencesDir.path() + "/preferences.ini");
+    preferences.setBool(PreferenceKeys::metronomeMuted, !metronome);
+
+    auto device = std::make_unique<audio::ManualDevice>();
+    audio::ManualDevice* manual = device.get();
+    audio::AudioEngine engine(std::move(device));
+    EnginePlaybackBackend engineBackend(engine, &http);
+    VirtualScheduler scheduler;
+    std::vector<float> rendered;
+    scheduler.setRenderHook([&](qint64 from, qint64 to) {
+        if (!manual->isStarted())
+            return;
+        const auto frames = manual->render(int((to - from) * kRate / 1000));
+        rendered.insert(rendered.end(), frames.begin(), frames.end());
+    });
+
+    PlaylistProvider* holder = nullptr;
+    auto printEvent = [&](qint64 frame, const char* event, const QString& section) {
+        nlohmann::ordered_json line;
+        line["frame"] = frame;
+        line["event"] = event;
+        line["section"] = section.toStdString();
+        out << QString::fromStdString(line.dump()) << "\n";
+        out.flush();
+    };
+    ReportingBackend backend(engineBackend, [&](PlaybackBackend::SourceId source, qint64 frame) {
+        if (!holder)
+            return;
+        const auto& state = holder->state();
+        const QString key = state.currentSectionKey.value_or(QString());
+        if (source == state.bellSource)
+            printEvent(frame, "bell", key);
+        else if (source == state.clickSource)
+            printEvent(frame, "click", key);
+        else
+            for (const PlayerPool& pool : state.playerPools)
+                if (pool.audioSource == source)
+                    printEvent(frame, "section_start", pool.sectionKey);
+    });
+    StoragePlaylistMedia media(storage);
+    PlaylistProvider playlist(scheduler, backend, media, preferences);
+    holder = &playlist;
+
+    for (const Movement& movement : score->setupMovements) {
+        if (!movementNumbers || movementNumbers->contains(movement.index))
+            playlist.addMovement(*score, movement);
+    }
+    playlist.buildPlaylist(*score);
+    if (playlist.state().playlist.isEmpty()) {
+        err << "no sections to play\n";
+        return 1;
+    }
+    QCoro::waitFor(playlist.initSessionPlayers(playlist.state().playlist.first().key));
+    if (playlist.state().playerPools.size() != playlist.state().playlist.size())
+        err << "warning: " << playlist.state().error << "\n";
+    playlist.setMovementIndexByKey(playlist.state().playlist.first().movementKey);
+
+    bool wasPlaying = false;
+    QObject::connect(&playlist, &PlaylistProvider::changed, [&] {
+        if (wasPlaying && !playlist.state().isPlaying)
+            printEvent(engine.frameClock(), "stop", playlist.state().currentSectionKey.value_or(QString()));
+        wasPlaying = playlist.state().isPlaying;
+    });
+
+    playlist.startOrContinue();
+    qint64 quietFrames = 0;
+    while (playlist.state().isPlaying && scheduler.nowMs() < kMaxRenderMs) {
+        scheduler.advance(Scheduler::FrameInterval.count());
+        // A section that ended without continuing by itself: the performer presses Enter.
+        const quint64 voice = playlist.state().currentHandle;
+        if (voice && backend.position(voice).count() == 0)
+            ++quietFrames;
+        else
+            quietFrames = 0;
+        if (quietFrames > 2)
+            playlist.startOrContinue();
+    }
+    scheduler.advance(2000); // let the last tails and clicks ring out
+
+    if (!writeFloatWav(outPath, rendered)) {
+        err << "cannot write " << outPath << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace quorvel::tool
