@@ -68,7 +68,7 @@ const Timbre& timbreOf(Voice voice)
     static const Timbre cello { &bass, 0.04, 0.3, 0.0015, 0.0, 0.17f };
     static const Timbre flautist { &flute, 0.04, 0.2, 0.004, 0.0, 0.15f };
     static const Timbre clarinet { &reed, 0.06, 0.2, 0.0, 0.0, 0.07f };
-    static const Timbre horns { &horn, 0.09, 0.35, 0.0, 3.0, 0.09f };
+    static const Timbre horns { &horn, 0.09, 0.35, 0.0, 0.0, 0.09f };
     switch (voice) {
     case Voice::StringPad:
         return pad;
@@ -139,15 +139,17 @@ void playTone(const NoteEvent& note, int tempo, int64_t musicEnd, std::vector<fl
     double vre = 1.0, vim = 0.0;
     double level = 1.0;
 
+    const double perAttackSample = 1.0 / attackSamples;
+    const double vibratoGrowth = timbre.vibratoDepth / (0.4 * kSampleRate);
     for (int64_t i = span.start; i < end; ++i) {
         const double t = static_cast<double>(i - span.start);
-        double envelope = t < attackSamples ? t / attackSamples : 1.0;
+        double envelope = t < attackSamples ? t * perAttackSample : 1.0;
         if (i >= span.off) {
             level *= releaseRate;
             envelope *= level;
         }
         // The vibrato grows in after the attack, as a player's does.
-        const double depth = timbre.vibratoDepth * std::min(1.0, t / (0.4 * kSampleRate));
+        const double depth = std::min(timbre.vibratoDepth, t * vibratoGrowth);
         const double increment = base * (1.0 + depth * vim);
         const double nre = vre * vc - vim * vs;
         vim = vre * vs + vim * vc;
