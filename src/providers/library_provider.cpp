@@ -29,7 +29,7 @@ QCoro::Task<QList<LibraryItem>> LibraryProvider::getLibrary()
     if (!*alive)
         co_return QList<LibraryItem>();
     if (generation != _generation)
-        co_return _library;
+        co_return QList<LibraryItem>(_library); // a copy: the holder keeps its list
 
     if (online) {
         qCInfo(lcLibrary) << "fetching library";
@@ -37,7 +37,7 @@ QCoro::Task<QList<LibraryItem>> LibraryProvider::getLibrary()
         if (!*alive)
             co_return QList<LibraryItem>();
         if (generation != _generation)
-            co_return _library;
+            co_return QList<LibraryItem>(_library); // a copy: the holder keeps its list
         setLibrary(items);
         setIndexedLibrary(libraryIndex(_library));
         getRecentlyUpdatedItems(_library);
@@ -48,7 +48,7 @@ QCoro::Task<QList<LibraryItem>> LibraryProvider::getLibrary()
         if (!*alive)
             co_return QList<LibraryItem>();
         if (generation != _generation)
-            co_return _library;
+            co_return QList<LibraryItem>(_library); // a copy: the holder keeps its list
         if (local) {
             setLibrary(*local);
             setIndexedLibrary(libraryIndex(_library));
@@ -59,7 +59,7 @@ QCoro::Task<QList<LibraryItem>> LibraryProvider::getLibrary()
         }
     }
     setIsLoading(false);
-    co_return _library;
+    co_return QList<LibraryItem>(_library); // a copy: the holder keeps its list
 }
 
 const QList<LibraryItem>& LibraryProvider::getRecentlyUpdatedItems(const QList<LibraryItem>& items)

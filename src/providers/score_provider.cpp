@@ -82,7 +82,7 @@ QCoro::Task<std::optional<Score>> ScoreProvider::getScore(QString id)
     const auto alive = _alive;
     if (_currentScore && _currentScore->id == id) {
         co_await _checkRevision(id);
-        co_return *alive ? _currentScore : std::nullopt;
+        co_return *alive ? std::optional<Score>(_currentScore) : std::nullopt;
     }
     const quint64 generation = ++_scoreGeneration;
     _movementIndex = 0;
@@ -105,7 +105,7 @@ QCoro::Task<std::optional<Score>> ScoreProvider::getScore(QString id)
         setMovementIndex(_movementIndex); // started, not awaited
     }
     _isLoading = false;
-    co_return _currentScore;
+    co_return std::optional<Score>(_currentScore); // a copy: the holder keeps its score
 }
 
 QCoro::Task<void> ScoreProvider::setMovementIndex(int index)
@@ -131,7 +131,7 @@ QCoro::Task<std::optional<Section>> ScoreProvider::setCurrentSection(QString sec
                                     [&](const Section& section) { return section.key == sectionKey; });
     if (found == sections.cend()) {
         qCWarning(lcScore).noquote() << "ignored section key not in the current movement:" << sectionKey;
-        co_return _currentSection;
+        co_return std::optional<Section>(_currentSection);
     }
     const Section section = *found;
     setCurrentSection(section);
@@ -142,7 +142,7 @@ QCoro::Task<std::optional<Section>> ScoreProvider::setCurrentSection(QString sec
         if (!*alive)
             co_return std::nullopt;
     }
-    co_return _currentSection;
+    co_return std::optional<Section>(_currentSection);
 }
 
 QCoro::Task<std::optional<QString>> ScoreProvider::setImageFle()

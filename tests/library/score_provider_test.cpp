@@ -1,0 +1,158 @@
+// The score holder against the local service: opening a score, moving between movements and
+// sections, the revision check, the update and the whole-score download.
+#include "../controllers/storage_fixture.h"
+
+#include "providers/score_provider.h"
+
+#include <QTest>
+
+namespace quorvel::test {
+namespace {
+
+QString fixtureStorage(const QString& relative)
+{
+    return QStringLiteral(QUORVEL_SOURCE_DIR "/tests/fixtures/service-data/storage/storage-tests/") + relative;
+}
+
+class ScoreProviderTest : public StorageTest {
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        storage = makeStorage(true);
+        scores = std::make_unique<ScoreProvider>(*storage);
+    }
+    void TearDown() override
+    {
+        for (const QString& path : std::as_const(controlled))
+            service::reset(path);
+    }
+    void open(const QString& rev = storageScoreRev)
+    {
+        scores->setCurrentScoreIdAndRevision(storageScoreId, rev);
+        ASSERT_TRUE(wait(scores->getScore(storageScoreId)).has_value());
+        // The first movement is made current without being waited for; its image follows.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scores->sectionImageFile().has_value(); }, 20000));
+    }
+    QString audioDir() const { return root + "/" + storageScoreId + "/audio"; }
+
+    std::unique_ptr<PersistentDataController> storage;
+    std::unique_ptr<ScoreProvider> scores;
+    QStringList controlled;
+};
+
+TEST_F(ScoreProviderTest, OpeningMakesTheFirstSectionCurrent)
+{
+    open();
+    ASSERT_TRUE(scores->currentScore());
+    EXPECT_EQ(scores->currentScore()->id, storageScoreId);
+    EXPECT_TRUE(scores->currentScore()->movements.isEmpty());
+    EXPECT_EQ(scores->movementIndex(), 0);
+    ASSERT_NE(scores->currentMovement(), nullptr);
+    EXPECT_EQ(scores->currentMovement()->key, "st-mv-1");
+    EXPECT_EQ(scores->currentSections().size(), 2);
+    EXPECT_EQ(scores->currentSectionKey(), "st-a");
+    EXPECT_EQ(scores->currentTempo(), 60);
+    EXPECT_EQ(*scores->sectionImageFile(),
+              root + "/" + storageScoreId + "/images/5707a0e5e7a0e5e7a0e5e7a0e5e7a0e5e7a0e5e7-64x32.png");
+    EXPECT_TRUE(QFileInfo::exists(*scores->sectionImageFile()));
+    EXPECT_FALSE(scores->isLoading());
+    // Seen for the first time: up to date, and its revision is recorded.
+    EXPECT_TRUE(scores->scoreIsUptoDate());
+    EXPECT_EQ(fileBytes(root + "/" + storageScoreId + "/score_rev.json"), R"({"rev":"storageTestsRev2"})");
+    QList<int> numbers;
+    for (const Section& section : scores->allSections())
+        numbers.append(section.sectionIndex);
+    EXPECT_EQ(numbers, QList<int>({ 0, 1, 2 }));
+}
+
+TEST_F(ScoreProviderTest, MovingBetweenMovementsAndSections)
+{
+    open();
+    wait(scores->setMovementIndex(1));
+    EXPECT_EQ(scores->currentMovement()->key, "st-mv-2");
+    EXPECT_EQ(scores->currentSectionKey(), "st-c");
+    // A section without an image keeps the image of the section before.
+    EXPECT_TRUE(scores->sectionImageFile().has_value());
+
+    // A stale key is ignored.
+    const std::optional<Section> kept = wait(scores->setCurrentSection("st-a"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->key, "st-c");
+    EXPECT_EQ(scores->currentSectionKey(), "st-c");
+
+    // Coming back from the performance screen restores movement and section quietly.
+    wait(scores->setCurrentSectionByKey("st-mv-1", "st-b"));
+    EXPECT_EQ(scores->movementIndex(), 0);
+    EXPECT_EQ(scores->currentSection()->key, "st-b");
+    EXPECT_EQ(scores->currentSectionKey(), "st-c");
+
+    // Asking for the open score again only checks the revision.
+    scores->setCurrentScoreIdAndRevision(storageScoreId, "someNewerRev");
+    ASSERT_TRUE(wait(scores->getScore(storageScoreId)));
+    EXPECT_FALSE(scores->scoreIsUptoDate());
+    EXPECT_EQ(scores->currentSection()->key, "st-b");
+}
+
+TEST_F(ScoreProviderTest, StoredRevisionDifferingFromTheLibraryOffersAnUpdate)
+{
+    putFile(root + "/" + storageScoreId + "/score_rev.json", R"({"rev":"storageTestsRev1"})");
+    open();
+    EXPECT_FALSE(scores->scoreIsUptoDate());
+    wait(scores->updateCurrentScore());
+    EXPECT_TRUE(scores->scoreIsUptoDate());
+    EXPECT_FALSE(scores->isLoading());
+    EXPECT_EQ(fileBytes(root + "/" + storageScoreId + "/score_rev.json"), R"({"rev":"storageTestsRev2"})");
+    EXPECT_EQ(scores->currentScore()->rev, storageScoreRev);
+}
+
+TEST_F(ScoreProviderTest, WholeScoreDownload)
+{
+    open();
+    const QStringList files = { "1/A/StorageTests_1_A_60.mp3", "1/A/StorageTests_1_A_70.mp3",
+                                "1/B/StorageTests_1_B_60.mp3", "1/B/StorageTests_1_B_70.mp3",
+                                "2/C/StorageTests_2_C_60.mp3", "2/C/StorageTests_2_C_70.mp3" };
+    struct Case {
+        const char* name;
+        QString refused; // a file the storage refuses, or none
+        QString cut;     // a file whose body the storage cuts short, or none
+        double progress;
+        qsizetype cached;
+    };
+    const Case cases[] = {
+        { "one refused", files.at(3), {}, 5.0 / 6.0, 5 },
+        { "one cut short", {}, files.at(4), 5.0 / 6.0, 5 },
+        { "all complete", {}, {}, 0.0, 6 },
+    };
+    for (const Case& c : cases) {
+        QDir(audioDir()).removeRecursively();
+        if (!c.refused.isEmpty()) {
+            controlled.append(storagePath(c.refused));
+            service::answerStatus(storagePath(c.refused), 404);
+        }
+        if (!c.cut.isEmpty()) {
+            controlled.append(storagePath(c.cut));
+            service::cutBody(storagePath(c.cut), 50, true);
+        }
+        QList<double> progress;
+        auto connection = QObject::connect(scores.get(), &ScoreProvider::changed,
+                                           [&] { progress.append(scores->progressDownload()); });
+        wait(scores->saveAudioFiles());
+        QObject::disconnect(connection);
+        for (const QString& path : std::as_const(controlled))
+            service::reset(path);
+        EXPECT_DOUBLE_EQ(scores->progressDownload(), c.progress) << c.name;
+        EXPECT_TRUE(progress.contains(0.5)) << c.name;
+        EXPECT_EQ(QDir(audioDir()).entryList(QDir::Files).size(), c.cached) << c.name;
+        // Whatever is cached is whole.
+        for (const QString& file : files) {
+            const QString cached = audioDir() + "/" + file.section('/', -1);
+            if (QFileInfo::exists(cached)) {
+                EXPECT_EQ(fileBytes(cached), fileBytes(fixtureStorage(file))) << c.name << file.toStdString();
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace quorvel::test
