@@ -186,8 +186,8 @@ private:
 };
 
 // One section of a test score.
-struct SectionSpec {
-    SectionSpec(const char* key_, qint64 lengthMs_ = 30000, std::optional<qint64> markerMs_ = std::nullopt,
+struct SectionPlan {
+    SectionPlan(const char* key_, qint64 lengthMs_ = 30000, std::optional<qint64> markerMs_ = std::nullopt,
                 std::optional<bool> autoContinue_ = std::nullopt, bool looped_ = false, bool muted_ = false)
         : key(QString::fromUtf8(key_)), lengthMs(lengthMs_), markerMs(markerMs_), autoContinue(autoContinue_),
           looped(looped_), muted(muted_)
@@ -207,11 +207,11 @@ inline QString audioName(const QString& sectionKey, int tempo)
 }
 
 // A section at default tempo 60 with tempos 60 and 75 (75 renders 60/75 of the length).
-inline Section makeSection(const SectionSpec& spec, const QString& movementKey, const QString& scoreId)
+inline Section makeSection(const SectionPlan& plan, const QString& movementKey, const QString& scoreId)
 {
     Section section;
-    section.key = spec.key;
-    section.name = spec.key;
+    section.key = plan.key;
+    section.name = plan.key;
     section.movementKey = movementKey;
     section.scoreId = scoreId;
     section.defaultTempo = 60;
@@ -219,20 +219,20 @@ inline Section makeSection(const SectionSpec& spec, const QString& movementKey, 
     section.step = 15;
     section.tempoRange = { 60, 75 };
     for (int tempo : section.tempoRange)
-        section.fileList.append(QStringLiteral("https://storage.test/demo/") + audioName(spec.key, tempo));
-    section.clickDataUrl = QStringLiteral("https://storage.test/demo/") + spec.key + QStringLiteral("_click.json");
-    section.defaultSectionLength = double(spec.lengthMs) / 1000.0;
-    if (spec.markerMs)
-        section.autoContinueMarker = std::chrono::milliseconds(*spec.markerMs);
-    section.autoContinue = spec.autoContinue;
-    section.looped = spec.looped;
-    section.muted = spec.muted;
+        section.fileList.append(QStringLiteral("https://storage.test/demo/") + audioName(plan.key, tempo));
+    section.clickDataUrl = QStringLiteral("https://storage.test/demo/") + plan.key + QStringLiteral("_click.json");
+    section.defaultSectionLength = double(plan.lengthMs) / 1000.0;
+    if (plan.markerMs)
+        section.autoContinueMarker = std::chrono::milliseconds(*plan.markerMs);
+    section.autoContinue = plan.autoContinue;
+    section.looped = plan.looped;
+    section.muted = plan.muted;
     section.metronomeAvailable = true;
-    section.sectionImage = SectionImage { QStringLiteral("image"), SectionImageAsset { QStringLiteral("img-") + spec.key } };
+    section.sectionImage = SectionImage { QStringLiteral("image"), SectionImageAsset { QStringLiteral("img-") + plan.key } };
     return section;
 }
 
-inline Movement makeMovement(const QString& key, int index, const QList<SectionSpec>& sections,
+inline Movement makeMovement(const QString& key, int index, const QList<SectionPlan>& sections,
                              const QString& scoreId = QStringLiteral("score-1"), std::optional<int> renderTail = std::nullopt)
 {
     Movement movement;
@@ -241,8 +241,8 @@ inline Movement makeMovement(const QString& key, int index, const QList<SectionS
     movement.title = QStringLiteral("Movement ") + QString::number(index);
     movement.score.ref = scoreId;
     movement.renderTail = renderTail;
-    for (const SectionSpec& spec : sections)
-        movement.setupSections.append(makeSection(spec, key, scoreId));
+    for (const SectionPlan& plan : sections)
+        movement.setupSections.append(makeSection(plan, key, scoreId));
     return movement;
 }
 

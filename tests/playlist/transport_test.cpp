@@ -14,7 +14,7 @@ constexpr qint64 kFramesPerMs = 48;
 
 // A harness with one movement of the given sections, its session started at the first one.
 struct Session : PlaylistHarness {
-    explicit Session(const QList<SectionSpec>& sections, std::optional<int> renderTail = std::nullopt)
+    explicit Session(const QList<SectionPlan>& sections, std::optional<int> renderTail = std::nullopt)
     {
         movement = makeMovement("m1", 1, sections, "score-1", renderTail);
         score = makeScore("score-1", { movement });
@@ -180,7 +180,7 @@ TEST(Transport, LeavingALoopedSectionEndsItsLoop)
 
 TEST(Transport, SkippedSectionsArePassedOverExceptInPerformanceMode)
 {
-    const QList<SectionSpec> sections {
+    const QList<SectionPlan> sections {
         { "a", 10000, 8000, true }, { "b", 10000, std::nullopt, std::nullopt, false, true },
         { "c", 10000, std::nullopt, std::nullopt, false, true }, { "d", 10000 }
     };
