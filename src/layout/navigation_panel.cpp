@@ -21,12 +21,12 @@ QFrame* separator(QWidget* parent)
     return line;
 }
 
-// The application icon clipped to a circle, centred in its band.
-QWidget* iconBand(QWidget* parent)
+// The application icon (the practice screen's piano) clipped to a circle, centred in its band.
+QWidget* iconBand(const NavigationProvider& navigation, QWidget* parent)
 {
     auto* band = new QWidget(parent);
     band->setFixedHeight(182);
-    auto* icon = new QLabel(iconText(Icons::piano), band);
+    auto* icon = new QLabel(iconText(navigation.screens().at(NavigationProvider::practice).icon), band);
     icon->setObjectName(QStringLiteral("appIcon"));
     icon->setFixedSize(120, 120);
     icon->setAlignment(Qt::AlignCenter);
@@ -47,7 +47,7 @@ NavigationPanel::NavigationPanel(NavigationProvider& navigation, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(iconBand(this));
+    layout->addWidget(iconBand(navigation, this));
     layout->addWidget(separator(this));
     for (int index : { int(NavigationProvider::library), int(NavigationProvider::practice), int(NavigationProvider::help) })
         layout->addWidget(new NavigationItem(navigation, index, this));

@@ -34,13 +34,9 @@ inline QString iconText(char16_t codePoint)
     return QString(QChar(codePoint));
 }
 
-// Code points of the icons used across the program.
+// Code points of the icons used across the program. The screens' own icons are in their
+// NavigationScreen entries.
 namespace Icons {
-inline constexpr char16_t libraryBooks = u'\ue02f';
-inline constexpr char16_t piano = u'\ue521';
-inline constexpr char16_t book = u'\ue865';
-inline constexpr char16_t help = u'\ue887';
-inline constexpr char16_t settings = u'\ue8b8';
 inline constexpr char16_t menu = u'\ue5d2';
 inline constexpr char16_t refresh = u'\ue5d5';
 inline constexpr char16_t payment = u'\ue8a1';

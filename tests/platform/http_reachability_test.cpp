@@ -1,7 +1,7 @@
 #include "platform/http_reachability.h"
 #include "platform/virtual_scheduler.h"
 
-#include "wait.h"
+#include "support/wait.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>

@@ -1,6 +1,6 @@
 #include "providers/opacity_provider.h"
 
-#include "wait.h"
+#include "support/wait.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
