@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -64,10 +65,8 @@ TEST(HttpReachabilityTest, MonitorProbesAgainEveryInterval)
     EXPECT_EQ(reports.takeFirst().at(0).toBool(), false);
     EXPECT_EQ(scheduler.pendingTimers(), 1) << "the next probe is planned";
     scheduler.advance(1000);
-    // The second probe is under way; once it answers, the one after it is planned.
-    for (int i = 0; i < 500 && scheduler.pendingTimers() == 0; ++i)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    EXPECT_EQ(scheduler.pendingTimers(), 1);
+    // The second probe is under way; once the refusal arrives, the one after it is planned.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scheduler.pendingTimers() == 1; }, 5000));
     reachability.stop();
     EXPECT_EQ(scheduler.pendingTimers(), 0);
 }
