@@ -2,12 +2,20 @@
 
 #include "app/main_window.h"
 #include "app/shell_shortcuts.h"
+#include "audio/audio_engine.h"
+#include "controllers/persistent_data_controller.h"
 #include "layout/responsive_layout.h"
+#include "platform/http_client.h"
 #include "platform/http_reachability.h"
 #include "platform/preference_store.h"
 #include "platform/qt_scheduler.h"
 #include "providers/app_connection.h"
+#include "providers/library_provider.h"
 #include "providers/navigation_provider.h"
+#include "providers/playlist_provider.h"
+#include "providers/playlist_provider_engine.h"
+#include "providers/playlist_provider_storage.h"
+#include "providers/score_provider.h"
 #include "providers/theme_provider.h"
 #include "screens/admin_screen.h"
 #include "screens/help_screen.h"
@@ -70,8 +78,18 @@ void Application::_createHolders()
     _theme = std::make_unique<ThemeProvider>();
     _navigation = std::make_unique<NavigationProvider>();
     _connection = std::make_unique<AppConnection>(*_reachability);
-    // AppUpdateService (its creation starts the version check), LibraryProvider, ScoreProvider
-    // and PlaylistProvider are created here, in that order.
+    // AppUpdateService (its creation starts the version check) goes here once it exists.
+
+    _http = std::make_unique<HttpClient>();
+    _storage = std::make_unique<PersistentDataController>(*_http, _settings, *_reachability);
+    _library = std::make_unique<LibraryProvider>(*_storage, *_preferences);
+    _score = std::make_unique<ScoreProvider>(*_storage);
+    // The engine opens its device only when the first session starts, not here.
+    _engine = std::make_unique<audio::AudioEngine>();
+    _playbackBackend = std::make_unique<EnginePlaybackBackend>(*_engine, _http.get());
+    _playlistMedia = std::make_unique<StoragePlaylistMedia>(*_storage);
+    _playlist = std::make_unique<PlaylistProvider>(*_scheduler, *_playbackBackend, *_playlistMedia,
+                                                   *_preferences);
 
     _context = std::make_unique<AppContext>(AppContext {
         .settings = _settings,
@@ -82,6 +100,9 @@ void Application::_createHolders()
         .theme = *_theme,
         .navigation = *_navigation,
         .connection = *_connection,
+        .library = *_library,
+        .score = *_score,
+        .playlist = *_playlist,
     });
 }
 

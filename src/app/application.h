@@ -13,14 +13,25 @@
 namespace quorvel {
 
 class AppConnection;
+class EnginePlaybackBackend;
+class HttpClient;
+class LibraryProvider;
 class MainWindow;
 class NavigationProvider;
+class PersistentDataController;
+class PlaylistProvider;
 class PreferenceStore;
 class Reachability;
 class ResponsiveLayout;
 class Scheduler;
+class ScoreProvider;
 class ShellShortcuts;
+class StoragePlaylistMedia;
 class ThemeProvider;
+
+namespace audio {
+class AudioEngine;
+}
 
 class Application {
 public:
@@ -52,14 +63,23 @@ private:
     std::unique_ptr<PreferenceStore> _preferences;
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<Reachability> _reachability;
+    std::unique_ptr<HttpClient> _http;
+    // The holders' shared collaborators: one storage controller over the shared HTTP client,
+    // and the audio engine behind the playback holder's seams.
+    std::unique_ptr<PersistentDataController> _storage;
+    std::unique_ptr<audio::AudioEngine> _engine;
+    std::unique_ptr<EnginePlaybackBackend> _playbackBackend;
+    std::unique_ptr<StoragePlaylistMedia> _playlistMedia;
     std::unique_ptr<MainWindow> _window;
 
     // The state holders, in creation order; destroyed in reverse.
     std::unique_ptr<ThemeProvider> _theme;
     std::unique_ptr<NavigationProvider> _navigation;
     std::unique_ptr<AppConnection> _connection;
-    // AppUpdateService, LibraryProvider, ScoreProvider and PlaylistProvider are created here,
-    // in that order, after AppConnection.
+    // AppUpdateService belongs here, between AppConnection and LibraryProvider, once it exists.
+    std::unique_ptr<LibraryProvider> _library;
+    std::unique_ptr<ScoreProvider> _score;
+    std::unique_ptr<PlaylistProvider> _playlist;
 
     std::unique_ptr<AppContext> _context;
     ResponsiveLayout* _layout = nullptr;     // owned by the window

@@ -13,6 +13,9 @@ class Reachability;
 class ThemeProvider;
 class NavigationProvider;
 class AppConnection;
+class LibraryProvider;
+class ScoreProvider;
+class PlaylistProvider;
 
 struct AppContext {
     const Settings& settings;
@@ -25,8 +28,10 @@ struct AppContext {
     ThemeProvider& theme;
     NavigationProvider& navigation;
     AppConnection& connection;
-    // AppUpdateService, LibraryProvider, ScoreProvider and PlaylistProvider follow here, in
-    // that order, when they exist.
+    // AppUpdateService belongs between the connection and the library once it exists.
+    LibraryProvider& library;
+    ScoreProvider& score;
+    PlaylistProvider& playlist;
 };
 
 } // namespace quorvel

@@ -63,7 +63,9 @@ TEST(HttpReachabilityTest, MonitorProbesAgainEveryInterval)
     reachability.start();
     ASSERT_TRUE(reports.wait(5000));
     EXPECT_EQ(reports.takeFirst().at(0).toBool(), false);
-    EXPECT_EQ(scheduler.pendingTimers(), 1) << "the next probe is planned";
+    // The next probe is planned once the probe's coroutine resumes after the report.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scheduler.pendingTimers() == 1; }, 5000))
+        << "the next probe is planned";
     scheduler.advance(1000);
     // The second probe is under way; once the refusal arrives, the one after it is planned.
     EXPECT_TRUE(QTest::qWaitFor([&] { return scheduler.pendingTimers() == 1; }, 5000));
