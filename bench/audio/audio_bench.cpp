@@ -5,6 +5,7 @@
 
 #include "audio/audio_engine.h"
 #include "audio/manual_device.h"
+#include "platform/run_to_completion.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -29,18 +30,9 @@ constexpr int kRate = 48000;
 constexpr int kBlock = 256;
 
 template <typename T>
-QCoro::Task<void> storeResult(QCoro::Task<T> task, std::optional<T>& out)
-{
-    out.emplace(co_await std::move(task));
-}
-
-// QCoro::waitFor for results without a default value.
-template <typename T>
 T finish(QCoro::Task<T>&& task)
 {
-    std::optional<T> out;
-    QCoro::waitFor(storeResult(std::move(task), out));
-    return std::move(*out);
+    return quorvel::runToCompletion(std::move(task));
 }
 
 double wallSeconds()

@@ -3,6 +3,7 @@
 // known signal) and an engine on a manual device.
 #include "audio/audio_engine.h"
 #include "audio/manual_device.h"
+#include "platform/run_to_completion.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -14,20 +15,10 @@
 
 namespace quorvel::audio::test {
 
-// Runs a coroutine to completion; unlike QCoro::waitFor it takes results that have no default
-// value, such as Result<T>.
-template <typename T>
-QCoro::Task<void> storeResult(QCoro::Task<T> task, std::optional<T>& out)
-{
-    out.emplace(co_await std::move(task));
-}
-
 template <typename T>
 T finish(QCoro::Task<T>&& task)
 {
-    std::optional<T> out;
-    QCoro::waitFor(storeResult(std::move(task), out));
-    return std::move(*out);
+    return quorvel::runToCompletion(std::move(task));
 }
 
 // Interleaved stereo frames.

@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include "audio/audio_engine.h"
+#include "platform/run_to_completion.h"
 
 #include <QCoroTask>
 #include <QEventLoop>
@@ -16,18 +17,9 @@ namespace quorvel::tool {
 namespace {
 
 template <typename T>
-QCoro::Task<void> storeResult(QCoro::Task<T> task, std::optional<T>& out)
-{
-    out.emplace(co_await std::move(task));
-}
-
-// QCoro::waitFor for results without a default value.
-template <typename T>
 T finish(QCoro::Task<T>&& task)
 {
-    std::optional<T> out;
-    QCoro::waitFor(storeResult(std::move(task), out));
-    return std::move(*out);
+    return quorvel::runToCompletion(std::move(task));
 }
 
 } // namespace
