@@ -167,6 +167,9 @@ private:
     // Transport.
     void _handleStartPlayback();
     void _stopTicker();
+    // Stops the current voice, its timers, the ticker, the metronome and the image order; the
+    // common part of skip and stop.
+    void _silenceCurrentSection();
     void _onFrame();
     void _handlePlaybackAndMetronome();
     void _getCurrentPosition();

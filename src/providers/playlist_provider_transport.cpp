@@ -127,7 +127,7 @@ QCoro::Task<void> PlaylistProvider::playSelectedSection(QString sectionKey)
         co_await play();
 }
 
-QCoro::Task<void> PlaylistProvider::skip()
+void PlaylistProvider::_silenceCurrentSection()
 {
     if (_state.currentHandle)
         _backend.stop(_state.currentHandle);
@@ -141,23 +141,19 @@ QCoro::Task<void> PlaylistProvider::skip()
     stopMetronome();
     initImagesOrder();
     _state.showImageProgress = false;
+}
+
+QCoro::Task<void> PlaylistProvider::skip()
+{
+    // Skipping leaves the transport playing: the caller starts the next section.
+    _silenceCurrentSection();
     _notify();
     co_return;
 }
 
 QCoro::Task<void> PlaylistProvider::stop()
 {
-    if (_state.currentHandle)
-        _backend.stop(_state.currentHandle);
-    _cancelTimer(_autoContinueTimer);
-    _cancelTimer(_loopTimer);
-    _cancelTimer(_imageSwapTimer);
-    _stopTicker();
-    _state.currentPosition = milliseconds(0);
-    _notify();
-    stopMetronome();
-    initImagesOrder();
-    _state.showImageProgress = false;
+    _silenceCurrentSection();
     _state.isPlaying = false;
     _notify();
     co_return;
