@@ -49,24 +49,19 @@ Json InitMovement::toJson() const
 
 Movement Movement::setUp(const InitMovement& delivered, QList<Section> setupSections)
 {
+    // Everything but the delivered sections carries over; their data lives in setupSections.
     Movement movement;
-    movement.score = delivered.score;
-    movement.index = delivered.index;
-    movement.key = delivered.key;
-    movement.title = delivered.title;
-    movement.renderTail = delivered.renderTail;
+    static_cast<InitMovement&>(movement) = delivered;
+    movement.sections.clear();
     movement.setupSections = std::move(setupSections);
     return movement;
 }
 
 Json Movement::toJson() const
 {
-    Json out = Json::object();
-    out["score"] = score.toJson();
-    out["index"] = index;
-    out["_key"] = toJsonValue(key);
-    out["title"] = toJsonValue(title);
-    out["sections"] = sectionsToJson(sections);
+    // The set-up form is the delivered form with the set-up sections before "renderTail".
+    Json out = InitMovement::toJson();
+    out.erase("renderTail");
     out["setupSections"] = sectionsToJson(setupSections);
     out["renderTail"] = toJsonValue(renderTail);
     return out;
