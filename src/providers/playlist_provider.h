@@ -146,6 +146,9 @@ public:
     void setGlobalVolume(double volume);
     void setPerformanceMode(bool value);
     QCoro::Task<void> loadSectionPrefs(QString sectionKey);
+    // The session store clears the flag after a save; the screens are not told, as nothing
+    // they show depends on it until the next change sets it again.
+    void setSessionChanged(bool value) { _state.sessionChanged = value; }
 
 signals:
     void changed();
