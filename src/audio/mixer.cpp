@@ -64,8 +64,11 @@ void Mixer::processCommands()
                 slot->stopping = true;
             break;
         case MixerCommand::Type::SetVolume:
-            if (Slot* slot = _find(command))
+            if (Slot* slot = _find(command)) {
                 slot->target = command.volume;
+                if (!slot->sounded)
+                    slot->gain = command.volume;
+            }
             break;
         case MixerCommand::Type::Seek:
             if (Slot* slot = _find(command)) {
@@ -114,6 +117,7 @@ bool Mixer::_mixVoice(Slot& slot, float* out, int frames)
     if (offset >= frames)
         return !slot.stopping; // a clocked voice stopped before its start ends at once
     const qint64 count = frames - offset;
+    slot.sounded = true;
     float* target = out + 2 * offset;
     const float from = slot.gain;
     const float to = slot.stopping ? 0.0f : slot.target;

@@ -63,6 +63,9 @@ private:
         float target = 0.0f;
         bool active = false;
         bool stopping = false;
+        // Until a voice has sounded, a volume change takes effect at once: a level set in the
+        // same run as the start must not fade in (or out) from the start's default level.
+        bool sounded = false;
     };
 
     Slot* _find(const MixerCommand& command);

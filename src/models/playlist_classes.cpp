@@ -17,4 +17,51 @@ PlaylistDuration PlaylistDuration::fromClicks(const SectionClickData& clickData)
     return result;
 }
 
+QList<quint64> LayerPlayerPool::activeLayerHandles() const
+{
+    QList<quint64> handles;
+    for (const LayerPlayer& player : players) {
+        if (player.handle)
+            handles.append(player.handle);
+    }
+    return handles;
+}
+
+void GlobalLayerPlayerPool::setGlobalLayerVolume(const QString& layerName, double volume)
+{
+    for (Layer& layer : layers) {
+        if (layer.layerName == layerName)
+            layer.volume = volume;
+    }
+}
+
+std::optional<double> GlobalLayerPlayerPool::layerVolume(const QString& layerName) const
+{
+    for (const Layer& layer : layers) {
+        if (layer.layerName == layerName)
+            return layer.volume;
+    }
+    return std::nullopt;
+}
+
+LayerPlayerPool* GlobalLayerPlayerPool::pool(const QString& sectionKey)
+{
+    for (LayerPlayerPool& candidate : pools) {
+        if (candidate.sectionKey == sectionKey)
+            return &candidate;
+    }
+    return nullptr;
+}
+
+const LayerPlayerPool* GlobalLayerPlayerPool::pool(const QString& sectionKey) const
+{
+    return const_cast<GlobalLayerPlayerPool*>(this)->pool(sectionKey);
+}
+
+QList<Layer> defaultMixer()
+{
+    return { Layer { QStringLiteral("w"), 1.0 }, Layer { QStringLiteral("b"), 1.0 }, Layer { QStringLiteral("p"), 1.0 },
+             Layer { QStringLiteral("s"), 1.0 } };
+}
+
 } // namespace quorvel

@@ -3,6 +3,7 @@
 // section on its way into the engine and once loaded, and each section's click track with its
 // beat lengths.
 #include "models/click_data.h"
+#include "models/score_user_prefs.h"
 
 #include <QList>
 #include <QString>
@@ -47,6 +48,62 @@ struct PlayerPool {
 
     bool operator==(const PlayerPool&) const = default;
 };
+
+// One accompaniment stem of a section on its way into the engine: its layer letter and the
+// address of the stem at the section's layer tempo.
+struct SectionLayer {
+    QString layerName;
+    QString url;
+
+    bool operator==(const SectionLayer&) const = default;
+};
+
+// One loaded stem. `volume` takes the mixer level of its letter at every play; `handle` is the
+// voice of the last play (0 before the first one) and is kept after a stop.
+struct LayerPlayer : PlayerPool {
+    QString layerName;
+    quint64 handle = 0;
+
+    bool operator==(const LayerPlayer&) const = default;
+};
+
+// The stems of one section at one tempo, in the order of the section's layer list.
+struct LayerPlayerPool {
+    QString sectionKey;
+    int tempo = 0;
+    QList<LayerPlayer> players;
+
+    // The voices of the players that have played, in order.
+    QList<quint64> activeLayerHandles() const;
+
+    bool operator==(const LayerPlayerPool&) const = default;
+};
+
+// The global mixer (one level per layer letter) and the loaded stems of every layered section.
+// Only values live here; the playlist holder applies levels to the engine's voices.
+struct GlobalLayerPlayerPool {
+    QList<Layer> layers;
+    QList<LayerPlayerPool> pools;
+
+    // Every mixer entry of that letter gets the level.
+    void setGlobalLayerVolume(const QString& layerName, double volume);
+    // The mixer level of a letter; none when the mixer has no entry for it.
+    std::optional<double> layerVolume(const QString& layerName) const;
+    LayerPlayerPool* pool(const QString& sectionKey);
+    const LayerPlayerPool* pool(const QString& sectionKey) const;
+    void resetPools() { pools.clear(); }
+    void resetLayers() { layers.clear(); }
+    void resetAll()
+    {
+        resetPools();
+        resetLayers();
+    }
+
+    bool operator==(const GlobalLayerPlayerPool&) const = default;
+};
+
+// What the mixer shows before a session has its own levels: the four orchestral groups at 1.0.
+QList<Layer> defaultMixer();
 
 // The clicks of one section, in rising time.
 struct SectionClickData {

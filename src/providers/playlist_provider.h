@@ -13,6 +13,8 @@
 
 #include "platform/scheduler.h"
 
+#include "models/session_type.h"
+
 #include <QColor>
 #include <QCoroTask>
 #include <QObject>
@@ -139,16 +141,69 @@ public:
     void resetMetronomeVolume();
     void getMetronomeData();
 
-    // ---- Tempo, volumes and section settings (playlist_provider_tempo.cpp) -----------------
+    // ---- Tempo (playlist_provider_tempo.cpp) ------------------------------------------------
     void setDefaultTempos();
     void setCurrentPlaylistTempo();
+    // Chooses the tempo of one section: its file is reloaded, the choice saved in its section
+    // file and, with layers in use, its stems follow.
+    QCoro::Task<void> setUserTempo(int tempo, QString sectionKey);
+    // The same choice for every section of the current movement, all reloads running at once.
+    QCoro::Task<void> setTempoForAllSections(int tempo);
+    // Replaces the section's loaded recording by the one of the tempo.
+    QCoro::Task<Result<void>> patchPool(int tempo, QString sectionKey);
     void tempoForAllSections(bool value);
+    bool areAllTempoRangesEqual() const;
+    bool isTempoInAllRanges() const;
+    QList<Section> tempoIsNotInThoseSections() const;
+    bool userTempoIsInLayers(int tempo) const;
+
+    // ---- Accompaniment layers and mixer (playlist_provider_layers.cpp) ---------------------
+    const LayerPlayerPool* currentLayerPlayerPool() const;
+    QCoro::Task<void> setLayersEnabled(bool value);
+    // Loads the stems of one section as its layer pool; `replace` releases the old pool first.
+    QCoro::Task<void> setSectionLayersPlayerPool(QString sectionKey, bool replace, std::optional<int> tempo = std::nullopt);
+    QCoro::Task<void> patchPoolIfNotInLayersTempoRange(int position, QString sectionKey);
+    // Restores the mixer levels from the first layered section file that carries them.
+    QCoro::Task<void> setGlobalLayers();
+    void setGlobalPlaylistLayers();
+    // Starts every stem of the current section on the given engine frame (the next one when
+    // none is given); play() passes the frame its section audio starts on.
+    void playLayers(std::optional<qint64> frame = std::nullopt);
+    void stopLayers();
+    void toggleMainPlayerVolume();
+    void toggleActiveLayers();
+    void setGlobalLayerVolume(const QString& layerName, double volume);
+    QCoro::Task<void> resetMixer();
+    void updateLayersPrefs();
+
+    // ---- Section settings, volumes, modes, sessions (playlist_provider_settings.cpp) -------
+    SectionPrefs constructSectionPrefs(const Section& section) const;
+    QCoro::Task<void> saveSectionPrefs(QString sectionKey);
+    QCoro::Task<void> loadSectionPrefs(QString sectionKey);
+    // Flips auto-continue of the current section and gives the new value; none when the section
+    // offers no choice.
+    std::optional<bool> setCurrentSectionAutoContinue();
+    QCoro::Task<void> toggleSectionLooped();
+    QCoro::Task<void> toggleSectionSkipped(QString sectionKey);
+    void setSectionVolume(const QString& sectionKey, double volume);
+    void resetSectionVolume(const QString& sectionKey);
+    QCoro::Task<void> resetAllSectionsVolume();
     void setGlobalVolume(double volume);
     void setPerformanceMode(bool value);
-    QCoro::Task<void> loadSectionPrefs(QString sectionKey);
+    void togglePerformanceMode() { setPerformanceMode(!_state.performanceMode); }
+    void setOnePedalMode(bool value);
+    void setSectionsColorized(bool value);
+    void getOnePedalMode();
+    void getSectionsColorized();
     // The session store clears the flag after a save; the screens are not told, as nothing
     // they show depends on it until the next change sets it again.
     void setSessionChanged(bool value) { _state.sessionChanged = value; }
+    // Replaces the playlist by a saved session's movements, whose sections carry the session's
+    // settings, and starts it without reading the section files.
+    QCoro::Task<Result<void>> loadNewSession(Score score, QList<Movement> movements, SessionType type);
+    // Reports the outcome of a session load the way the session screens show it. A load that
+    // yielded nothing also ends the loading state, so the screens do not wait forever.
+    void sessionLoadFailed(const QString& reason);
 
 signals:
     void changed();
@@ -184,6 +239,18 @@ private:
     void _onLoopTimer();
     void _cancelTimer(Scheduler::Id& id);
 
+    // Tempo and layers.
+    QList<SectionLayer> _createSectionLayers(const Section& section) const;
+    QCoro::Task<QList<LayerPlayer>> _loadLayerPlayers(Section section, QList<SectionLayer> layers);
+    QCoro::Task<void> _loadAndAddLayerPlayer(Section section, SectionLayer layer, QList<LayerPlayer>* players);
+    QCoro::Task<void> _addLayerPlayer(Section section, QString path, QString fileName, QString layerName,
+                                      QList<LayerPlayer>* players);
+    void _addOrUpdatePlayerPool(const Section& section, QList<LayerPlayer> players, bool replace, std::optional<int> tempo);
+    void _disposeExistingPool(const QString& sectionKey);
+    void _setIndividualLayerVolume(LayerPlayerPool& pool, const QString& layerName, double volume);
+    void _setSectionVoiceVolume(double volume);
+    Section* _playlistSectionMutable(const QString& sectionKey);
+
     // Metronome.
     QCoro::Task<void> _loadSectionClicks(Section section, quint64 generation);
     void _soundBeat(const ClickData& click);
@@ -204,6 +271,8 @@ private:
     // checks it so that a stale load never writes into a newer session.
     quint64 _sessionGeneration = 0;
     quint64 _imageGeneration = 0;
+    // The frame the next section start is placed on, shared with its stems; none outside play().
+    std::optional<qint64> _startFrame;
 };
 
 } // namespace quorvel

@@ -5,7 +5,9 @@
 // to the storage controller.
 #include "models/click_data.h"
 #include "models/result.h"
+#include "models/score.h"
 #include "models/score_user_prefs.h"
+#include "models/section.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -34,6 +36,12 @@ public:
     virtual QCoro::Task<Result<QString>> readImageFile(QString scoreId, QString imageRef) = 0;
     // The saved preferences of a section; none when there is no readable file.
     virtual QCoro::Task<std::optional<SectionPrefs>> readSectionPrefs(QString scoreId, QString sectionKey) = 0;
+    // Stores a section's preferences; a file that already holds the same text is left alone.
+    virtual QCoro::Task<Result<void>> writeSectionPrefs(QString scoreId, QString sectionKey, SectionPrefs prefs) = 0;
+    // The same write, logged as an update; used by the writes that nobody waits for.
+    virtual QCoro::Task<Result<void>> updateSectionPrefs(QString scoreId, QString sectionKey, SectionPrefs prefs) = 0;
+    // The address of one accompaniment stem at the section's layer tempo.
+    virtual QString audioLayerUrl(const Score& score, const Section& section, const QString& layerName) const = 0;
 };
 
 } // namespace quorvel

@@ -25,15 +25,18 @@ QCoro::Task<void> PlaylistProvider::initSessionPlayers(QString firstSectionKey, 
     co_await setPlayerPool(isSessionLoading);
     if (generation != _sessionGeneration)
         co_return; // a newer start took over
-    // The layer pools and the first enabling of layers join here with the layer work.
+    setGlobalPlaylistLayers();
+    // The stems load in the background while the playlist is already usable.
+    if (_state.layersEnabled)
+        setLayersEnabled(true);
     if (!_state.playerPools.isEmpty() && _state.currentSectionIndex <= _state.playerPools.size() - 1) {
         setCurrentSectionByKey(firstSectionKey);
         getDuration();
     }
     setDefaultTempos();
     setAdjustedMarkerPosition();
-    _state.sectionsColorized = _preferences.getBool(PreferenceKeys::sectionsColorized).value_or(false);
-    _state.onePedalMode = _preferences.getBool(PreferenceKeys::onePedalMode).value_or(false);
+    getSectionsColorized();
+    getOnePedalMode();
     _state.isSessionLoading = false;
     _state.message = QStringLiteral("Ready");
     _notify();
@@ -57,6 +60,7 @@ QCoro::Task<void> PlaylistProvider::resetPlayers()
     if (_backend.isInitialized())
         co_await _backend.disposeAll();
     _state.playerPools.clear();
+    _state.globalLayerPlayerPool.resetAll();
     _state.currentHandle = 0;
     _state.mainPlayerVolume = 1.0;
     _state.currentSectionIndex = 0;

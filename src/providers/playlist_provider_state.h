@@ -74,7 +74,8 @@ struct PlaylistState {
     quint64 clickHandle = 0;
     quint64 bellHandle = 0;
 
-    // Accompaniment layers (the layer pools and mixer join this record with the layer work).
+    // Accompaniment layers: the mixer and the loaded stems, and how far their loading got.
+    GlobalLayerPlayerPool globalLayerPlayerPool;
     bool layersEnabled = false;
     int layersHasBeenEnabled = 0;
     bool isLoadingLayers = false;

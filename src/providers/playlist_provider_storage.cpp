@@ -40,4 +40,25 @@ QCoro::Task<std::optional<SectionPrefs>> StoragePlaylistMedia::readSectionPrefs(
     co_return *prefs;
 }
 
+QCoro::Task<Result<void>> StoragePlaylistMedia::writeSectionPrefs(QString scoreId, QString sectionKey, SectionPrefs prefs)
+{
+    const Result<SectionPrefs> written = co_await _storage.writeSectionJsonFile(scoreId, sectionKey, prefs);
+    if (!written)
+        co_return Error { written.error() };
+    co_return Result<void>();
+}
+
+QCoro::Task<Result<void>> StoragePlaylistMedia::updateSectionPrefs(QString scoreId, QString sectionKey, SectionPrefs prefs)
+{
+    const Result<SectionPrefs> written = co_await _storage.updateSectionPrefs(scoreId, sectionKey, prefs);
+    if (!written)
+        co_return Error { written.error() };
+    co_return Result<void>();
+}
+
+QString StoragePlaylistMedia::audioLayerUrl(const Score& score, const Section& section, const QString& layerName) const
+{
+    return _storage.addresses().getAudioLayerUrl(score.slug, score.pathName, section, layerName);
+}
+
 } // namespace quorvel

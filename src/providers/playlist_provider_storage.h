@@ -15,6 +15,9 @@ public:
     QCoro::Task<Result<QList<ClickData>>> readClickJsonFile(QString scoreId, QString sectionKey, QString address) override;
     QCoro::Task<Result<QString>> readImageFile(QString scoreId, QString imageRef) override;
     QCoro::Task<std::optional<SectionPrefs>> readSectionPrefs(QString scoreId, QString sectionKey) override;
+    QCoro::Task<Result<void>> writeSectionPrefs(QString scoreId, QString sectionKey, SectionPrefs prefs) override;
+    QCoro::Task<Result<void>> updateSectionPrefs(QString scoreId, QString sectionKey, SectionPrefs prefs) override;
+    QString audioLayerUrl(const Score& score, const Section& section, const QString& layerName) const override;
 
 private:
     PersistentDataController& _storage;

@@ -5,6 +5,8 @@
 
 #include "providers/playlist_provider_log.h"
 
+#include <utility>
+
 namespace quorvel {
 
 using std::chrono::milliseconds;
@@ -29,12 +31,20 @@ QCoro::Task<void> PlaylistProvider::play()
     getDuration();
     if (!_state.layersEnabled)
         setGlobalVolume(_state.globalVolume);
-    // The layer stems start here, just before the section audio, with the layer work.
+    // The stems and the section audio start on one frame, so they stay aligned to the sample.
+    _startFrame = _backend.currentFrame();
+    const Section* starting = currentSection();
+    const std::optional<int> tempo = currentTempo();
+    if (starting && starting->layers && _state.layersHasBeenEnabled > 0 && tempo && userTempoIsInLayers(*tempo)) {
+        playLayers(_startFrame);
+        toggleMainPlayerVolume();
+    }
     _state.isPlaying = true;
     _notify();
 
     const int startedIndex = _state.currentSectionIndex;
     co_await playCurrentSection();
+    _startFrame.reset();
     // A skipped section handed over to the next one (or stopped at the end of the playlist);
     // that start did the rest.
     if (_state.currentSectionIndex != startedIndex || !_state.isPlaying)
@@ -73,7 +83,10 @@ QCoro::Task<void> PlaylistProvider::playCurrentSection()
             stop();
         co_return;
     }
-    _state.currentHandle = _backend.play(currentAudioSource());
+    if (_startFrame)
+        _state.currentHandle = _backend.playAtFrame(currentAudioSource(), *std::exchange(_startFrame, std::nullopt), 1.0);
+    else
+        _state.currentHandle = _backend.play(currentAudioSource());
     if (isLoopingActive()) {
         _cancelTimer(_loopTimer);
         _loopTimer = _scheduler.startTimer(_state.duration, [this] { _onLoopTimer(); });
@@ -131,7 +144,7 @@ void PlaylistProvider::_silenceCurrentSection()
 {
     if (_state.currentHandle)
         _backend.stop(_state.currentHandle);
-    // The layer stems stop here with the layer work.
+    stopLayers();
     _cancelTimer(_autoContinueTimer);
     _cancelTimer(_loopTimer);
     _cancelTimer(_imageSwapTimer);
@@ -190,7 +203,10 @@ void PlaylistProvider::seek(milliseconds position)
     if (!_state.currentHandle)
         return;
     _backend.seek(_state.currentHandle, position);
-    // The layer voices follow the seek with the layer work.
+    if (const LayerPlayerPool* layerPool = currentLayerPlayerPool()) {
+        for (const quint64 handle : layerPool->activeLayerHandles())
+            _backend.seek(handle, position);
+    }
     // Timers are re-armed only while playing: a stopped section must not start by itself.
     if (!_state.isPlaying)
         return;
@@ -215,10 +231,9 @@ void PlaylistProvider::_handleLooping(qint64 positionMs)
     _cancelTimer(_loopTimer);
     if (!isLoopingActive())
         return;
-    _loopTimer = _scheduler.startTimer(milliseconds(_state.duration.count() - positionMs), [this] {
-        _loopTimer = Scheduler::NoId;
-        playCurrentSection();
-    });
+    // The restart goes through play(), as at the natural end of a loop, so that the volume,
+    // the stems and the metronome start again with the section.
+    _loopTimer = _scheduler.startTimer(milliseconds(_state.duration.count() - positionMs), [this] { _onLoopTimer(); });
 }
 
 void PlaylistProvider::_armAutoContinue(qint64 delayMs)

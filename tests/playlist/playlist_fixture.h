@@ -11,6 +11,7 @@
 
 #include <coroutine>
 #include <map>
+#include <set>
 #include <memory>
 
 namespace quorvel::test {
@@ -104,7 +105,16 @@ public:
         _voices.clear();
         co_return;
     }
-    void dispose(SourceId source) override { _sources.erase(source); }
+    // Disposing a source ends every voice that plays it, as the engine does.
+    void dispose(SourceId source) override
+    {
+        _sources.erase(source);
+        for (auto& [id, voice] : _voices) {
+            if (voice.source == source)
+                voice.stopped = true;
+        }
+        ++disposals;
+    }
     void setGlobalVolume(double volume) override { globalVolume = volume; }
     qint64 currentFrame() const override { return _scheduler.nowMs() * 48; }
     int sampleRate() const override { return 48000; }
@@ -118,6 +128,7 @@ public:
 
     std::vector<Start> starts;
     double globalVolume = 1.0;
+    int disposals = 0;
 
 private:
     struct Voice {
@@ -149,6 +160,11 @@ public:
     void addAudio(const QString& fileName, qint64 delayMs = 0) { _audio[fileName] = delayMs; }
     void addClicks(const QString& sectionKey, QList<ClickData> clicks) { _clicks[sectionKey] = std::move(clicks); }
     void addPrefs(const SectionPrefs& prefs) { _prefs[prefs.sectionKey] = prefs; }
+    // Every section file written, in order; a write of the same text as stored is not counted,
+    // as the storage skips it.
+    std::vector<SectionPrefs> writes;
+    // Section keys whose file cannot be written.
+    std::set<QString> failingWrites;
 
     QCoro::Task<AudioFile> readAudioFile(QString, QString fileName, QString) override
     {
@@ -176,6 +192,30 @@ public:
         if (found == _prefs.end())
             co_return std::nullopt;
         co_return found->second;
+    }
+
+    QCoro::Task<Result<void>> writeSectionPrefs(QString, QString sectionKey, SectionPrefs prefs) override
+    {
+        if (failingWrites.count(sectionKey))
+            co_return fail(QStringLiteral("disk full"));
+        const auto found = _prefs.find(sectionKey);
+        if (found == _prefs.end() || !(found->second == prefs)) {
+            _prefs[sectionKey] = prefs;
+            writes.push_back(prefs);
+        }
+        co_return Result<void>();
+    }
+    QCoro::Task<Result<void>> updateSectionPrefs(QString scoreId, QString sectionKey, SectionPrefs prefs) override
+    {
+        co_return co_await writeSectionPrefs(scoreId, sectionKey, prefs);
+    }
+    QString audioLayerUrl(const Score&, const Section& section, const QString& layerName) const override
+    {
+        return QStringLiteral("https://storage.test/demo/") + stemFileName(section.key, section.userLayerTempo.value_or(section.defaultTempo), layerName);
+    }
+    static QString stemFileName(const QString& sectionKey, int tempo, const QString& layer)
+    {
+        return sectionKey + QStringLiteral("_") + QString::number(tempo) + QStringLiteral("_") + layer + QStringLiteral(".mp3");
     }
 
 private:

@@ -72,6 +72,12 @@ public:
     }
     QCoro::Task<Result<QString>> readImageFile(QString, QString) override { co_return fail("no images here"); }
     QCoro::Task<std::optional<SectionPrefs>> readSectionPrefs(QString, QString) override { co_return std::nullopt; }
+    QCoro::Task<Result<void>> writeSectionPrefs(QString, QString, SectionPrefs) override { co_return Result<void>(); }
+    QCoro::Task<Result<void>> updateSectionPrefs(QString, QString, SectionPrefs) override { co_return Result<void>(); }
+    QString audioLayerUrl(const Score&, const Section& section, const QString& layerName) const override
+    {
+        return "https://storage.test/" + section.key + "_" + QString::number(section.userLayerTempo.value_or(section.defaultTempo)) + "_" + layerName + ".mp3";
+    }
 
 private:
     QString _folder;
