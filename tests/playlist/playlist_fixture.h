@@ -158,6 +158,7 @@ public:
     explicit DelayedMedia(VirtualScheduler& scheduler) : _scheduler(scheduler) { }
 
     void addAudio(const QString& fileName, qint64 delayMs = 0) { _audio[fileName] = delayMs; }
+    void removeAudio(const QString& fileName) { _audio.erase(fileName); }
     void addClicks(const QString& sectionKey, QList<ClickData> clicks) { _clicks[sectionKey] = std::move(clicks); }
     void addPrefs(const SectionPrefs& prefs) { _prefs[prefs.sectionKey] = prefs; }
     // Every section file written, in order; a write of the same text as stored is not counted,
