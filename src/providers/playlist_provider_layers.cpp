@@ -210,7 +210,11 @@ QCoro::Task<void> PlaylistProvider::patchPoolIfNotInLayersTempoRange(int positio
     const PlaylistMedia::AudioFile file = co_await _media.readAudioFile(scoreId, fileName, address);
     if (generation != _sessionGeneration)
         co_return;
-    const Result<quint64> source = file.hasBytes ? co_await _backend.loadFile(file.path) : co_await _backend.loadUrl(address);
+    Result<quint64> source = fail(QString());
+    if (file.hasBytes)
+        source = co_await _backend.loadFile(file.path);
+    else
+        source = co_await _backend.loadUrl(address);
     if (generation != _sessionGeneration)
         co_return;
     if (!source) {

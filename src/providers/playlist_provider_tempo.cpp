@@ -139,7 +139,13 @@ QCoro::Task<Result<void>> PlaylistProvider::patchPool(int tempo, QString section
     if (generation != _sessionGeneration)
         co_return fail(QStringLiteral("the session was replaced"));
     const bool local = file.hasBytes;
-    const Result<quint64> source = local ? co_await _backend.loadFile(file.path) : co_await _backend.loadUrl(address);
+    // Plain statements, not one conditional expression: g++ 12 destroys the result of a
+    // co_await inside ?: twice.
+    Result<quint64> source = fail(QString());
+    if (local)
+        source = co_await _backend.loadFile(file.path);
+    else
+        source = co_await _backend.loadUrl(address);
     if (generation != _sessionGeneration)
         co_return fail(QStringLiteral("the session was replaced"));
     if (!source) {

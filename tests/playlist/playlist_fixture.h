@@ -181,7 +181,7 @@ public:
         const auto found = _clicks.find(sectionKey);
         if (found == _clicks.end())
             co_return fail(QStringLiteral("no network"));
-        co_return found->second;
+        co_return QList<ClickData>(found->second);
     }
     QCoro::Task<Result<QString>> readImageFile(QString, QString imageRef) override
     {
@@ -192,7 +192,8 @@ public:
         const auto found = _prefs.find(sectionKey);
         if (found == _prefs.end())
             co_return std::nullopt;
-        co_return found->second;
+        // A copy: the compiler would move a stored value out of the map.
+        co_return SectionPrefs(found->second);
     }
 
     QCoro::Task<Result<void>> writeSectionPrefs(QString, QString sectionKey, SectionPrefs prefs) override
