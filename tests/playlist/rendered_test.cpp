@@ -27,15 +27,18 @@ namespace {
 
 constexpr int kRate = 48000;
 
-// A mono-valued 16-bit stereo wav of `ms` milliseconds holding `value` in every sample.
-QByteArray constantWav(qint64 ms, float value)
+// A 16-bit stereo wav of `ms` milliseconds: silent for the first `silentMs`, then `value` in
+// every sample.
+QByteArray stepWav(qint64 ms, qint64 silentMs, float value)
 {
     const qint64 frames = ms * kRate / 1000;
+    const qint64 silentFrames = silentMs * kRate / 1000;
     QByteArray data;
     data.reserve(int(frames * 4));
-    const qint16 sample = qint16(std::lround(value * 32767.0f));
+    const qint16 level = qint16(std::lround(value * 32767.0f));
+    const qint16 silence = 0;
     for (qint64 i = 0; i < frames * 2; ++i)
-        data.append(reinterpret_cast<const char*>(&sample), 2);
+        data.append(reinterpret_cast<const char*>(i / 2 < silentFrames ? &silence : &level), 2);
     QByteArray wav;
     auto put32 = [&](quint32 v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
     auto put16 = [&](quint16 v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
@@ -53,6 +56,12 @@ QByteArray constantWav(qint64 ms, float value)
     put32(quint32(data.size()));
     wav.append(data);
     return wav;
+}
+
+// A mono-valued 16-bit stereo wav of `ms` milliseconds holding `value` in every sample.
+QByteArray constantWav(qint64 ms, float value)
+{
+    return stepWav(ms, 0, value);
 }
 
 // Recordings are files of a temporary folder; click tracks come from memory.
@@ -114,14 +123,19 @@ struct RenderedSession {
 
     void writeRecording(const QString& sectionKey, qint64 ms, float value)
     {
-        QFile file(folder.path() + "/" + audioName(sectionKey, 60));
+        writeFile(audioName(sectionKey, 60), constantWav(ms, value));
+    }
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(folder.path() + "/" + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(constantWav(ms, value));
+        file.write(bytes);
     }
 
-    void start(const Movement& movement)
+    void start(const Movement& movement, const QStringList& layers = {})
     {
-        const Score score = makeScore("score-1", { movement });
+        Score score = makeScore("score-1", { movement });
+        score.layers = layers;
         provider->addMovement(score, movement);
         provider->buildPlaylist(score);
         wait(provider->initSessionPlayers(provider->state().playlist.first().key));
@@ -228,5 +242,48 @@ TEST(Rendered, ClicksLandOnTheirFramesAndBeatOneRingsTheBell)
         // Beat 1 rings the bell: its voice was started, and both sounds were heard.
         EXPECT_NE(s.provider->state().bellHandle, 0u);
         EXPECT_NE(s.provider->state().clickHandle, 0u);
+    }
+}
+
+TEST(Rendered, StemsStartOnTheMixFrameAndSwitchingIsHeardAtOnce)
+{
+    // The mix holds 0.3 from 1 s on; its stems 0.1 and 0.2 from the same point. Any offset of
+    // the stems against the mix would move the step.
+    RenderedSession s;
+    s.writeFile(audioName("a", 60), stepWav(4000, 1000, 0.3f));
+    s.writeFile("a_60_w.mp3", stepWav(4000, 1000, 0.1f));
+    s.writeFile("a_60_s.mp3", stepWav(4000, 1000, 0.2f));
+    Movement movement = makeMovement("m1", 1, { { "a", 4000 } });
+    movement.setupSections[0].layers = QStringList { "w", "s" };
+    movement.setupSections[0].tempoRangeLayers = QList<int> { 60 };
+    s.start(movement, { "w", "s" });
+    wait(s.provider->setLayersEnabled(true));
+    ASSERT_EQ(s.provider->state().totalLayerFiles, 2);
+    s.provider->setGlobalVolume(0.5);
+
+    const qint64 begin = s.engine->frameClock();
+    s.provider->startOrContinue();
+    s.scheduler.advance(1500);
+    // At 1.5 s the mixer takes strings down to silence; at 2.5 s layers go off and the mix is
+    // heard alone; neither change restarts anything.
+    s.provider->setGlobalLayerVolume("s", 0.0);
+    s.scheduler.advance(1000);
+    s.provider->setLayersEnabled(false);
+    s.scheduler.advance(1000);
+
+    const qint64 step = begin + kRate;
+    struct Case {
+        qint64 frame;
+        float value;
+    };
+    const qint64 block = 512; // a volume change settles within one block
+    const Case cases[] = {
+        { step - 1, 0.0f }, { step, 0.3f }, { begin + 1500 * kRate / 1000 - 1, 0.3f },
+        { begin + 1500 * kRate / 1000 + block, 0.1f }, { begin + 2500 * kRate / 1000 - 1, 0.1f },
+        { begin + 2500 * kRate / 1000 + block, 0.3f }, { begin + 3400 * kRate / 1000, 0.3f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame - begin);
+        EXPECT_NEAR(s.at(c.frame), c.value, 2e-3);
     }
 }

@@ -1,8 +1,10 @@
-// quorvel-tool render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome]: plays a
-// whole score as the program would (the score through the content service, then the cache;
-// the playlist of the chosen movements; auto-continue as the score sets it, start-or-continue
-// pressed again wherever a section ends without it) in virtual time on a manual audio device,
-// writes the 48 kHz stereo render and prints one JSON line per sound event.
+// quorvel-tool render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers]
+// [--tempo N]: plays a whole score as the program would (the score through the content service,
+// then the cache; the playlist of the chosen movements; auto-continue as the score sets it,
+// start-or-continue pressed again wherever a section ends without it) in virtual time on a
+// manual audio device, writes the 48 kHz stereo render and prints one JSON line per sound
+// event, layer switch and error. --tempo chooses that tempo for every section that offers it,
+// --layers switches the accompaniment stems on before the first start.
 #include "commands.h"
 
 #include "audio/audio_engine.h"
@@ -80,6 +82,32 @@ private:
     std::function<void(SourceId, qint64)> _onStart;
 };
 
+// The saved section settings are read as the program reads them, but a render never writes
+// them: choosing a tempo for a render must not change what the performer saved.
+class ReadOnlyPrefsMedia final : public PlaylistMedia {
+public:
+    explicit ReadOnlyPrefsMedia(PlaylistMedia& inner) : _inner(inner) { }
+    QCoro::Task<AudioFile> readAudioFile(QString s, QString f, QString a) override { return _inner.readAudioFile(s, f, a); }
+    QCoro::Task<Result<QList<ClickData>>> readClickJsonFile(QString s, QString k, QString a) override
+    {
+        return _inner.readClickJsonFile(s, k, a);
+    }
+    QCoro::Task<Result<QString>> readImageFile(QString s, QString r) override { return _inner.readImageFile(s, r); }
+    QCoro::Task<std::optional<SectionPrefs>> readSectionPrefs(QString s, QString k) override
+    {
+        return _inner.readSectionPrefs(s, k);
+    }
+    QCoro::Task<Result<void>> writeSectionPrefs(QString, QString, SectionPrefs) override { co_return Result<void>(); }
+    QCoro::Task<Result<void>> updateSectionPrefs(QString, QString, SectionPrefs) override { co_return Result<void>(); }
+    QString audioLayerUrl(const Score& score, const Section& section, const QString& layer) const override
+    {
+        return _inner.audioLayerUrl(score, section, layer);
+    }
+
+private:
+    PlaylistMedia& _inner;
+};
+
 bool writeFloatWav(const QString& path, const std::vector<float>& interleaved)
 {
     QByteArray wav;
@@ -121,6 +149,8 @@ int renderRun(const QStringList& arguments)
     QString outPath;
     std::optional<QList<int>> movementNumbers;
     bool metronome = false;
+    bool layers = false;
+    std::optional<int> tempo;
     const QStringList args = loaded.remainingArguments;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == "--out" && i + 1 < args.size()) {
@@ -138,6 +168,15 @@ int renderRun(const QStringList& arguments)
             movementNumbers = numbers;
         } else if (args[i] == "--metronome") {
             metronome = true;
+        } else if (args[i] == "--layers") {
+            layers = true;
+        } else if (args[i] == "--tempo" && i + 1 < args.size()) {
+            bool ok = false;
+            tempo = args[++i].toInt(&ok);
+            if (!ok || *tempo <= 0) {
+                err << "--tempo takes a tempo in beats per minute\n";
+                return 2;
+            }
         } else if (scoreId.isEmpty() && !args[i].startsWith("--")) {
             scoreId = args[i];
         } else {
@@ -146,7 +185,7 @@ int renderRun(const QStringList& arguments)
         }
     }
     if (scoreId.isEmpty() || outPath.isEmpty()) {
-        err << "usage: quorvel-tool render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome]\n";
+        err << "usage: quorvel-tool render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers] [--tempo N]\n";
         return 2;
     }
 
@@ -204,7 +243,8 @@ int renderRun(const QStringList& arguments)
                 if (pool.audioSource == source)
                     printEvent(frame, "section_start", pool.sectionKey);
     });
-    StoragePlaylistMedia media(storage);
+    StoragePlaylistMedia storageMedia(storage);
+    ReadOnlyPrefsMedia media(storageMedia);
     PlaylistProvider playlist(scheduler, backend, media, preferences);
     holder = &playlist;
 
@@ -223,11 +263,48 @@ int renderRun(const QStringList& arguments)
     playlist.setMovementIndexByKey(playlist.state().playlist.first().movementKey);
 
     bool wasPlaying = false;
+    bool layersOn = playlist.state().layersEnabled;
+    QString lastError = playlist.state().error;
     QObject::connect(&playlist, &PlaylistProvider::changed, [&] {
-        if (wasPlaying && !playlist.state().isPlaying)
-            printEvent(engine.frameClock(), "stop", playlist.state().currentSectionKey.value_or(QString()));
-        wasPlaying = playlist.state().isPlaying;
+        const auto& state = playlist.state();
+        if (wasPlaying && !state.isPlaying)
+            printEvent(engine.frameClock(), "stop", state.currentSectionKey.value_or(QString()));
+        wasPlaying = state.isPlaying;
+        if (state.layersEnabled != layersOn) {
+            layersOn = state.layersEnabled;
+            nlohmann::ordered_json line { { "frame", engine.frameClock() }, { "event", "layers" }, { "enabled", layersOn } };
+            out << QString::fromStdString(line.dump()) << "\n";
+            out.flush();
+        }
+        if (state.error != lastError) {
+            lastError = state.error;
+            if (!lastError.isEmpty()) {
+                nlohmann::ordered_json line { { "frame", engine.frameClock() }, { "event", "error" }, { "text", lastError.toStdString() } };
+                out << QString::fromStdString(line.dump()) << "\n";
+                out.flush();
+            }
+        }
     });
+
+    if (tempo) {
+        QStringList keys;
+        for (const Section& section : playlist.state().playlist) {
+            if (section.tempoRange.contains(*tempo))
+                keys.append(section.key);
+        }
+        if (keys.isEmpty())
+            err << "warning: no section offers tempo " << *tempo << "\n";
+        for (const QString& key : keys)
+            QCoro::waitFor(playlist.setUserTempo(*tempo, key));
+        // The tempo in force is the current section's again before the first start.
+        playlist.setMovementIndexByKey(playlist.state().playlist.first().movementKey);
+        playlist.setCurrentSectionAndMovementKey();
+    }
+    if (layers) {
+        QCoro::waitFor(playlist.setLayersEnabled(true));
+        if (!playlist.state().layersEnabled)
+            err << "warning: layers stay off: " << playlist.state().error << "\n";
+    }
 
     playlist.startOrContinue();
     qint64 quietFrames = 0;
