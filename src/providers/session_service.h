@@ -2,7 +2,9 @@
 // The session store: saves the settings of a playlist as one file per session in the session
 // directory, lists and deletes those files, and turns a stored session back into the movements
 // and score the playback engine builds its playlist from. It keeps nothing between calls; the
-// files are its only state.
+// files are its only state. It lives beside the state holders rather than with the content
+// client because it opens scores through the score holder and writes through the storage
+// controller, both of which sit above services/.
 #include "controllers/persistent_data_controller.h"
 #include "models/movement.h"
 #include "models/result.h"
