@@ -201,6 +201,8 @@ public:
     // Replaces the playlist by a saved session's movements, whose sections carry the session's
     // settings, and starts it without reading the section files.
     QCoro::Task<Result<void>> loadNewSession(Score score, QList<Movement> movements, SessionType type);
+    // The session screens mark a load as under way before they ask the store; no notification.
+    void beginSessionLoading() { _state.isSessionLoading = true; }
     // Reports the outcome of a session load the way the session screens show it. A load that
     // yielded nothing also ends the loading state, so the screens do not wait forever.
     void sessionLoadFailed(const QString& reason);

@@ -169,17 +169,25 @@ QCoro::Task<Result<StoredSessionPrefs>> SessionService::readSessionPrefs(QString
 
 QCoro::Task<std::optional<LoadedSession>> SessionService::loadSession(QString stem, SessionType type)
 {
+    Result<LoadedSession> opened = co_await openSession(stem, type);
+    if (!opened)
+        co_return std::nullopt;
+    co_return std::move(*opened);
+}
+
+QCoro::Task<Result<LoadedSession>> SessionService::openSession(QString stem, SessionType type)
+{
     const Result<StoredSessionPrefs> stored = co_await readSessionPrefs(stem, type);
     if (!stored || stored->scoreId.isEmpty()) {
         const QString reason = stored ? QStringLiteral("the session names no score") : stored.error();
         qCWarning(lcSessions).noquote() << "Error loading session: " + reason;
-        co_return std::nullopt;
+        co_return fail(reason);
     }
     const QString scoreId = stored->scoreId;
     const std::optional<Score> opened = co_await _scores.getScore(scoreId);
     if (!opened) {
         qCWarning(lcSessions).noquote() << "Score not found: " + scoreId;
-        co_return std::nullopt;
+        co_return fail(QStringLiteral("Score not found: ") + scoreId);
     }
 
     // The score's own sections are copied with the session's settings; the default tempo stays

@@ -61,6 +61,8 @@ public:
     // The movements and score of a stored session; nothing when the file is missing or invalid
     // or its score cannot be opened (the reason is logged).
     QCoro::Task<std::optional<LoadedSession>> loadSession(QString stem, SessionType type);
+    // The same load, giving the reason when nothing could be loaded, for the screens to show.
+    QCoro::Task<Result<LoadedSession>> openSession(QString stem, SessionType type);
 
     // The stored preferences with their score identifier, or the error text the user is shown.
     QCoro::Task<Result<StoredSessionPrefs>> readSessionPrefs(QString stem, SessionType type);

@@ -8,7 +8,9 @@
 #include "platform/http_client.h"
 #include "platform/http_reachability.h"
 #include "platform/preference_store.h"
+#include "providers/library_provider.h"
 #include "providers/score_provider.h"
+#include "providers/session_actions.h"
 #include "providers/session_service.h"
 
 #include <QDir>
@@ -351,6 +353,65 @@ TEST_F(SessionServiceTest, DeletingRemovesOnlyThatSessionsFile)
     // A stem that would leave the session directory is refused.
     EXPECT_FALSE(test::wait(service->deleteSession("../../preferences", SessionType::practice)).ok());
     EXPECT_EQ(sessionFiles().size(), 1);
+}
+
+
+TEST_F(SessionServiceTest, LoadActionStartsTheSessionOrEndsTheLoadingStateWithTheReason)
+{
+    ASSERT_TRUE(test::wait(storage->writeScoreData("score-1", threeMovementScore())).ok());
+    LibraryProvider library(*storage, harness.preferences, LibraryProvider::Start::Idle);
+    const SessionActionContext context { *storage, *scores, library, harness.provider, harness.preferences };
+    SectionPrefs a2;
+    a2.sectionKey = "a2";
+    a2.defaultTempo = 60;
+    a2.looped = true;
+    SectionPrefs c1 = a2;
+    c1.sectionKey = "c1";
+    const UserSession stored { "Evening run", local(14, 3), "score-1", SessionType::performance, { a2, c1 } };
+    putSession(sessionFileName(stored.type, stored.stem()), userSessionText(stored));
+
+    const Result<QString> loaded = test::wait(loadSavedSession(context, stored));
+    ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
+    EXPECT_EQ(loaded.value(), "Session loaded successfully, Evening run");
+    const auto& state = harness.provider.state();
+    ASSERT_EQ(state.playlist.size(), 2);
+    EXPECT_EQ(state.playlist[0].key, "a2");
+    EXPECT_EQ(state.playlist[1].key, "c1");
+    EXPECT_TRUE(state.playlist[1].looped);
+    EXPECT_TRUE(state.performanceMode);
+    EXPECT_FALSE(state.isSessionLoading);
+    EXPECT_EQ(library.scoreId(), "score-1");
+    ASSERT_FALSE(library.recentlyAccessedItems().isEmpty());
+    EXPECT_EQ(library.recentlyAccessedItems().first().id, "score-1");
+
+    // A session whose file has gone: nothing starts and the engine does not stay loading.
+    UserSession gone = stored;
+    gone.name = "Gone";
+    const Result<QString> failed = test::wait(loadSavedSession(context, gone));
+    ASSERT_FALSE(failed.ok());
+    const QString expected = "Failed to load session: Session file not found: " + gone.stem();
+    EXPECT_EQ(failed.error(), expected);
+    EXPECT_FALSE(state.isSessionLoading);
+    EXPECT_EQ(state.error, expected);
+}
+
+TEST_F(SessionServiceTest, SaveActionNeedsAScoreInThePlaylist)
+{
+    LibraryProvider library(*storage, harness.preferences, LibraryProvider::Start::Idle);
+    const SessionActionContext context { *storage, *scores, library, harness.provider, harness.preferences };
+    EXPECT_FALSE(test::wait(saveCurrentSession(context, "Nothing", SessionType::practice)).ok());
+    EXPECT_TRUE(sessionFiles().isEmpty());
+
+    const Movement movement = test::makeMovement("m1", 1, { { "a1" } });
+    const Score score = test::makeScore("score-1", { movement });
+    harness.provider.addMovement(score, movement);
+    harness.provider.buildPlaylist(score);
+    const Result<void> saved = test::wait(saveCurrentSession(context, "Morning", SessionType::practice));
+    ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+    // The action stamps the session with the time of saving.
+    ASSERT_EQ(sessionFiles().size(), 1);
+    EXPECT_TRUE(sessionFiles().first().startsWith("practice_Morning_"));
+    EXPECT_FALSE(harness.provider.state().sessionChanged);
 }
 
 } // namespace
