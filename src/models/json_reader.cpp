@@ -212,4 +212,16 @@ std::optional<JsonObject> JsonObject::optionalObject(std::string_view key) const
     return value ? std::optional(JsonObject(*value, pathOf(key))) : std::nullopt;
 }
 
+Result<Json> parseJsonText(const QByteArray& text)
+{
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& error) {
+        // The library's message starts with its own error code in brackets.
+        QString message = QString::fromUtf8(error.what());
+        message = message.mid(message.indexOf(QStringLiteral("] ")) + 2);
+        return fail(QStringLiteral("invalid JSON: ") + message);
+    }
+}
+
 } // namespace quorvel

@@ -121,6 +121,9 @@ private:
 };
 
 // Element readers for readList.
+// Parses a whole JSON text; the error says where the text stops being JSON.
+Result<Json> parseJsonText(const QByteArray& text);
+
 QString readText(const Json& value, const QString& path);
 int readInteger(const Json& value, const QString& path);
 

@@ -6,16 +6,10 @@ namespace quorvel {
 
 Result<InitScore> parseScoreDocument(const QByteArray& text)
 {
-    Json json;
-    try {
-        json = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& error) {
-        // The library's message starts with its own error code in brackets.
-        QString message = QString::fromUtf8(error.what());
-        message = message.mid(message.indexOf(QStringLiteral("] ")) + 2);
-        return fail(QStringLiteral("invalid JSON: ") + message);
-    }
-    return InitScore::fromJson(json);
+    const Result<Json> json = parseJsonText(text);
+    if (!json)
+        return fail(json.error());
+    return InitScore::fromJson(*json);
 }
 
 QByteArray scoreDocumentText(const InitScore& score)
