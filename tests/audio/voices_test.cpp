@@ -168,6 +168,28 @@ TEST(AudioVoices, VolumeChangesRampOverOneBlock)
     }
 }
 
+TEST(AudioVoices, AVolumeSetWithTheStartHoldsFromTheFirstSample)
+{
+    // A level set in the same run as the start (a stem that is off, a section at its own
+    // volume) must not fade from the start's level; a clocked start behaves the same.
+    struct Case {
+        bool clocked;
+        float target;
+    };
+    const Case cases[] = { { false, 0.0f }, { false, 0.4f }, { true, 0.0f }, { true, 1.5f } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clocked << " " << c.target);
+        ManualEngine e;
+        const SourceHandle source = e.load(wavBytes(constant(kRate, 0.5f), kRate));
+        const VoiceHandle voice = c.clocked ? e.engine->playAt(source, e.engine->frameClock() + 10) : e.engine->play(source);
+        e.engine->setVolume(voice, c.target);
+        const Pcm first = e.render(kBlock);
+        const size_t start = c.clocked ? 20 : 0;
+        for (size_t i = start; i < first.size(); i += 37)
+            EXPECT_FLOAT_EQ(first[i], 0.5f * c.target) << i;
+    }
+}
+
 TEST(AudioVoices, GlobalVolumeScalesTheMix)
 {
     ManualEngine e;
