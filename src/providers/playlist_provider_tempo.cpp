@@ -114,7 +114,7 @@ QCoro::Task<void> PlaylistProvider::setUserTempo(int tempo, QString sectionKey)
 
 QCoro::Task<void> PlaylistProvider::setTempoForAllSections(int tempo)
 {
-    if (_state.currentTempo == tempo)
+    if (currentTempo() == tempo)
         co_return;
     // Started one after another without waiting: the reloads run side by side.
     for (const Section& section : currentMovementSections())
