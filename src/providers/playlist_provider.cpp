@@ -188,6 +188,8 @@ void PlaylistProvider::setError(const QString& text)
 {
     _state.error = text;
     _notify();
+    if (!text.isEmpty())
+        emit errorRaised(text);
 }
 
 void PlaylistProvider::dismissError()

@@ -209,6 +209,8 @@ public:
 
 signals:
     void changed();
+    // Every error the engine sets, also when the same text is set again.
+    void errorRaised(const QString& text);
 
 private:
     void _notify() { emit changed(); }

@@ -4,6 +4,7 @@
 // the mix before encoding, so the two renders may differ only by the coding noise of the
 // separately encoded files, never by an offset or a gap.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -216,7 +217,7 @@ TEST_F(DemoService, StemsRenderInPlaceOfTheMixWithoutGapOrOffset)
     }
 }
 
-TEST_F(DemoService, ATempoWithoutStemsKeepsTheFullMixAndSaysWhy)
+TEST_F(DemoService, ATempoWithoutStemsOrAMissingRecordingIsReportedAndTheRunGoesOn)
 {
     // 104 lies in the full range of the first movement (84 to 108) but not in its stems' (92
     // to 100).
@@ -233,4 +234,22 @@ TEST_F(DemoService, ATempoWithoutStemsKeepsTheFullMixAndSaysWhy)
     const Render normal = render("tempo96", {});
     ASSERT_EQ(sectionStarts(run).size(), 6u);
     EXPECT_LT(sectionStarts(run)[1], sectionStarts(normal)[1]);
+
+    // A recording gone from the storage and the cache: the error is in the log, the section
+    // has no audio, and the sections after it start where they would have.
+    int removed = 0;
+    for (const QString& folder : { directory->path() + "/demo/storage", directory->path() + "/documents" }) {
+        QDirIterator files(folder, { "ValdmannViolinConcerto2_1_B_96.mp3" }, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            removed += QFile::remove(files.next()) ? 1 : 0;
+    }
+    ASSERT_GE(removed, 1);
+    const Render missing = render("missing", {});
+    ASSERT_FALSE(missing.events.empty());
+    EXPECT_EQ(missing.events.front().event, "error");
+    EXPECT_TRUE(QString::fromStdString(missing.events.front().detail).startsWith("Error loading audio source: "));
+    const std::vector<qint64> starts = sectionStarts(normal);
+    std::vector<qint64> expected = starts;
+    expected.erase(expected.begin() + 1);
+    EXPECT_EQ(sectionStarts(missing), expected);
 }

@@ -247,6 +247,12 @@ int renderRun(const QStringList& arguments)
     ReadOnlyPrefsMedia media(storageMedia);
     PlaylistProvider playlist(scheduler, backend, media, preferences);
     holder = &playlist;
+    // From the session start on, so that a recording that cannot be loaded is reported too.
+    QObject::connect(&playlist, &PlaylistProvider::errorRaised, [&](const QString& text) {
+        nlohmann::ordered_json line { { "frame", engine.frameClock() }, { "event", "error" }, { "text", text.toStdString() } };
+        out << QString::fromStdString(line.dump()) << "\n";
+        out.flush();
+    });
 
     for (const Movement& movement : score->setupMovements) {
         if (!movementNumbers || movementNumbers->contains(movement.index))
@@ -264,7 +270,6 @@ int renderRun(const QStringList& arguments)
 
     bool wasPlaying = false;
     bool layersOn = playlist.state().layersEnabled;
-    QString lastError = playlist.state().error;
     QObject::connect(&playlist, &PlaylistProvider::changed, [&] {
         const auto& state = playlist.state();
         if (wasPlaying && !state.isPlaying)
@@ -275,14 +280,6 @@ int renderRun(const QStringList& arguments)
             nlohmann::ordered_json line { { "frame", engine.frameClock() }, { "event", "layers" }, { "enabled", layersOn } };
             out << QString::fromStdString(line.dump()) << "\n";
             out.flush();
-        }
-        if (state.error != lastError) {
-            lastError = state.error;
-            if (!lastError.isEmpty()) {
-                nlohmann::ordered_json line { { "frame", engine.frameClock() }, { "event", "error" }, { "text", lastError.toStdString() } };
-                out << QString::fromStdString(line.dump()) << "\n";
-                out.flush();
-            }
         }
     });
 
