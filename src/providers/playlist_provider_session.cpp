@@ -61,6 +61,10 @@ QCoro::Task<void> PlaylistProvider::resetPlayers()
         co_await _backend.disposeAll();
     _state.playerPools.clear();
     _state.globalLayerPlayerPool.resetAll();
+    // A tempo change or layer loading still in flight is abandoned by the new generation and
+    // will never end its loading state itself.
+    _state.appState = AppState::idle;
+    _state.isLoadingLayers = false;
     _state.currentHandle = 0;
     _state.mainPlayerVolume = 1.0;
     _state.currentSectionIndex = 0;

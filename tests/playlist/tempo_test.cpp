@@ -179,3 +179,20 @@ TEST(Tempo, TestsOverTheCurrentMovement)
     EXPECT_TRUE(empty.provider.tempoIsNotInThoseSections().isEmpty());
     EXPECT_FALSE(empty.provider.userTempoIsInLayers(60));
 }
+
+TEST(Tempo, AChangeStillLoadingWhenANewSessionStartsIsDropped)
+{
+    TempoSession s(QList<SectionPlan> { { "a" } });
+    s.media.addAudio(audioName("a", 75), 1000);
+    s.provider.setUserTempo(75, "a");
+    s.scheduler.advance(100);
+    ASSERT_EQ(s.provider.state().appState, AppState::loading);
+
+    s.provider.initSessionPlayers("a");
+    s.scheduler.advance(2000);
+    // The new session keeps its own recording and settings, and nothing stays loading.
+    EXPECT_EQ(s.poolPath("a"), "/cache/" + audioName("a", 60));
+    EXPECT_EQ(s.provider.playlistSection("a")->userTempo, std::nullopt);
+    EXPECT_TRUE(s.media.writes.empty());
+    EXPECT_EQ(s.provider.state().appState, AppState::idle);
+}
