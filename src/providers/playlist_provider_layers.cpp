@@ -27,6 +27,11 @@ QCoro::Task<void> PlaylistProvider::setLayersEnabled(bool value)
     // The stems of the section that plays were never started, so the first switch stops it.
     if (_state.layersHasBeenEnabled < 1 && _state.isPlaying)
         stop();
+    // A second switch-on while the stems load would load them all again.
+    if (value && _state.isLoadingLayers) {
+        qCInfo(lcPlaylist) << "layers are loading already";
+        co_return;
+    }
     // Switching off is always possible; only switching on needs stems at the chosen tempos.
     if (value) {
         if (!tempoIsNotInThoseSections().isEmpty()) {
@@ -49,6 +54,8 @@ QCoro::Task<void> PlaylistProvider::setLayersEnabled(bool value)
                 keys.append(section.key);
         }
         for (const QString& key : keys) {
+            if (_state.globalLayerPlayerPool.pool(key))
+                continue;
             _state.layerFilesFetched = 0;
             _state.isLoadingLayers = true;
             _state.appState = AppState::loading;

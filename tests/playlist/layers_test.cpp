@@ -264,3 +264,24 @@ TEST(Layers, TempoChangeWithLayersOnLoadsTheStemsOfThatTempo)
               "/cache/" + DelayedMedia::stemFileName("a", 75, "w"));
     EXPECT_EQ(s.provider.state().currentTempo, 75);
 }
+
+TEST(Layers, ASecondSwitchWhileTheStemsLoadLoadsNothingTwice)
+{
+    LayerSession s({ layeredMovement("m1", 1, { { "a" }, { "b" } }) });
+    for (const char* key : { "a", "b" }) {
+        for (const QString& letter : kLetters)
+            s.media.addAudio(DelayedMedia::stemFileName(key, 60, letter), 500);
+    }
+    s.start();
+    s.provider.setLayersEnabled(true);
+    s.scheduler.advance(100);
+    EXPECT_TRUE(s.provider.state().isLoadingLayers);
+    s.provider.setLayersEnabled(true);
+    s.scheduler.advance(3000);
+
+    const auto& state = s.provider.state();
+    EXPECT_TRUE(state.layersEnabled);
+    EXPECT_FALSE(state.isLoadingLayers);
+    EXPECT_EQ(state.globalLayerPlayerPool.pools.size(), 2);
+    EXPECT_EQ(state.totalLayerFiles, 4);
+}
