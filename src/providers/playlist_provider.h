@@ -2,11 +2,13 @@
 // The state holder of the playback engine: it builds the playlist from the movements picked on
 // the score screen, loads one audio source per section into the engine, plays the playlist
 // section by section (auto-continue, loops, skips, the end-of-playlist stop), follows the click
-// track with the metronome and keeps the page images of the current and next section.
+// track with the metronome, keeps the page images of the current and next section, and holds
+// the tempo choice, the accompaniment stems with their mixer and the performer's settings.
 // The implementation is split by concern: playlist_provider_playlist.cpp (movements and the
 // playlist), _session.cpp (engine start and player pools), _transport.cpp (playing and
 // sequencing), _marker.cpp (auto-continue marker and guard), _metronome.cpp, _images.cpp,
-// _tempo.cpp and _settings.cpp.
+// _tempo.cpp, _layers.cpp (stems and mixer) and _settings.cpp (section settings, modes and
+// loading a saved session).
 #include "providers/playlist_provider_backend.h"
 #include "providers/playlist_provider_media.h"
 #include "providers/playlist_provider_state.h"
