@@ -165,7 +165,6 @@ QCoro::Task<void> PlaylistProvider::_addLayerPlayer(Section section, QString pat
         qCWarning(lcPlaylist).noquote() << "layer" << fileName << "not loaded:" << source.error();
         co_return;
     }
-    _notify();
     LayerPlayer player;
     player.sectionIndex = section.sectionIndex;
     player.sectionKey = section.key;
