@@ -25,8 +25,12 @@ QCoro::Task<void> navigateBackToScore(LeavePracticeContext context)
     }
     const QString movementKey = playlist.current().movementKey.value_or(QString());
     context.scores.setSections(movementKey);
-    const Section* section = playlist.currentSection();
-    co_await context.scores.setCurrentSectionByKey(movementKey, section ? section->key : QString());
+    // A plain statement, not a conditional expression inside the co_await: g++ 12 destroys the
+    // temporary such an expression makes twice.
+    QString sectionKey;
+    if (const Section* section = playlist.currentSection())
+        sectionKey = section->key;
+    co_await context.scores.setCurrentSectionByKey(movementKey, sectionKey);
     context.navigation.setScoreScreen();
 }
 

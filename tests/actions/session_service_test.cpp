@@ -2,6 +2,7 @@
 // sessions, listing them, reading their preferences with the errors the user sees, loading a
 // session into movements and a score opened from a cached document, and deleting.
 #include "../providers/playlist/playlist_fixture.h"
+#include "three_movement_score.h"
 #include "support/wait.h"
 
 #include "controllers/persistent_data_controller.h"
@@ -36,39 +37,6 @@ QByteArray fileBytes(const QString& path)
 QDateTime local(int hour, int minute, int second = 0, int ms = 0)
 {
     return QDateTime(QDate(2024, 5, 6), QTime(hour, minute, second, ms));
-}
-
-Json sectionJson(const char* key, int movementIndex, Json extra = Json::object())
-{
-    Json json = { { "name", key }, { "movementIndex", movementIndex }, { "_key", key },
-                  { "tempoRangeFull", { 60, 70 } }, { "step", 5 }, { "defaultTempo", 60 } };
-    for (auto& [name, value] : extra.items())
-        json[name] = value;
-    return json;
-}
-
-// Three movements: m1 (a1, a2), m2 (b1), m3 (c1, c2). Section a1 has three layers.
-InitScore threeMovementScore()
-{
-    Json doc = { { "_id", "score-1" }, { "_rev", "rev-7" }, { "_updatedAt", "2024-04-01T10:00:00Z" },
-                 { "shortTitle", "Concerto" }, { "composer", "Composer" }, { "pathName", "Concerto" },
-                 { "slug", "concerto" }, { "layers", { "s", "hn", "w" } } };
-    const std::vector<std::pair<const char*, std::vector<Json>>> movements = {
-        { "m1", { sectionJson("a1", 1, { { "layers", { "s", "hn", "w" } }, { "tempoRangeLayers", { 60, 70 } } }),
-                  sectionJson("a2", 1) } },
-        { "m2", { sectionJson("b1", 2) } },
-        { "m3", { sectionJson("c1", 3), sectionJson("c2", 3, { { "defaultTempo", 65 } }) } },
-    };
-    doc["movements"] = Json::array();
-    int index = 1;
-    for (const auto& [key, sections] : movements) {
-        doc["movements"].push_back({ { "score", { { "_ref", "score-1" } } }, { "index", index++ }, { "_key", key },
-                                     { "title", std::string("Movement ") + key }, { "sections", sections },
-                                     { "renderTail", 4 } });
-    }
-    const Result<InitScore> score = InitScore::fromJson(doc);
-    EXPECT_TRUE(score.ok()) << score.error().toStdString();
-    return score.ok() ? score.value() : InitScore();
 }
 
 class SessionServiceTest : public ::testing::Test {

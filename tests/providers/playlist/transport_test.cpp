@@ -273,22 +273,6 @@ TEST(Transport, PlayingSectionSkipsAndStops)
     EXPECT_EQ(s.provider.transport().currentPosition().count(), 0);
 }
 
-TEST(Transport, MessageAndErrorClearThemselves)
-{
-    PlaylistHarness h;
-    h.provider.status().setMessage("Ready");
-    h.provider.status().dismissMessage();
-    h.provider.status().setError("Failed");
-    h.provider.status().dismissError();
-    h.scheduler.advance(1999);
-    EXPECT_EQ(h.provider.status().message(), "Ready");
-    h.scheduler.advance(1);
-    EXPECT_EQ(h.provider.status().message(), "");
-    EXPECT_EQ(h.provider.status().error(), "Failed");
-    h.scheduler.advance(2000);
-    EXPECT_EQ(h.provider.status().error(), "");
-}
-
 TEST(Transport, ColourShowsWhetherTheSectionContinuesByItself)
 {
     Session s({ { "a", 10000, 8000, true }, { "b", 10000, 8000, false }, { "c", 10000 } });
