@@ -73,7 +73,6 @@ public:
     // built playlist is replaced; movements only ticked on the score screen stay and are joined
     // by the session's (unless they belong to another score, which raises the prompt instead).
     void loadSession(const Score& score, const QList<Movement>& movements);
-    void setCurrentScore(const Score& score) { _currentScore = score; }
     void setPerformanceMode(bool value) { _performanceMode = value; }
 
     // Moves the index alone; the keys stay until selectIndex runs.
