@@ -30,6 +30,10 @@ class SearchOverlay final : public QWidget {
 public:
     static constexpr int panelRadius = 12;
     static constexpr int minimumWidth = 420;
+    // The suggestions sit this far inside the rounded panel; they paint their own opaque
+    // background, so that updating them never repaints what lies under the panel.
+    static constexpr int panelInset = 4;
+    static constexpr int shadow = 10;
 
     SearchOverlay(QWidget& window, QWidget& anchor, SuggestionsView& view, const ThemeData& theme,
                   std::function<void()> onBarrier)
@@ -43,8 +47,9 @@ public:
     {
         setObjectName(QStringLiteral("searchOverlay"));
         auto* layout = new QVBoxLayout(_panel);
-        layout->setContentsMargins(0, 4, 0, 4);
+        layout->setContentsMargins(panelInset, panelInset, panelInset, panelInset);
         layout->addWidget(&_view);
+        _view.setOpaqueBackground(_fill);
         window.installEventFilter(this);
         hide();
     }
@@ -53,23 +58,35 @@ public:
 
     void place()
     {
-        setGeometry(_window.rect());
+        if (geometry() != _window.rect())
+            setGeometry(_window.rect());
         const QRect anchor(_anchor.mapTo(&_window, QPoint(0, 0)), _anchor.size());
         const int width = std::min(std::max(anchor.width(), minimumWidth), _window.width() - 32);
         const int left = std::clamp(anchor.left(), 16, std::max(16, _window.width() - 16 - width));
         const int top = anchor.bottom() + 8;
         const int room = _window.height() - top - 24;
-        const int height = std::max(120, std::min(_view.sizeHint().height() + 8, room));
-        _panel->setGeometry(left, top, width, height);
-        setMask(QRegion(rect()).subtracted(QRegion(anchor)));
-        update();
+        const int height = std::max(120, std::min(_view.sizeHint().height() + 2 * panelInset, room));
+        const QRect panel(left, top, width, height);
+        // Only what moved is painted again: the barrier is transparent, so repainting all of it
+        // would repaint the whole window beneath, on every keystroke.
+        if (panel != _panel->geometry()) {
+            const QRect before = _panel->geometry();
+            _panel->setGeometry(panel);
+            update(before.united(panel).adjusted(-shadow, -shadow, shadow, shadow));
+        }
+        if (anchor != _maskedAnchor) {
+            _maskedAnchor = anchor;
+            setMask(QRegion(rect()).subtracted(QRegion(anchor)));
+        }
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == &_window && event->type() == QEvent::Resize && isVisible())
+        if (watched == &_window && event->type() == QEvent::Resize && isVisible()) {
+            _maskedAnchor = QRect();
             place();
+        }
         return QWidget::eventFilter(watched, event);
     }
 
@@ -101,6 +118,7 @@ private:
     QWidget* _panel;
     SuggestionsView& _view;
     QColor _fill;
+    QRect _maskedAnchor;
     std::function<void()> _onBarrier;
 };
 

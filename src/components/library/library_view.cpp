@@ -34,6 +34,7 @@ LibraryView::LibraryView(AppContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("libraryView"));
     _banner->setObjectName(QStringLiteral("welcomeBanner"));
+    _banner->setTextFormat(Qt::RichText);
     _banner->setFont(textFont(32, QFont::Light, 1));
     _banner->setStyleSheet(QStringLiteral("color: white;"));
     _banner->setFixedHeight(60);
@@ -90,13 +91,17 @@ void LibraryView::setWindowSize(const QSize& size)
 
 QString LibraryView::bannerText() const
 {
-    return _banner->text();
+    return _bannerText;
 }
 
 void LibraryView::_updateBanner()
 {
     const bool offline = _context.connection.status() == AppState::offline;
-    _banner->setText(offline ? welcome + QStringLiteral(" (offline)") : welcome);
+    _bannerText = offline ? welcome + QStringLiteral(" (offline)") : welcome;
+    // The same words; " (offline)" in a quieter grey, so that it reads as a remark.
+    _banner->setText(offline ? welcome.toHtmlEscaped() + QStringLiteral("<span style=\"color: #9E9E9E;\">&nbsp;(offline)</span>")
+                             : welcome.toHtmlEscaped());
+    _banner->setAccessibleName(_bannerText);
 }
 
 } // namespace quorvel

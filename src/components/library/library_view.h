@@ -36,6 +36,7 @@ private:
 
     AppContext& _context;
     QLabel* _banner;
+    QString _bannerText;
     LibrarySearch* _search;
     LibrarySection* _section;
     QScrollArea* _gridScroll;

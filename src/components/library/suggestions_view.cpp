@@ -1,5 +1,6 @@
 #include "components/library/suggestions_view.h"
 
+#include "components/accessibility.h"
 #include "components/icon_button.h"
 #include "components/library/suggestion_delegate.h"
 #include "components/library/suggestion_model.h"
@@ -27,6 +28,7 @@ public:
     {
         setFixedSize(pixels + 8, pixels + 8);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        markDecorative(this);
     }
 
 protected:
@@ -170,6 +172,14 @@ QString SuggestionsView::caption() const
 void SuggestionsView::setHeaderVisible(bool visible)
 {
     _header->setVisible(visible);
+}
+
+void SuggestionsView::setOpaqueBackground(const QColor& color)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, color);
+    setPalette(palette);
+    setAutoFillBackground(true);
 }
 
 bool SuggestionsView::focusFirstMatch()

@@ -36,6 +36,8 @@ public:
     QString caption() const;
     // The row with the caption and the close button (the dialog shows its own).
     void setHeaderVisible(bool visible);
+    // Paints its whole box in `color`, so that its updates stop at its own edges.
+    void setOpaqueBackground(const QColor& color);
     // Makes the first match current and gives the list the focus; false when there is none.
     bool focusFirstMatch();
     // The match that Enter would choose: the current one, else the first; -1 when none.
