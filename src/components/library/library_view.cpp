@@ -99,8 +99,9 @@ void LibraryView::_updateBanner()
     const bool offline = _context.connection.status() == AppState::offline;
     _bannerText = offline ? welcome + QStringLiteral(" (offline)") : welcome;
     // The same words; " (offline)" in a quieter grey, so that it reads as a remark.
-    _banner->setText(offline ? welcome.toHtmlEscaped() + QStringLiteral("<span style=\"color: #9E9E9E;\">&nbsp;(offline)</span>")
-                             : welcome.toHtmlEscaped());
+    // Spaces as &nbsp;: rich text would fold the wide gaps between the words into one.
+    const QString words = welcome.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+    _banner->setText(offline ? words + QStringLiteral("<span style=\"color: #9E9E9E;\">&nbsp;(offline)</span>") : words);
     _banner->setAccessibleName(_bannerText);
 }
 
