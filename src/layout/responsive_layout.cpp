@@ -100,12 +100,17 @@ ResponsiveLayout::ResponsiveLayout(AppContext& context, const QList<QWidget*>& s
 
 FindScoreDialog* ResponsiveLayout::findScoreDialog() const
 {
-    return window()->findChild<FindScoreDialog*>(QStringLiteral("findScoreDialog"), Qt::FindDirectChildrenOnly);
+    // A closed dialog lingers until its deletion comes round; only a shown one counts.
+    for (FindScoreDialog* dialog : window()->findChildren<FindScoreDialog*>(Qt::FindDirectChildrenOnly)) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
 }
 
 void ResponsiveLayout::openFindScoreDialog()
 {
-    if (FindScoreDialog* open = findScoreDialog(); open && open->isVisible())
+    if (findScoreDialog())
         return;
     auto* dialog = new FindScoreDialog(_context, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);

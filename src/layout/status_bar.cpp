@@ -66,7 +66,7 @@ StatusBar::StatusBar(AppContext& context, QWidget* parent)
     layout->addLayout(_items, 1);
 
     connect(&_context.connection, &AppConnection::changed, this, &StatusBar::_update);
-    connect(&_context.theme, &ThemeProvider::changed, this, &StatusBar::_update);
+    connect(&_context.theme, &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
     connect(&_context.navigation, &NavigationProvider::changed, this, &StatusBar::_update);
     connect(&_context.score, &ScoreProvider::changed, this, &StatusBar::_update);
     watchPlayback(_context.playlist, this, [this] { _update(); });
@@ -96,7 +96,6 @@ void StatusBar::_update()
             texts << practiceItems(playback, score.allSections());
     }
     _setItems(texts);
-    update();
 }
 
 void StatusBar::_setItems(const QStringList& texts)

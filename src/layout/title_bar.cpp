@@ -146,10 +146,15 @@ void TitleBar::_update()
     _right->setVisible(practice);
     _pianoScore->setVisible(practice && score && present(score->pianoScoreUrl));
     _fullScore->setVisible(practice && score && present(score->fullScoreUrl));
-    _color = performing && !scoreScreen ? sectionFlowColor(playback.continuesByItself)
-                                        : AppColors::backroundColor(_context.theme.themeData());
+    const QColor color = performing && !scoreScreen ? sectionFlowColor(playback.continuesByItself)
+                                                    : AppColors::backroundColor(_context.theme.themeData());
     _place();
-    update();
+    // The playback holder notifies every frame while it plays; the bar is painted again only
+    // when its colour changes (the labels repaint themselves when their text does).
+    if (color != _color) {
+        _color = color;
+        update();
+    }
 }
 
 void TitleBar::resizeEvent(QResizeEvent* event)
