@@ -101,8 +101,9 @@ TEST(ButtonsTest, LinksOnlyEverOpenWebOrMailAddresses)
         const Result<void> result = launchUrl(browser, QString::fromLatin1(c.address));
         EXPECT_EQ(result.ok(), c.reachesBrowser) << c.address;
         EXPECT_EQ(browser.opened.size(), c.reachesBrowser ? 1 : 0) << c.address;
-        if (!c.reachesBrowser)
+        if (!c.reachesBrowser) {
             EXPECT_EQ(result.error(), QStringLiteral("Could not launch ") + QString::fromLatin1(c.address));
+        }
     }
 }
 

@@ -45,6 +45,7 @@ protected:
             .preferencesFile = dir.filePath(QStringLiteral("preferences.ini")),
             .reachability = std::move(reachability),
             .scheduler = std::make_unique<VirtualScheduler>(),
+            .browser = {},
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
         app->window().activateWindow();
