@@ -1,37 +1,35 @@
 // The only file of the shell that reads the playback holder.
 #include "layout/playback_status.h"
 
-#include "providers/playlist_provider.h"
-#include "theme/constants.h"
+#include "providers/playlist/playlist_provider.h"
 
 namespace quorvel {
 
-PlaybackStatus readPlaybackStatus(const PlaylistProvider& playlist)
+PlaybackStatus readPlaybackStatus(const PlaylistProvider& playback)
 {
-    const PlaylistState& state = playlist.state();
+    const Playlist& playlist = playback.playlist();
+    const StemMixer& mixer = playback.mixer();
     PlaybackStatus status;
-    status.performanceMode = state.performanceMode;
-    status.playlistEmpty = state.playlist.isEmpty();
-    const Section* section = playlist.currentSection();
-    // The holder still answers with its colour; green is its word for "goes on by itself".
-    status.continuesByItself = playlist.setColor() == greenColor;
-    status.hasCurrentMovement = state.currentMovementKey.has_value();
-    if (section)
+    status.performanceMode = playlist.performanceMode();
+    status.playlistEmpty = playlist.sections().isEmpty();
+    status.sectionState = playlist.currentSectionState();
+    status.hasCurrentMovement = playlist.current().movementKey.has_value();
+    if (const Section* section = playlist.currentSection())
         status.currentSection = PlaybackStatus::SectionInfo { section->key, section->defaultTempo, section->userTempo };
-    status.isSessionLoading = state.isSessionLoading;
-    status.isFetchingFiles = state.isLoadingFiles;
-    status.layersEnabled = state.layersEnabled;
-    status.isLoadingLayers = state.isLoadingLayers;
-    status.message = state.message;
-    status.playerVolume = state.mainPlayerVolume;
-    for (const Layer& layer : state.globalLayerPlayerPool.layers)
+    status.isSessionLoading = playback.isSessionLoading();
+    status.isFetchingFiles = playback.sources().isLoadingFiles();
+    status.layersEnabled = mixer.layersEnabled();
+    status.isLoadingLayers = mixer.isLoadingLayers();
+    status.message = playback.status().message();
+    status.playerVolume = mixer.mainPlayerVolume();
+    for (const Layer& layer : mixer.globalLayerPlayerPool().layers)
         status.layers.append({ layer.layerName, layer.volume });
     return status;
 }
 
-QMetaObject::Connection watchPlayback(PlaylistProvider& playlist, QObject* receiver, std::function<void()> onChange)
+QMetaObject::Connection watchPlayback(PlaylistProvider& playback, QObject* receiver, std::function<void()> onChange)
 {
-    return QObject::connect(&playlist, &PlaylistProvider::changed, receiver, std::move(onChange));
+    return QObject::connect(&playback, &PlaylistProvider::changed, receiver, std::move(onChange));
 }
 
 } // namespace quorvel

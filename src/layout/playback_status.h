@@ -3,6 +3,8 @@
 // performance-mode text and colour, the practice screen's status items and the side panel's
 // choice. Only playback_status.cpp reads the holder, so a change of its interface touches that
 // one file.
+#include "models/section_state.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -28,8 +30,8 @@ struct PlaybackStatus {
     bool performanceMode = false;
     bool playlistEmpty = true;
     // Whether the current section goes on into the next one by itself (the theme makes that
-    // green, and red otherwise).
-    bool continuesByItself = false;
+    // green) or stops (red).
+    SectionState sectionState = SectionState::stops;
     bool hasCurrentMovement = false;
     std::optional<SectionInfo> currentSection;
     bool isSessionLoading = false;

@@ -3,6 +3,7 @@
 #include "components/app_context.h"
 #include "components/icon_button.h"
 #include "components/progress_ring.h"
+#include "platform/detached_task.h"
 #include "providers/library_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
@@ -31,7 +32,8 @@ RefreshButton::RefreshButton(AppContext& context, QWidget* parent)
     _ring->setValue(std::nullopt);
     _ring->move((diameter - 22) / 2, (diameter - 22) / 2);
     connect(_button, &QAbstractButton::clicked, this, [this] {
-        _context.library.getLibrary(); // started, not awaited: the holder shows its progress
+        // Not waited for: the holder shows its progress.
+        startDetached(_context.library.getLibrary(), QStringLiteral("refreshing the library"));
     });
     connect(&context.library, &LibraryProvider::changed, this, &RefreshButton::_update);
     _update();

@@ -12,7 +12,6 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
-#include "theme/section_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -146,7 +145,7 @@ void TitleBar::_update()
     _right->setVisible(practice);
     _pianoScore->setVisible(practice && score && present(score->pianoScoreUrl));
     _fullScore->setVisible(practice && score && present(score->fullScoreUrl));
-    const QColor color = performing && !scoreScreen ? sectionFlowColor(playback.continuesByItself)
+    const QColor color = performing && !scoreScreen ? sectionStateColor(playback.sectionState)
                                                     : AppColors::backroundColor(_context.theme.themeData());
     _place();
     // The playback holder notifies every frame while it plays; the bar is painted again only

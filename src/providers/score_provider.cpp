@@ -1,5 +1,7 @@
 #include "providers/score_provider.h"
 
+#include "platform/detached_task.h"
+
 #include "services/remote_addresses.h"
 #include "services/score_setup.h"
 
@@ -103,7 +105,7 @@ QCoro::Task<std::optional<Score>> ScoreProvider::getScore(QString id)
         co_await _checkRevision(id);
         if (_stale(alive, generation))
             co_return std::nullopt;
-        setMovementIndex(_movementIndex); // started, not awaited
+        startDetached(setMovementIndex(_movementIndex), QStringLiteral("opening the movement of ") + id);
     }
     _setIsLoading(false);
     co_return std::optional<Score>(_currentScore); // a copy: the holder keeps its score
@@ -139,14 +141,14 @@ QCoro::Task<std::optional<Section>> ScoreProvider::setCurrentSection(QString sec
     setCurrentTempo(section.userTempo.value_or(section.defaultTempo));
     if (section.sectionImage) {
         const auto alive = _alive;
-        co_await setImageFle();
+        co_await setImageFile();
         if (!*alive)
             co_return std::nullopt;
     }
     co_return std::optional<Section>(_currentSection);
 }
 
-QCoro::Task<std::optional<QString>> ScoreProvider::setImageFle()
+QCoro::Task<std::optional<QString>> ScoreProvider::setImageFile()
 {
     const auto alive = _alive;
     const quint64 generation = ++_imageGeneration;
@@ -216,7 +218,7 @@ QCoro::Task<void> ScoreProvider::setCurrentSectionByKey(QString movementKey, QSt
     // Stored quietly: the screen being returned to is rebuilt by the image load's notification.
     _currentSection = *found;
     if (_currentSection->sectionImage)
-        co_await setImageFle();
+        co_await setImageFile();
 }
 
 QCoro::Task<void> ScoreProvider::updateCurrentScore()
@@ -238,7 +240,7 @@ QCoro::Task<void> ScoreProvider::updateCurrentScore()
             qCWarning(lcScore).noquote() << "updated score" << id << "could not be set up:" << score.error();
         } else {
             setCurrentScore(std::move(score).value());
-            setMovementIndex(_movementIndex); // started, not awaited
+            startDetached(setMovementIndex(_movementIndex), QStringLiteral("opening the movement of ") + id);
             co_await _checkRevision(id);
             if (_stale(alive, generation))
                 co_return;
@@ -271,7 +273,7 @@ QCoro::Task<void> ScoreProvider::_saveOne(std::shared_ptr<Download> download, QS
 {
     const auto alive = _alive;
     const AudioFile file
-        = co_await _storage.readAudioFile(download->scoreId, RemoteAddresses::getAudioFileNAme(address), address);
+        = co_await _storage.readAudioFile(download->scoreId, RemoteAddresses::audioFileName(address), address);
     if (_stale(alive, download->generation))
         co_return;
     if (!file.bytes.isEmpty())

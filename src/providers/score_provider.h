@@ -52,7 +52,7 @@ public:
     // is ignored with a log line.
     QCoro::Task<std::optional<Section>> setCurrentSection(QString sectionKey);
     // Loads the current section's page image into sectionImageFile.
-    QCoro::Task<std::optional<QString>> setImageFle();
+    QCoro::Task<std::optional<QString>> setImageFile();
     void setCurrentSections();
     void setCurrentMovement(const QString& movementKey);
     void setSections(const QString& movementKey);

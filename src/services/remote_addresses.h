@@ -41,7 +41,7 @@ public:
     // error when that tempo is not among the section's tempos.
     static Result<QString> getAudioUrl(const Section& section);
     // The text after the last "/" of an address: the name the cache stores the file under.
-    static QString getAudioFileNAme(const QString& address);
+    static QString audioFileName(const QString& address);
     // The last "/" component of an image address up to its first "?".
     static QString imageFileName(const QString& imageUrl);
 

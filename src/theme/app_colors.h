@@ -1,7 +1,7 @@
 #pragma once
 // Colour and shape values the shell and the screens share: the title bar's default colour,
 // the two corner radii, and the colours that carry meaning about the playing section.
-#include "providers/theme_provider.h"
+#include "theme/theme_data.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
 // The kit's buttons: the icon button, the outlined standard and support buttons, the switch,
 // and the links they open.
-#include "recording_browser.h"
+#include "support/recording_browser.h"
 
 #include "components/icon_button.h"
 #include "components/social_button.h"

@@ -34,7 +34,7 @@ TEST(RemoteAddresses, WorkedExampleComesOutToTheCharacter)
               B + "sample-concerto/2/CLICKDATA/SampleConcerto_2_B1_65.json");
     EXPECT_EQ(addresses.getAudioLayerUrl("sample-concerto", "SampleConcerto", workedSection(), "s"),
               B + "sample-concerto/2/B1/STEMS//SampleConcerto_2_B1_65_s.mp3");
-    EXPECT_EQ(RemoteAddresses::getAudioFileNAme(files.at(2)), "SampleConcerto_2_B1_70.mp3");
+    EXPECT_EQ(RemoteAddresses::audioFileName(files.at(2)), "SampleConcerto_2_B1_70.mp3");
     const QString image = addresses.getImageUrl("image-0a1b2c3d-1920x1080-png");
     EXPECT_EQ(image, C + "0a1b2c3d-1920x1080.png?w=1536&auto=format");
     EXPECT_EQ(RemoteAddresses::imageFileName(image), "0a1b2c3d-1920x1080.png");

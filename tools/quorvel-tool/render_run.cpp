@@ -16,9 +16,9 @@
 #include "platform/qt_scheduler.h"
 #include "platform/settings.h"
 #include "platform/virtual_scheduler.h"
-#include "providers/playlist_provider.h"
-#include "providers/playlist_provider_engine.h"
-#include "providers/playlist_provider_storage.h"
+#include "providers/playlist/playlist_provider.h"
+#include "providers/playlist/engine_playback_backend.h"
+#include "providers/playlist/storage_playlist_media.h"
 #include "providers/score_provider.h"
 
 #include <QCoroTask>
@@ -232,14 +232,13 @@ int renderRun(const QStringList& arguments)
     ReportingBackend backend(engineBackend, [&](PlaybackBackend::SourceId source, qint64 frame) {
         if (!holder)
             return;
-        const auto& state = holder->state();
-        const QString key = state.currentSectionKey.value_or(QString());
-        if (source == state.bellSource)
+        const QString key = holder->playlist().current().sectionKey.value_or(QString());
+        if (source == holder->metronome().bellSource())
             printEvent(frame, "bell", key);
-        else if (source == state.clickSource)
+        else if (source == holder->metronome().clickSource())
             printEvent(frame, "click", key);
         else
-            for (const PlayerPool& pool : state.playerPools)
+            for (const PlayerPool& pool : holder->sources().pools())
                 if (pool.audioSource == source)
                     printEvent(frame, "section_start", pool.sectionKey);
     });
@@ -259,24 +258,24 @@ int renderRun(const QStringList& arguments)
             playlist.addMovement(*score, movement);
     }
     playlist.buildPlaylist(*score);
-    if (playlist.state().playlist.isEmpty()) {
+    if (playlist.playlist().sections().isEmpty()) {
         err << "no sections to play\n";
         return 1;
     }
-    QCoro::waitFor(playlist.initSessionPlayers(playlist.state().playlist.first().key));
-    if (playlist.state().playerPools.size() != playlist.state().playlist.size())
-        err << "warning: " << playlist.state().error << "\n";
-    playlist.setMovementIndexByKey(playlist.state().playlist.first().movementKey);
+    QCoro::waitFor(playlist.initSessionPlayers(playlist.playlist().sections().first().key));
+    if (playlist.sources().pools().size() != playlist.playlist().sections().size())
+        err << "warning: " << playlist.status().error() << "\n";
+    playlist.setMovementIndexByKey(playlist.playlist().sections().first().movementKey);
 
     bool wasPlaying = false;
-    bool layersOn = playlist.state().layersEnabled;
+    bool layersOn = playlist.mixer().layersEnabled();
     QObject::connect(&playlist, &PlaylistProvider::changed, [&] {
-        const auto& state = playlist.state();
-        if (wasPlaying && !state.isPlaying)
-            printEvent(engine.frameClock(), "stop", state.currentSectionKey.value_or(QString()));
-        wasPlaying = state.isPlaying;
-        if (state.layersEnabled != layersOn) {
-            layersOn = state.layersEnabled;
+        const bool isPlaying = playlist.transport().isPlaying();
+        if (wasPlaying && !isPlaying)
+            printEvent(engine.frameClock(), "stop", playlist.playlist().current().sectionKey.value_or(QString()));
+        wasPlaying = isPlaying;
+        if (playlist.mixer().layersEnabled() != layersOn) {
+            layersOn = playlist.mixer().layersEnabled();
             nlohmann::ordered_json line { { "frame", engine.frameClock() }, { "event", "layers" }, { "enabled", layersOn } };
             out << QString::fromStdString(line.dump()) << "\n";
             out.flush();
@@ -285,7 +284,7 @@ int renderRun(const QStringList& arguments)
 
     if (tempo) {
         QStringList keys;
-        for (const Section& section : playlist.state().playlist) {
+        for (const Section& section : playlist.playlist().sections()) {
             if (section.tempoRange.contains(*tempo))
                 keys.append(section.key);
         }
@@ -294,21 +293,20 @@ int renderRun(const QStringList& arguments)
         for (const QString& key : keys)
             QCoro::waitFor(playlist.setUserTempo(*tempo, key));
         // The tempo in force is the current section's again before the first start.
-        playlist.setMovementIndexByKey(playlist.state().playlist.first().movementKey);
-        playlist.setCurrentSectionAndMovementKey();
+        playlist.setMovementIndexByKey(playlist.playlist().sections().first().movementKey);
     }
     if (layers) {
         QCoro::waitFor(playlist.setLayersEnabled(true));
-        if (!playlist.state().layersEnabled)
-            err << "warning: layers stay off: " << playlist.state().error << "\n";
+        if (!playlist.mixer().layersEnabled())
+            err << "warning: layers stay off: " << playlist.status().error() << "\n";
     }
 
     playlist.startOrContinue();
     qint64 quietFrames = 0;
-    while (playlist.state().isPlaying && scheduler.nowMs() < kMaxRenderMs) {
+    while (playlist.transport().isPlaying() && scheduler.nowMs() < kMaxRenderMs) {
         scheduler.advance(Scheduler::FrameInterval.count());
         // A section that ended without continuing by itself: the performer presses Enter.
-        const quint64 voice = playlist.state().currentHandle;
+        const quint64 voice = playlist.transport().currentHandle();
         if (voice && backend.position(voice).count() == 0)
             ++quietFrames;
         else

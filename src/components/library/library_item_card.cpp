@@ -4,6 +4,7 @@
 #include "components/app_context.h"
 #include "components/library/score_progress_indicator.h"
 #include "components/progress_line.h"
+#include "platform/detached_task.h"
 #include "providers/score_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
@@ -45,8 +46,9 @@ LibraryItemCard::LibraryItemCard(AppContext& context, const LibraryItem& item, Q
     _loading->setColor(context.theme.themeData().highlight.lighter(180));
     _loading->setValue(std::nullopt);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        // Started, not awaited: the card may be rebuilt while the score opens.
-        openScoreFromLibrary({ _context.score, _context.library, _context.navigation }, _item, OpenedFrom::grid);
+        // Not waited for: the card may be rebuilt while the score opens.
+        startDetached(openScoreFromLibrary({ _context.score, _context.library, _context.navigation }, _item, OpenedFrom::grid),
+                      QStringLiteral("opening ") + _item.id + QStringLiteral(" from its card"));
     });
     connect(&context.score, &ScoreProvider::changed, this, &LibraryItemCard::_updateLoading);
     _updateLoading();

@@ -6,6 +6,7 @@
 #include "components/library/search_field.h"
 #include "components/library/search_matching.h"
 #include "components/library/suggestions_view.h"
+#include "platform/detached_task.h"
 #include "providers/library_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
@@ -167,7 +168,8 @@ LibrarySearch::LibrarySearch(AppContext& context, Flags flags, QWidget* parent)
             emit dialogCloseRequested();
     });
     connect(_view, &SuggestionsView::chosen, this, [this](const LibraryItem& item) {
-        _open(item); // started; it waits for the score itself
+        // The task waits for the score itself; nothing waits for the task.
+        startDetached(_open(item), QStringLiteral("opening ") + item.id + QStringLiteral(" from the search"));
     });
     connect(&context.library, &LibraryProvider::changed, this, [this] {
         if (isViewOpen())

@@ -1,6 +1,7 @@
 #include "components/library/recent_items_list.h"
 
 #include "components/app_context.h"
+#include "platform/detached_task.h"
 #include "providers/library_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
@@ -156,8 +157,9 @@ void RecentItemsList::refresh()
     for (const LibraryItem& item : now) {
         auto* entry = new RecentEntry(item, _list);
         connect(entry, &QAbstractButton::clicked, this, [this, item] {
-            // Started, not awaited: this list is rebuilt when the opened score joins it.
-            openScoreFromLibrary({ _context.score, _context.library, _context.navigation }, item, _from);
+            // Not waited for: this list is rebuilt when the opened score joins it.
+            startDetached(openScoreFromLibrary({ _context.score, _context.library, _context.navigation }, item, _from),
+                          QStringLiteral("opening ") + item.id + QStringLiteral(" from a recent list"));
         });
         _listLayout->insertWidget(_listLayout->count() - 1, entry);
         _entries << entry;
