@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QtMath>
 
 namespace quorvel {
 
@@ -57,6 +58,12 @@ void IconButton::setToolTipText(const QString& tooltip)
     setToolTip(tooltip);
     if (nameFollowsTooltip)
         setAccessibleName(tooltip);
+}
+
+void IconButton::setGlyphRotation(qreal radians)
+{
+    _rotation = radians;
+    update();
 }
 
 QSize IconButton::sizeHint() const
@@ -128,6 +135,11 @@ void IconButton::paintEvent(QPaintEvent*)
         ink = withAlpha(ink, 0.38);
     painter.setPen(ink);
     painter.setFont(iconFont(_iconSize));
+    if (_rotation != 0.0) {
+        painter.translate(face.center());
+        painter.rotate(qRadiansToDegrees(_rotation));
+        painter.translate(-face.center());
+    }
     painter.drawText(face, Qt::AlignCenter, iconText(_icon));
 }
 

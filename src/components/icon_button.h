@@ -28,6 +28,9 @@ public:
     void setFaceColor(const QColor& color);
     // Also sets the accessible name, unless one was given on its own.
     void setToolTipText(const QString& tooltip);
+    // Turns the glyph about its centre, clockwise, by an angle in radians (an animated icon).
+    void setGlyphRotation(qreal radians);
+    qreal glyphRotation() const { return _rotation; }
 
     bool isHovered() const { return _hovered; }
     QSize sizeHint() const override;
@@ -47,6 +50,7 @@ private:
     QColor _iconColor;
     QColor _hoverColor;
     QColor _faceColor;
+    qreal _rotation = 0.0;
     bool _hovered = false;
     FocusRing _focusRing;
 };

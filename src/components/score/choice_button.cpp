@@ -1,0 +1,191 @@
+#include "components/score/choice_button.h"
+
+#include "providers/theme_provider.h"
+#include "theme/app_colors.h"
+#include "theme/fonts.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int sidePadding = 12;
+constexpr int glyphGap = 4;
+
+} // namespace
+
+ChoiceButton::ChoiceButton(const ThemeProvider& theme, const QString& text, int textPixels, QWidget* parent)
+    : QAbstractButton(parent)
+    , _theme(theme)
+{
+    setText(text);
+    setAccessibleName(text);
+    setFont(textFont(textPixels, QFont::Medium, 0.3));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(&theme, &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
+}
+
+void ChoiceButton::setChosen(bool chosen)
+{
+    if (chosen == _chosen)
+        return;
+    _chosen = chosen;
+    update();
+}
+
+void ChoiceButton::setLeadingGlyph(std::optional<Glyph> glyph)
+{
+    _leading = glyph;
+    updateGeometry();
+    update();
+}
+
+void ChoiceButton::setTrailingGlyph(std::optional<Glyph> glyph)
+{
+    _trailing = glyph;
+    updateGeometry();
+    update();
+}
+
+void ChoiceButton::setOpacity(double opacity)
+{
+    _opacity = opacity;
+    update();
+}
+
+void ChoiceButton::setTextAlignment(Qt::Alignment alignment)
+{
+    _alignment = alignment;
+    update();
+}
+
+void ChoiceButton::setRestingFill(const QColor& color)
+{
+    _restingFill = color;
+    update();
+}
+
+void ChoiceButton::setHeight(int pixels)
+{
+    _height = pixels;
+    updateGeometry();
+}
+
+int ChoiceButton::_glyphPixels() const
+{
+    return std::max(14, fontMetrics().height() + 2);
+}
+
+int ChoiceButton::_contentWidth() const
+{
+    int width = fontMetrics().horizontalAdvance(text());
+    if (_leading)
+        width += _glyphPixels() + glyphGap;
+    if (_trailing)
+        width += _glyphPixels();
+    return width;
+}
+
+QSize ChoiceButton::sizeHint() const
+{
+    return { _contentWidth() + 2 * sidePadding, _height };
+}
+
+QSize ChoiceButton::minimumSizeHint() const
+{
+    return { 2 * sidePadding + fontMetrics().averageCharWidth() * 3, _height };
+}
+
+void ChoiceButton::enterEvent(QEnterEvent* event)
+{
+    _hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ChoiceButton::leaveEvent(QEvent* event)
+{
+    _hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void ChoiceButton::focusInEvent(QFocusEvent* event)
+{
+    _focusRing.focusIn(event);
+    QAbstractButton::focusInEvent(event);
+}
+
+void ChoiceButton::focusOutEvent(QFocusEvent* event)
+{
+    _focusRing.focusOut();
+    QAbstractButton::focusOutEvent(event);
+}
+
+void ChoiceButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void ChoiceButton::paintEvent(QPaintEvent*)
+{
+    const ThemeData& theme = _theme.themeData();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(_opacity);
+    const QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = std::min<qreal>(8, face.height() / 2);
+    painter.setPen(Qt::NoPen);
+    if (_chosen || _restingFill.isValid()) {
+        painter.setBrush(_chosen ? theme.highlight : _restingFill);
+        painter.drawRoundedRect(face, radius, radius);
+    }
+    if (_hovered || isDown()) {
+        painter.setBrush(withAlpha(theme.onSurface, isDown() ? 0.16 : 0.08));
+        painter.drawRoundedRect(face, radius, radius);
+    }
+    if (_focusRing.shown(hasFocus())) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(withAlpha(theme.onSurface, 0.75), 1.5));
+        painter.drawRoundedRect(face.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
+    }
+
+    const int available = width() - 2 * sidePadding;
+    const int content = std::min(_contentWidth(), available);
+    int x = _alignment & Qt::AlignLeft ? sidePadding : sidePadding + std::max(0, (available - content) / 2);
+    const int glyph = _glyphPixels();
+    auto drawGlyph = [&](const Glyph& g) {
+        painter.save();
+        painter.setOpacity(_opacity * g.opacity);
+        painter.setPen(g.color.isValid() ? g.color : theme.onSurface);
+        painter.setFont(iconFont(glyph));
+        painter.drawText(QRect(x, 0, glyph, height()), Qt::AlignCenter, iconText(g.icon));
+        painter.restore();
+    };
+    if (_leading) {
+        drawGlyph(*_leading);
+        x += glyph + glyphGap;
+    }
+    const int textRoom = std::max(0, content - (_leading ? glyph + glyphGap : 0) - (_trailing ? glyph : 0));
+    // Elided only when it does not fit: elidedText() at exactly the text's own width may still
+    // cut its last letters.
+    const QString shown = fontMetrics().horizontalAdvance(text()) <= textRoom
+        ? text()
+        : fontMetrics().elidedText(text(), Qt::ElideRight, textRoom);
+    painter.setPen(theme.onSurface);
+    painter.setFont(font());
+    painter.drawText(QRect(x, 0, textRoom + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    x += textRoom;
+    if (_trailing)
+        drawGlyph(*_trailing);
+}
+
+} // namespace quorvel

@@ -1,0 +1,64 @@
+#pragma once
+// The row above the score's panels: back to the library; on the tablet layout the score links
+// (the desktop layout has them in its title bar); and the download group. The group holds the
+// whole-score download, whose progress ring sits behind its button, and either the delete
+// button (the cached copy is current) or the update button, a red arrow that keeps turning
+// while the library lists a newer revision. Offline the group is faint and its buttons do
+// nothing; the tooltips say why.
+#include <QCoroTask>
+#include <QWidget>
+
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
+
+namespace quorvel {
+
+struct AppContext;
+class IconButton;
+class ProgressRing;
+class ScoreLinks;
+
+class ScoreNavigation final : public QWidget {
+    Q_OBJECT
+public:
+    // The update arrow turns this far, in radians, every cycle.
+    static constexpr double turnRadians = 13.0;
+    static constexpr int turnMs = 5000;
+
+    explicit ScoreNavigation(AppContext& context, QWidget* parent = nullptr);
+
+    void setTablet(bool tablet);
+
+    IconButton* backButton() const { return _back; }
+    IconButton* downloadButton() const { return _download; }
+    IconButton* deleteButton() const { return _delete; }
+    IconButton* updateButton() const { return _update; }
+    ProgressRing* progressRing() const { return _ring; }
+    ScoreLinks* scoreLinks() const { return _links; }
+    bool isTurning() const;
+    double groupOpacity() const;
+    // Whole-score downloads started here that have not ended yet.
+    int downloadsRunning() const { return _downloadsRunning; }
+
+private:
+    void _refresh();
+    bool _offline() const;
+    void _startDownload();
+    void _deleteScore();
+    QCoro::Task<void> _updateScore();
+
+    AppContext& _context;
+    IconButton* _back;
+    ScoreLinks* _links;
+    QWidget* _group;
+    QGraphicsOpacityEffect* _dim;
+    ProgressRing* _ring;
+    IconButton* _download;
+    IconButton* _delete;
+    IconButton* _update;
+    QVariantAnimation* _turn;
+    bool _tablet = false;
+    int _downloadsRunning = 0;
+};
+
+} // namespace quorvel

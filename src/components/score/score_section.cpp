@@ -1,0 +1,51 @@
+#include "components/score/score_section.h"
+
+#include "components/score/score_icons.h"
+#include "theme/constants.h"
+
+namespace quorvel {
+
+QString sectionDisplayName(const QString& name, bool tablet)
+{
+    QString shown = tablet ? name.toLower() : name;
+    return shown.replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
+ScoreSection::ScoreSection(const ThemeProvider& theme, const Section& section, bool tablet, QWidget* parent)
+    : ChoiceButton(theme, sectionDisplayName(section.name, tablet), 12, parent)
+    , _key(section.key)
+{
+    setObjectName(QStringLiteral("scoreSection"));
+    setHeight(30);
+    setRestingFill(QColor(255, 255, 255, 18));
+    // Set once, so that the first setMarks() applies whatever it is given.
+    _marks.skipped = true;
+    setMarks({});
+}
+
+void ScoreSection::setMarks(const Marks& marks)
+{
+    if (marks == _marks)
+        return;
+    _marks = marks;
+    if (marks.hasMarker)
+        setTrailingGlyph(Glyph { ScoreIcons::next, {}, marks.autoContinue ? 1.0 : 0.3 });
+    else
+        setTrailingGlyph(std::nullopt);
+    if (marks.showLoop)
+        setLeadingGlyph(Glyph { ScoreIcons::loop, marks.loopIgnored ? QColor(0x61, 0x61, 0x61) : greenColor.lighter(150), 1.0 });
+    else
+        setLeadingGlyph(std::nullopt);
+    setOpacity(marks.skipped ? 0.3 : 1.0);
+    QStringList states;
+    if (marks.hasMarker)
+        states << (marks.autoContinue ? QStringLiteral("continues into the next section")
+                                      : QStringLiteral("stops at its end"));
+    if (marks.showLoop)
+        states << (marks.loopIgnored ? QStringLiteral("looped, ignored in performance mode") : QStringLiteral("looped"));
+    if (marks.skipped)
+        states << QStringLiteral("skipped");
+    setAccessibleDescription(states.join(QStringLiteral(", ")));
+}
+
+} // namespace quorvel
