@@ -284,6 +284,19 @@ QCoro::Task<void> ScoreProvider::_saveOne(std::shared_ptr<Download> download, QS
         setProgressDownload(0.0);
 }
 
+QCoro::Task<Result<void>> ScoreProvider::deleteLocalCopy()
+{
+    if (!_currentScoreId)
+        co_return fail(QStringLiteral("no score is open"));
+    const QString id = *_currentScoreId;
+    const Result<void> deleted = co_await _storage.deleteScore(id);
+    if (!deleted)
+        qCWarning(lcScore).noquote() << "score" << id << "could not be deleted:" << deleted.error();
+    else
+        qCInfo(lcScore).noquote() << "deleted the local copy of" << id;
+    co_return deleted;
+}
+
 void ScoreProvider::_setIsLoading(bool loading)
 {
     if (loading == _isLoading)

@@ -63,6 +63,9 @@ public:
     // Makes every recording of the score present in the cache, with progress in
     // progressDownload; back at 0.0 when every file succeeded.
     QCoro::Task<void> saveAudioFiles();
+    // Removes the opened score's cached document, images and click tracks (the score screen's
+    // delete button); the score stays open from memory and its recordings stay cached.
+    QCoro::Task<Result<void>> deleteLocalCopy();
 
     void setCurrentTempo(int tempo);
     void setMovementIndexValue(int index);

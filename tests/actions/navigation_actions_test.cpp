@@ -83,7 +83,9 @@ TEST_F(NavigationActions, StartSessionBuildsThePlaylistStartsItsPlayersAndShowsT
     };
     const Case cases[] = {
         { "nothing ticked", false, {}, false, {} },
-        { "movements of another score", true, {}, false, {} },
+        // Ticked on another score, which was then left without answering the prompt: the
+        // button starts the playlist's own score, as its label says.
+        { "movements of another score", true, {}, true, { "x" } },
         { "two movements", false, { "m3", "m1" }, true, { "a1", "a2", "c1", "c2" } },
     };
     for (const Case& c : cases) {
@@ -92,7 +94,13 @@ TEST_F(NavigationActions, StartSessionBuildsThePlaylistStartsItsPlayersAndShowsT
         navigation.setNavigationIndex(NavigationProvider::score);
         if (c.tickOtherScore) {
             const Movement foreign = test::makeMovement("x1", 1, { { "x" } }, "score-2");
+            for (const QString& address : foreign.setupSections.first().fileList) {
+                const QString name = RemoteAddresses::audioFileName(address);
+                harness.media.addAudio(name, 100);
+                harness.backend.addFile("/cache/" + name, 30000);
+            }
             playlist.addMovement(test::makeScore("score-2", { foreign }), foreign);
+            EXPECT_EQ(startSessionTarget(playlist, *scores), StartSessionTarget::playlistScore);
         }
         for (const QString& key : c.ticked)
             playlist.addMovement(*scores->currentScore(), movement(key));
