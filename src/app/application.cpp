@@ -64,7 +64,7 @@ Application::Application(Settings settings, Options options)
     }
 
     _prepareWindow();
-    _createHolders();
+    _createHolders(std::move(options.audioDevice));
     _buildFrame();
     qCInfo(lcApp).noquote() << "started, version" << QUORVEL_VERSION << "content service"
                             << (_settings.cmsApiBase.isEmpty() ? QStringLiteral("not configured") : _settings.cmsApiBase);
@@ -79,7 +79,7 @@ void Application::_prepareWindow()
     _window->showCentredAndFocus();
 }
 
-void Application::_createHolders()
+void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice)
 {
     _theme = std::make_unique<ThemeProvider>();
     _navigation = std::make_unique<NavigationProvider>();
@@ -91,7 +91,7 @@ void Application::_createHolders()
     _library = std::make_unique<LibraryProvider>(*_storage, *_preferences);
     _score = std::make_unique<ScoreProvider>(*_storage);
     // The engine opens its device only when the first session starts, not here.
-    _engine = std::make_unique<audio::AudioEngine>();
+    _engine = std::make_unique<audio::AudioEngine>(std::move(audioDevice));
     _playbackBackend = std::make_unique<EnginePlaybackBackend>(*_engine, _http.get());
     _playlistMedia = std::make_unique<StoragePlaylistMedia>(*_storage);
     _playlist = std::make_unique<PlaylistProvider>(*_scheduler, *_playbackBackend, *_playlistMedia,

@@ -1,14 +1,190 @@
 #include "screens/score_screen.h"
 
 #include "components/app_context.h"
+#include "components/score/mvt_sections.h"
+#include "components/score/mvt_sections_head.h"
+#include "components/icon_button.h"
+#include "components/score/score_movement.h"
+#include "components/score/score_movements.h"
+#include "components/score/score_navigation.h"
+#include "components/score/show_prompt.h"
+#include "components/standart_button.h"
+#include "layout/status_bar.h"
+#include "layout/tablet_tab_bar.h"
+#include "layout/title_bar.h"
+#include "platform/detached_task.h"
+#include "providers/library_provider.h"
 #include "providers/navigation_provider.h"
+#include "providers/playlist/playlist_provider.h"
+#include "providers/score_provider.h"
+#include "theme/constants.h"
+#include "theme/fonts.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
 
 namespace quorvel {
 
+namespace {
+
+// The screen fills the screen area below the bars, less the area's own margins, so that only
+// its column scrolls and the prompt stays at its top.
+constexpr int desktopAround = TitleBar::height + StatusBar::height + 2 * 8;
+constexpr int tabletAround = TabletTabBar::height + 2 * 24;
+constexpr int promptTop = 24;
+
+} // namespace
+
 ScoreScreen::ScoreScreen(AppContext& context, QWidget* parent)
-    : PlaceholderScreen(context.navigation.screens().at(NavigationProvider::score).label, parent)
+    : QWidget(parent)
+    , _context(context)
+    , _pages(new QStackedLayout)
+    , _problem(new QLabel(QString(problemText), this))
+    , _column(new QScrollArea(this))
+    , _navigation(new ScoreNavigation(context))
+    , _head(new MvtSectionsHead(context))
+    , _panels(new MvtSections(context))
+    , _prompt(new ShowPrompt(context, this))
 {
     setObjectName(QStringLiteral("ScoreScreen"));
+    _problem->setObjectName(QStringLiteral("scoreProblem"));
+    _problem->setAlignment(Qt::AlignCenter);
+    _problem->setFont(textFont(18));
+    _problem->setStyleSheet(QStringLiteral("color: white;"));
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("scoreColumn"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 12, 0);
+    column->setSpacing(0);
+    column->addWidget(_navigation);
+    column->addSpacing(16);
+    column->addWidget(_head);
+    column->addWidget(_panels);
+    column->addStretch(1);
+    _column->setObjectName(QStringLiteral("scoreScroll"));
+    _column->setWidgetResizable(true);
+    _column->setFrameShape(QFrame::NoFrame);
+    _column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _column->setWidget(content);
+    content->setAutoFillBackground(false);
+    _column->viewport()->setAutoFillBackground(false);
+
+    _pages->addWidget(_problem);
+    _pages->addWidget(_column);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(_pages);
+
+    _prompt->hide();
+    connect(&context.score, &ScoreProvider::changed, this, &ScoreScreen::_refresh);
+    connect(&context.playlist, &PlaylistProvider::changed, this, &ScoreScreen::_refreshPrompt);
+    connect(&context.navigation, &NavigationProvider::changed, this, &ScoreScreen::_onNavigation);
+    _refresh();
+    _refreshPrompt();
+}
+
+bool ScoreScreen::isShowingScore() const
+{
+    return _pages->currentWidget() == _column;
+}
+
+QString ScoreScreen::problemShown() const
+{
+    return isShowingScore() ? QString() : _problem->text();
+}
+
+void ScoreScreen::_refresh()
+{
+    _pages->setCurrentWidget(_context.score.currentScore() ? static_cast<QWidget*>(_column) : _problem);
+}
+
+void ScoreScreen::_refreshPrompt()
+{
+    const bool wanted = _context.playlist.playlist().promptVisible();
+    if (wanted == _prompt->isVisible())
+        return;
+    if (wanted) {
+        _prompt->refresh();
+        _placePrompt();
+        _prompt->show();
+        _prompt->raise();
+        if (isVisible())
+            _prompt->closeButton()->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    const bool hadFocus = _prompt->isAncestorOf(QApplication::focusWidget());
+    _prompt->hide();
+    // Back to where the keyboard was: the movement whose button raised the prompt.
+    if (hadFocus) {
+        if (const std::optional<Movement>& offered = _context.playlist.playlist().pendingMovement()) {
+            if (ScoreMovement* row = _panels->movements()->movement(offered->key))
+                row->playlistButton()->setFocus(Qt::TabFocusReason);
+        }
+    }
+}
+
+void ScoreScreen::_placePrompt()
+{
+    const QSize box = ShowPrompt::boxSize;
+    _prompt->setGeometry((width() - box.width()) / 2, promptTop, box.width(), box.height());
+}
+
+void ScoreScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _placePrompt();
+}
+
+void ScoreScreen::_onNavigation()
+{
+    const bool shown = _context.navigation.currentIndex() == NavigationProvider::score;
+    // Coming to the screen opens the library's score once more, as a newly built screen would;
+    // for the score already open that only checks its revision again.
+    if (shown && !_wasShown && !_context.library.scoreId().isEmpty())
+        startDetached(_context.score.getScore(_context.library.scoreId()), QStringLiteral("reopening the score"));
+    _wasShown = shown;
+}
+
+void ScoreScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    _followWindow();
+}
+
+void ScoreScreen::_followWindow()
+{
+    QWidget* top = window();
+    if (top != _watchedWindow) {
+        if (_watchedWindow)
+            _watchedWindow->removeEventFilter(this);
+        _watchedWindow = top;
+        top->installEventFilter(this);
+    }
+    _applyWindowSize(top->size());
+}
+
+bool ScoreScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _watchedWindow && event->type() == QEvent::Resize)
+        _applyWindowSize(_watchedWindow->size());
+    return QWidget::eventFilter(watched, event);
+}
+
+void ScoreScreen::_applyWindowSize(const QSize& size)
+{
+    const bool tablet = quorvel::isTablet(size.width());
+    setFixedHeight(std::max(0, size.height() - (tablet ? tabletAround : desktopAround)));
+    if (tablet == _tablet && _panels->isTablet() == tablet)
+        return;
+    _tablet = tablet;
+    _navigation->setTablet(tablet);
+    _panels->setTablet(tablet);
 }
 
 } // namespace quorvel

@@ -1,15 +1,64 @@
 #pragma once
-// The score screen; for now its placeholder, titled like its navigation entry.
-#include "components/placeholder_screen.h"
+// The score screen: the opened score's navigation row, the headings, and the movement and
+// section panels, in a column that scrolls; "There was a problem loading the score" alone when
+// no score could be opened; and, over it all, the replace prompt while the playback holder asks
+// for one. Whenever the screen is shown it asks the score holder for the library's score again
+// (which, for the open score, only re-checks its revision). It follows the window's width to
+// switch its panels between the desktop and the tablet forms.
+#include <QWidget>
+
+class QLabel;
+class QScrollArea;
+class QStackedLayout;
 
 namespace quorvel {
 
 struct AppContext;
+class MvtSections;
+class MvtSectionsHead;
+class ScoreNavigation;
+class ShowPrompt;
 
-class ScoreScreen final : public PlaceholderScreen {
+class ScoreScreen final : public QWidget {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView problemText { "There was a problem loading the score" };
+
     explicit ScoreScreen(AppContext& context, QWidget* parent = nullptr);
+
+    bool isShowingScore() const;
+    QString problemShown() const;
+    ScoreNavigation* navigationRow() const { return _navigation; }
+    MvtSectionsHead* head() const { return _head; }
+    MvtSections* panels() const { return _panels; }
+    ShowPrompt* prompt() const { return _prompt; }
+    QScrollArea* column() const { return _column; }
+    bool isTablet() const { return _tablet; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _refresh();
+    void _refreshPrompt();
+    void _followWindow();
+    void _applyWindowSize(const QSize& size);
+    void _placePrompt();
+    void _onNavigation();
+
+    AppContext& _context;
+    QStackedLayout* _pages;
+    QLabel* _problem;
+    QScrollArea* _column;
+    ScoreNavigation* _navigation;
+    MvtSectionsHead* _head;
+    MvtSections* _panels;
+    ShowPrompt* _prompt;
+    QWidget* _watchedWindow = nullptr;
+    bool _tablet = false;
+    bool _wasShown = false;
 };
 
 } // namespace quorvel
