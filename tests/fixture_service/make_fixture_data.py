@@ -216,6 +216,36 @@ def main():
     for name, doc in (("drafts.score-marchetti-violin.json", violin), ("drafts.score-lombre-cello.json", cello)):
         write_doc(name, dict(doc, _id="drafts." + doc["_id"]))
 
+    # A private score for the score screen's tests: section names with underscores, a section
+    # without a page image, 14 and 13 tempos, stems on one section only. Tests that change it on
+    # the service (a new revision) use their own documents folder, so others are not affected.
+    screen_id = "score-screen-tests"
+    slug3, path_name3 = "score-screen-tests", "ScoreScreenTests"
+    sec_open = section("ss-open", "Opening_tutti", 1, [60, 72], 4, 64, image_a, metronomeAvailable=True,
+                       autoContinue=True, autoContinueMarker=1.0, defaultSectionLength=2.0, beatsPerBar=4,
+                       beatLength=4, tempoRangeLayers=[60, 64], layerStep=4, layers=["s"])
+    sec_solo = section("ss-solo", "Solo_entry", 1, [60, 70], 4, 64, image_b, metronomeAvailable=True,
+                       autoContinue=False, autoContinueMarker=1.0, defaultSectionLength=2.0, beatsPerBar=3,
+                       beatLength=4)
+    sec_cadenza = section("ss-cadenza", "Cadenza", 1, [40, 92], 4, 60, beatsPerBar=4, beatLength=4)
+    sec_theme = section("ss-theme", "Theme", 2, [40, 88], 4, 60, image_a, beatsPerBar=4, beatLength=4)
+    screen = score(screen_id, "scoreScreenRev0000001", title="Concerto for Tests in C", shortTitle="Test Concerto",
+                   composer="Ada Fixture", instrument="piano", pathName=path_name3,
+                   slug={"_type": "slug", "current": slug3}, complete=100, ready=True, private=True,
+                   layers=["s"],
+                   movements=[{"_key": "ss-mv-1", "_type": "movement",
+                               "score": {"_type": "reference", "_ref": screen_id},
+                               "index": 1, "title": "Allegro con brio", "renderTail": 1,
+                               "sections": [sec_open, sec_solo, sec_cadenza]},
+                              {"_key": "ss-mv-2", "_type": "movement",
+                               "score": {"_type": "reference", "_ref": screen_id},
+                               "index": 2, "title": "Romanza", "sections": [sec_theme]}])
+    for sec in (sec_open, sec_solo):
+        recordings(slug3, path_name3, 1, dict(sec, tail=1), 2.0, ("s",))
+    recordings(slug3, path_name3, 1, sec_cadenza, 0.3)
+    recordings(slug3, path_name3, 2, sec_theme, 0.3)
+    write_doc("score-screen-tests.json", screen)
+
     write_doc("app-version-0-2-0.json", {
         "_id": "app-version-0-2-0", "_type": "app_version", "_rev": "fixtureVersionRev00001",
         "_createdAt": UPDATED_AT, "_updatedAt": UPDATED_AT, "date": "2026-11-20", "build": "0.2.0",

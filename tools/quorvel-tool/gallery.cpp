@@ -2,7 +2,7 @@
 // state of the screens to DIR/<state>-<W>x<H>.png by driving the real program offscreen. It
 // uses the configured content service, or else starts the local one on the demo catalogue
 // (data/demo as scripts/run makes it, generated into the build folder when missing). Without
-// --size each state is drawn at 1440×900 and at 980×700.
+// --size each state is drawn at its own sizes, by default 1440×900 and 980×700.
 #include "commands.h"
 
 #include "gallery_driver.h"
@@ -66,8 +66,7 @@ int gallery(const QStringList& arguments)
     }
     if (outDir.isEmpty())
         return usageError(QStringLiteral("--out is required"));
-    if (sizes.isEmpty())
-        sizes = { QSize(1440, 900), QSize(980, 700) };
+    const QList<QSize> defaultSizes { QSize(1440, 900), QSize(980, 700) };
     if (!QDir().mkpath(outDir)) {
         err << "gallery: cannot create " << outDir << "\n";
         return 1;
@@ -91,12 +90,14 @@ int gallery(const QStringList& arguments)
     for (const GalleryState& state : galleryStates()) {
         if (!only.isEmpty() && state.name != only)
             continue;
-        for (const QSize& size : std::as_const(sizes)) {
+        const QList<QSize> stateSizes = sizes.isEmpty() ? (state.sizes.isEmpty() ? defaultSizes : state.sizes) : sizes;
+        for (const QSize& size : stateSizes) {
             GalleryDriver driver(settings, size);
             state.prepare(driver);
             const QString file = QDir(outDir).filePath(
                 QStringLiteral("%1-%2x%3.png").arg(state.name).arg(size.width()).arg(size.height()));
-            if (!driver.grab().save(file, "PNG")) {
+            const QImage picture = state.picture ? state.picture(driver) : driver.grab();
+            if (!picture.save(file, "PNG")) {
                 err << "gallery: cannot write " << file << "\n";
                 return 1;
             }

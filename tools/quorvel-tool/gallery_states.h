@@ -1,7 +1,9 @@
 #pragma once
 // The named states of the screen gallery, each a short script on the driver. Screens add their
 // states here as they are built.
+#include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -15,8 +17,14 @@ struct GalleryState {
     // What the picture shows, for the list the command prints.
     QString shows;
     std::function<void(GalleryDriver&)> prepare;
+    // Draws the picture instead of grabbing the window (a piece shown on its own).
+    std::function<QImage(GalleryDriver&)> picture = {};
+    // The window sizes to draw when none is asked for; empty means 1440×900 and 980×700.
+    QList<QSize> sizes = {};
 };
 
 const QList<GalleryState>& galleryStates();
+// The score screen's states (gallery_score_states.cpp).
+QList<GalleryState> scoreGalleryStates();
 
 } // namespace quorvel::tool

@@ -1,0 +1,262 @@
+// The score screen's gallery states: the open score on the desktop and tablet layouts, an update
+// on offer, offline, a section without a page image, the replace prompt, a whole-score download
+// under way, and the tempo selector of a section with 14 tempos.
+#include "gallery_driver.h"
+#include "gallery_states.h"
+
+#include "actions/open_score.h"
+#include "components/app_context.h"
+#include "components/icon_button.h"
+#include "components/my_drawer.h"
+#include "components/score/mvt_sections.h"
+#include "components/score/score_movement.h"
+#include "components/score/score_movements.h"
+#include "components/score/score_sections.h"
+#include "components/score/score_section.h"
+#include "components/score/section_tempos.h"
+#include "app/main_window.h"
+#include "controllers/persistent_data_controller.h"
+#include "platform/run_to_completion.h"
+#include "providers/library_provider.h"
+#include "providers/navigation_provider.h"
+#include "providers/playlist/playlist_provider.h"
+#include "providers/score_provider.h"
+#include "providers/theme_provider.h"
+#include "screens/score_screen.h"
+#include "theme/fonts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace quorvel::tool {
+
+namespace {
+
+const QString violinConcerto = QStringLiteral("Violin Concerto No. 2");
+const QString lasSalinas = QStringLiteral("Las Salinas");
+
+std::optional<LibraryItem> libraryItem(GalleryDriver& driver, const QString& shortTitle)
+{
+    for (const LibraryItem& item : driver.context().library.library()) {
+        if (item.shortTitle == shortTitle)
+            return item;
+    }
+    return std::nullopt;
+}
+
+ScoreScreen& scoreScreen(GalleryDriver& driver)
+{
+    return *driver.app().window().findChild<ScoreScreen*>();
+}
+
+// Waits until the current section's page image is there (or the section has none).
+void waitForImage(GalleryDriver& driver)
+{
+    ScoreProvider& score = driver.context().score;
+    GalleryDriver::waitFor([&] {
+        const std::optional<Section>& section = score.currentSection();
+        return !score.isLoading() && section && (!section->sectionImage || score.sectionImageFile());
+    });
+}
+
+// Opens the score from the library as a click on its card does, with the revision the library
+// lists (or another one, as the library lists it after a new revision was published).
+void openScore(GalleryDriver& driver, const QString& shortTitle, const QString& revision = {})
+{
+    std::optional<LibraryItem> item = libraryItem(driver, shortTitle);
+    if (!item)
+        return;
+    if (!revision.isEmpty())
+        item->rev = revision;
+    AppContext& context = driver.context();
+    (void)runToCompletion(openScoreFromLibrary({ context.score, context.library, context.navigation }, *item, OpenedFrom::grid));
+    waitForImage(driver);
+}
+
+void clickMovementButton(GalleryDriver& driver, int position)
+{
+    const QList<ScoreMovement*>& rows = scoreScreen(driver).panels()->movements()->movements();
+    if (position < rows.size())
+        QTest::mouseClick(rows.at(position)->playlistButton(), Qt::LeftButton);
+}
+
+void chooseMovement(GalleryDriver& driver, int position)
+{
+    (void)runToCompletion(driver.context().score.setMovementIndex(position));
+    waitForImage(driver);
+}
+
+void chooseSection(GalleryDriver& driver, int position)
+{
+    const QList<ScoreSection*>& sections = scoreScreen(driver).panels()->sections()->sections();
+    if (position < sections.size())
+        QTest::mouseClick(sections.at(position), Qt::LeftButton);
+    waitForImage(driver);
+}
+
+// A section with `count` tempos from 60 in steps of 4, its stems on the middle five.
+Section sectionWithTempos(int count)
+{
+    Section section;
+    section.key = QStringLiteral("gallery-%1").arg(count);
+    section.name = QStringLiteral("Cadenza");
+    section.step = 4;
+    for (int i = 0; i < count; ++i)
+        section.tempoRange << 60 + 4 * i;
+    section.tempoRangeFull = { section.tempoRange.first(), section.tempoRange.last() };
+    section.defaultTempo = 60 + 4 * (count / 2);
+    section.tempoRangeLayers = QList<int> { section.defaultTempo - 8, section.defaultTempo - 4, section.defaultTempo,
+                                            section.defaultTempo + 4, section.defaultTempo + 8 };
+    return section;
+}
+
+QLabel* caption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(textFont(13));
+    label->setStyleSheet(QStringLiteral("color: #BDBDBD;"));
+    label->setAlignment(Qt::AlignHCenter);
+    return label;
+}
+
+// The tempo selector on its own, as its two hosts show it: in the 240-wide sidebar of the
+// practice screen, and across the narrow practice body, with a 13-tempo section beside it.
+QImage temposPicture(GalleryDriver& driver)
+{
+    AppContext& context = driver.context();
+    const QSize size = driver.app().window().size();
+    context.score.setCurrentTempo(84);
+    QWidget host;
+    host.resize(size);
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    host.setAutoFillBackground(true);
+    QPalette palette = host.palette();
+    palette.setBrush(QPalette::Window, QPixmap(QStringLiteral(":/assets/images/bg-dark-desktop.png")).scaled(size));
+    host.setPalette(palette);
+
+    auto* drawer = new MyDrawer(context.theme);
+    auto* sidebar = new QWidget;
+    auto* sidebarLayout = new QVBoxLayout(sidebar);
+    sidebarLayout->setContentsMargins(12, 24, 12, 24);
+    auto* inSidebar = new SectionTempos(context);
+    inSidebar->setSection(sectionWithTempos(14));
+    sidebarLayout->addWidget(caption(QStringLiteral("in the sidebar"), sidebar));
+    sidebarLayout->addWidget(inSidebar);
+    sidebarLayout->addStretch(1);
+    drawer->setContent(sidebar);
+
+    auto* body = new QWidget;
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(48, 24, 48, 24);
+    bodyLayout->setSpacing(16);
+    auto* wide14 = new SectionTempos(context);
+    wide14->setSection(sectionWithTempos(14));
+    auto* wide13 = new SectionTempos(context);
+    wide13->setSection(sectionWithTempos(13));
+    bodyLayout->addWidget(caption(QStringLiteral("14 tempos: the chips overlap"), body));
+    bodyLayout->addWidget(wide14);
+    bodyLayout->addSpacing(24);
+    bodyLayout->addWidget(caption(QStringLiteral("13 tempos: side by side"), body));
+    bodyLayout->addWidget(wide13);
+    bodyLayout->addStretch(1);
+
+    auto* layout = new QHBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(drawer);
+    layout->addWidget(body, 1);
+    host.show();
+    QCoreApplication::processEvents();
+    return host.grab().toImage();
+}
+
+} // namespace
+
+QList<GalleryState> scoreGalleryStates()
+{
+    return {
+        { QStringLiteral("score"),
+          QStringLiteral("the violin concerto open on the score screen, its first movement ticked for the playlist "
+                         "(\"Start Session\"), its first section's page"),
+          [](GalleryDriver& driver) {
+              openScore(driver, violinConcerto);
+              clickMovementButton(driver, 0);
+          } },
+        { QStringLiteral("score-tablet"),
+          QStringLiteral("the tablet form: second movement shown, its section \"b\" chosen, the image part below; the "
+                         "playlist holds the first movement only, so \"Start\" is faint"),
+          [](GalleryDriver& driver) {
+              openScore(driver, violinConcerto);
+              clickMovementButton(driver, 0);
+              chooseMovement(driver, 1);
+              chooseSection(driver, 1);
+          },
+          {},
+          { QSize(980, 700), QSize(820, 640) } },
+        { QStringLiteral("score-update-available"),
+          QStringLiteral("the library lists a newer revision than the cached copy: the turning red update button and "
+                         "\"Update available\""),
+          [](GalleryDriver& driver) {
+              openScore(driver, violinConcerto);
+              driver.context().navigation.setNavigationIndex(NavigationProvider::library);
+              openScore(driver, violinConcerto, QStringLiteral("a-newer-revision"));
+          } },
+        { QStringLiteral("score-offline"),
+          QStringLiteral("offline: the download group faint at 40 %, and a section whose page could not be fetched "
+                         "(\"Image is not available, app is offline\"; the file cleared on the holder for the "
+                         "picture, as the gallery's service stays reachable)"),
+          [](GalleryDriver& driver) {
+              openScore(driver, violinConcerto);
+              driver.setOnline(false);
+              driver.context().navigation.setScoreScreen();
+              AppContext& context = driver.context();
+              (void)runToCompletion(context.score.setCurrentSection(context.score.currentSections().at(2).key));
+              // The gallery's service stays reachable, so the page did arrive; offline its fetch
+              // fails and leaves no file, as here.
+              context.score.setSectionImageFile(std::nullopt);
+          } },
+        { QStringLiteral("score-no-image"),
+          QStringLiteral("Las Salinas, whose third section has no page image yet (the cached document edited so for "
+                         "the picture): \"No image yet\""),
+          [](GalleryDriver& driver) {
+              std::optional<LibraryItem> item = libraryItem(driver, lasSalinas);
+              if (!item)
+                  return;
+              PersistentDataController& storage = driver.app().storage();
+              Result<std::optional<InitScore>> document = runToCompletion(storage.readScoreData(item->id));
+              if (!document || !document->has_value())
+                  return;
+              InitScore edited = **document;
+              edited.movements[0].sections[2].sectionImage.reset();
+              (void)runToCompletion(storage.writeScoreData(item->id, edited));
+              openScore(driver, lasSalinas);
+              chooseSection(driver, 2);
+          } },
+        { QStringLiteral("score-replace-prompt"),
+          QStringLiteral("the replace prompt: the playlist holds a movement of the violin concerto and a movement of "
+                         "Las Salinas was offered"),
+          [](GalleryDriver& driver) {
+              openScore(driver, violinConcerto);
+              clickMovementButton(driver, 0);
+              driver.context().navigation.setNavigationIndex(NavigationProvider::library);
+              openScore(driver, lasSalinas);
+              clickMovementButton(driver, 0);
+          } },
+        { QStringLiteral("score-downloading"),
+          QStringLiteral("a whole-score download under way: the ring behind the download button at 40 % (the value set "
+                         "on the score holder for the picture)"),
+          [](GalleryDriver& driver) {
+              openScore(driver, violinConcerto);
+              driver.context().score.setProgressDownload(0.4);
+          } },
+        { QStringLiteral("tempos-14"),
+          QStringLiteral("the tempo selector on its own: 14 tempos overlapping in the sidebar and across the narrow "
+                         "body, 13 side by side below; 84 selected, the default ringed"),
+          [](GalleryDriver&) {}, temposPicture },
+    };
+}
+
+} // namespace quorvel::tool
