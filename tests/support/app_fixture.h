@@ -51,6 +51,7 @@ protected:
             .reachability = std::move(reachability),
             .scheduler = std::make_unique<VirtualScheduler>(),
             .browser = std::move(recording),
+            .audioDevice = std::move(audioDevice),
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
         app->window().resize(size);
@@ -95,6 +96,8 @@ protected:
     QTemporaryDir documents;
     ScriptedReachability* monitor = nullptr;
     RecordingBrowser* browser = nullptr;
+    // Set before start() to play through this device instead of the default output.
+    std::unique_ptr<audio::AudioDevice> audioDevice;
     std::unique_ptr<Application> app;
 };
 
