@@ -96,7 +96,7 @@ void score_screen_ready_ms(benchmark::State& state)
     QCoreApplication::processEvents();
 
     QList<LibraryItem> items;
-    for (const QString id : { QStringLiteral("bench-a"), QStringLiteral("bench-b") }) {
+    for (const QString& id : { QStringLiteral("bench-a"), QStringLiteral("bench-b") }) {
         Result<InitScore> document = InitScore::fromJson(scoreDocument(id));
         if (!document) {
             state.SkipWithError(document.error().toStdString().c_str());

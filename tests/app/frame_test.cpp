@@ -12,6 +12,7 @@
 #include "platform/virtual_scheduler.h"
 #include "providers/navigation_provider.h"
 #include "screens/library_screen.h"
+#include "screens/score_screen.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -61,6 +62,8 @@ protected:
             return {};
         if (qobject_cast<LibraryScreen*>(screen))
             return app->context().navigation.screens().at(NavigationProvider::library).label;
+        if (qobject_cast<ScoreScreen*>(screen))
+            return app->context().navigation.screens().at(NavigationProvider::score).label;
         auto* label = screen->findChild<QLabel*>(QStringLiteral("placeholderLabel"));
         return label && label->isVisible() ? label->text() : QString();
     }

@@ -43,12 +43,15 @@ ScoreMovements::ScoreMovements(AppContext& context, QWidget* parent)
     _list->setContentsMargins(0, 0, 0, 0);
     _list->setSpacing(4);
 
-    auto* arrow = new QLabel(iconText(ScoreIcons::arrowUpward), this);
+    // Marked before it gets its glyph: setting a label's text while assistive technology
+    // listens already gives the label its accessible form, the glyph as its name.
+    auto* arrow = new QLabel(this);
+    markDecorative(arrow);
+    arrow->setText(iconText(ScoreIcons::arrowUpward));
     arrow->setFont(iconFont(22));
     arrow->setFixedSize(36, 24);
     arrow->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(greenColor.lighter(150))));
     arrow->setAlignment(Qt::AlignCenter);
-    markDecorative(arrow);
     _hint->setObjectName(QStringLiteral("playlistHint"));
     _hint->setFont(textFont(12));
     _hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
