@@ -72,7 +72,7 @@ Json scoreDocument(const QString& id)
              { "composer", "Bench Composer" },
              { "instrument", "piano" },
              { "pathName", "Bench" },
-             { "slug", { { "_type", "slug" }, { "current", sid } } },
+             { "slug", sid },
              { "complete", 100 },
              { "ready", true },
              { "movements", movements } };
