@@ -6,7 +6,7 @@ namespace quorvel::tool {
 
 const QList<GalleryState>& galleryStates()
 {
-    static const QList<GalleryState> states {
+    static const QList<GalleryState> states = QList<GalleryState> {
         { QStringLiteral("library"),
           QStringLiteral("the library online: banner, search bar, composer grid, both recent lists"),
           [](GalleryDriver& driver) { driver.openedEarlier(2); } },
@@ -26,7 +26,7 @@ const QList<GalleryState>& galleryStates()
         { QStringLiteral("find-dialog"),
           QStringLiteral("the find-score dialog (F) over the library, with the matches for \"la\""),
           [](GalleryDriver& driver) { driver.openFindDialog(QStringLiteral("la")); } },
-    };
+    } + adminGalleryStates();
     return states;
 }
 

@@ -18,5 +18,7 @@ struct GalleryState {
 };
 
 const QList<GalleryState>& galleryStates();
+// The authoring screen's states (gallery_admin_states.cpp).
+QList<GalleryState> adminGalleryStates();
 
 } // namespace quorvel::tool
