@@ -42,8 +42,11 @@ QCoro::Task<void> AuthoringState::pickFolder(QString path)
     emit changed();
 
     // Listing a folder tree can take a while on a network drive; it runs off the screen's thread.
-    const Result<FolderAnalysis> analysis
-        = co_await QtConcurrent::run([folderPath, folder] { return analyzeFolderStructure(folderPath, folder); });
+    // The future is named: g++ 12 destroys a temporary inside a co_await expression twice, and
+    // the lambda's copy of the path would free the text the state still holds.
+    QFuture<Result<FolderAnalysis>> analysing
+        = QtConcurrent::run([folderPath, folder] { return analyzeFolderStructure(folderPath, folder); });
+    const Result<FolderAnalysis> analysis = co_await analysing;
     if (!*alive || generation != _analysisGeneration)
         co_return;
     _isAnalysing = false;
@@ -117,7 +120,9 @@ QCoro::Task<void> AuthoringState::exportJson()
     }
     const QString folder = *_selectedFolderPath;
     const QString text = sectionsJsonText(*records);
-    const Result<void> written = co_await QtConcurrent::run([folder, text] { return writeSectionsJson(folder, text); });
+    // Named for the same reason as in pickFolder.
+    QFuture<Result<void>> writing = QtConcurrent::run([folder, text] { return writeSectionsJson(folder, text); });
+    const Result<void> written = co_await writing;
     if (!*alive)
         co_return;
     if (written)
