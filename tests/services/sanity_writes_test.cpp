@@ -193,7 +193,9 @@ TEST_F(SanityWritesTest, SectionsWhoseImageIsMissingOrRefusedAreWrittenWithoutOn
                                         { "Uploaded image for section: B", 0.5 },
                                         { "Updating movement with sections...", std::nullopt } }));
 
-    const Json* movement = movementWithKey(authoring::documentById(QStringLiteral("drafts.") + scoreId), *key);
+    // Held by name: the movement points into it.
+    const authoring::OrderedJson draft = authoring::documentById(QStringLiteral("drafts.") + scoreId);
+    const Json* movement = movementWithKey(draft, *key);
     ASSERT_NE(movement, nullptr);
     const Json& sections = movement->at("sections");
     ASSERT_EQ(sections.size(), 3u);
@@ -210,7 +212,9 @@ TEST_F(SanityWritesTest, AnEmptySectionListIsWrittenAsAnEmptyList)
     SanityService sanity(http, serviceSettings());
     const Result<QString> key = test::wait(writeNewMovement(sanity, { .scoreId = scoreId, .movementIndex = 4, .title = QStringLiteral("IV") }));
     ASSERT_TRUE(key.ok()) << key.error().toStdString();
-    const Json* movement = movementWithKey(authoring::documentById(QStringLiteral("drafts.") + scoreId), *key);
+    // Held by name: the movement points into it.
+    const authoring::OrderedJson draft = authoring::documentById(QStringLiteral("drafts.") + scoreId);
+    const Json* movement = movementWithKey(draft, *key);
     ASSERT_NE(movement, nullptr);
     EXPECT_EQ(movement->at("sections"), Json::array());
     EXPECT_EQ(movement->at("index"), 4);
