@@ -41,6 +41,7 @@ AuthoringActionsBar::AuthoringActionsBar(const ThemeProvider& theme, const Libra
     _generate->setObjectName(QStringLiteral("generateJsonButton"));
     _update->setObjectName(QStringLiteral("updateScoreButton"));
     _publish->setObjectName(QStringLiteral("publishSwitch"));
+    _publish->setAccessibleName(QStringLiteral("Publish immediately"));
     _preview->setToolTip(QStringLiteral("Show the section records as sections.json would hold them"));
     _generate->setToolTip(QStringLiteral("Write sections.json into the movement folder"));
     _update->setToolTip(QStringLiteral("Add the movement to the chosen score's draft"));
