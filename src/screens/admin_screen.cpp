@@ -101,7 +101,10 @@ AdminScreen::AdminScreen(AppContext& context, QWidget* parent)
     hintText->setAlignment(Qt::AlignCenter);
     hintText->setFont(textFont(14));
     hintText->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(data.titleText)));
-    hintText->setMaximumWidth(560);
+    // A fixed width keeps the wrapped text's height known to the layout; with only a maximum
+    // width the centred label got the height of a wider line and was cut off.
+    hintText->setFixedWidth(560);
+    hintText->setMinimumHeight(hintText->heightForWidth(560));
     auto* hintLayout = new QVBoxLayout(_emptyHint);
     hintLayout->setContentsMargins(40, 40, 40, 44);
     hintLayout->setSpacing(12);
