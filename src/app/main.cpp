@@ -4,6 +4,7 @@
 #include "platform/keychain.h"
 #include "platform/logging.h"
 #include "platform/settings.h"
+#include "providers/navigation_provider.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -25,11 +26,14 @@ int main(int argc, char** argv)
     quorvel::SettingsResult loaded = quorvel::loadSettings({ .arguments = app.arguments().mid(1) });
     if (!loaded.settings) {
         qCCritical(lcMain).noquote() << loaded.error;
-        QTextStream(stderr) << "usage: quorvel [--" << quorvel::settingsOptionNames().join(QStringLiteral(" VALUE] [--"))
+        QTextStream(stderr) << "usage: quorvel [--admin] [--" << quorvel::settingsOptionNames().join(QStringLiteral(" VALUE] [--"))
                             << " VALUE]\n";
         return 2;
     }
     quorvel::Settings settings = std::move(*loaded.settings);
+    // --admin opens the program on the authoring screen, which no control of the other screens
+    // leads to.
+    const bool startOnAdmin = loaded.remainingArguments.removeAll(QStringLiteral("--admin")) > 0;
     // Only the names of unknown options are logged: their values might be secrets.
     for (const QString& argument : std::as_const(loaded.remainingArguments)) {
         if (argument.startsWith(QLatin1Char('-')))
@@ -41,5 +45,7 @@ int main(int argc, char** argv)
         quorvel::addLogSecret(*settings.cmsToken);
 
     quorvel::Application application(std::move(settings));
+    if (startOnAdmin)
+        application.context().navigation.setNavigationIndex(quorvel::NavigationProvider::admin);
     return app.exec();
 }

@@ -13,7 +13,8 @@ InitMovement InitMovement::read(const Json& json, const QString& path)
 {
     const JsonObject object(json, path);
     InitMovement movement;
-    movement.score = ScoreRef::read(object.require("score", "object"), object.pathOf("score"));
+    if (const Json* score = object.find("score"))
+        movement.score = ScoreRef::read(*score, object.pathOf("score"));
     movement.index = object.integer("index");
     movement.key = object.text("_key");
     movement.title = object.text("title");
@@ -45,6 +46,16 @@ Json InitMovement::toJson() const
     out["sections"] = sectionsToJson(sections);
     out["renderTail"] = toJsonValue(renderTail);
     return out;
+}
+
+void fillOwningScore(QList<InitMovement>& movements, const QString& documentId)
+{
+    static const QString draftPrefix = QStringLiteral("drafts.");
+    const QString owner = documentId.startsWith(draftPrefix) ? documentId.mid(draftPrefix.size()) : documentId;
+    for (InitMovement& movement : movements) {
+        if (movement.score.ref.isEmpty())
+            movement.score.ref = owner;
+    }
 }
 
 Movement Movement::setUp(const InitMovement& delivered, QList<Section> setupSections)

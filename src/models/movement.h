@@ -14,6 +14,9 @@
 namespace quorvel {
 
 struct InitMovement {
+    // The score document the movement belongs to. The key is optional in the JSON: movements
+    // added by the authoring writes have none, and the score reader then fills in the score
+    // that holds them (fillOwningScore). A movement read on its own is left with an empty ref.
     ScoreRef score;
     int index = 0;
     QString key;
@@ -28,6 +31,11 @@ struct InitMovement {
 
     bool operator==(const InitMovement&) const = default;
 };
+
+// Gives every movement without a score reference the published identifier of the document
+// that holds it: a draft "drafts.<id>" belongs to <id>, as every reference names the published
+// document. Movements with a reference keep theirs.
+void fillOwningScore(QList<InitMovement>& movements, const QString& documentId);
 
 struct Movement : InitMovement {
     QList<Section> setupSections;

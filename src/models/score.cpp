@@ -38,6 +38,7 @@ InitScore InitScore::read(const Json& json, const QString& path)
     score.shortTitle = object.text("shortTitle");
     score.composer = object.text("composer");
     score.complete = object.optionalInteger("complete").value_or(0);
+    fillOwningScore(score.movements, score.id);
     return score;
 }
 

@@ -110,7 +110,12 @@ QCoro::Task<QList<LibraryItem>> SanityService::fetchLibrary()
 
 QCoro::Task<std::optional<InitScore>> SanityService::fetchScore(QString id)
 {
-    const HttpResponse response = co_await _http.get(queryUrl(queryScore(id)));
+    co_return co_await _fetchScoreDocument(id, {});
+}
+
+QCoro::Task<std::optional<InitScore>> SanityService::_fetchScoreDocument(QString id, HttpHeaders headers)
+{
+    const HttpResponse response = co_await _http.get(queryUrl(queryScore(id)), std::move(headers));
     if (!response.completed()) {
         logError(response.error);
         co_return std::nullopt;

@@ -46,6 +46,7 @@ protected:
         Settings settings = serviceSettings(documents.path());
         settings.donationLink = QStringLiteral("https://donate.example/quorvel");
         settings.bugReportLink = QStringLiteral("https://chat.example/bugs");
+        settings.cmsToken = cmsToken;
         app = std::make_unique<Application>(settings, Application::Options {
             .preferencesFile = documents.filePath(QStringLiteral("preferences.ini")),
             .reachability = std::move(reachability),
@@ -94,6 +95,8 @@ protected:
     }
 
     QTemporaryDir documents;
+    // The CMS token the program gets; none unless a test that writes sets it before start().
+    std::optional<QString> cmsToken;
     ScriptedReachability* monitor = nullptr;
     RecordingBrowser* browser = nullptr;
     // Set before start() to play through this device instead of the default output.

@@ -17,6 +17,7 @@ import { parseArgs } from 'node:util';
 import { parse, evaluate } from 'groq-js';
 import { DocumentStore } from './lib/documents.mjs';
 import { imageInfo } from './lib/image_info.mjs';
+import { applyActions } from './lib/actions.mjs';
 import { applyTransaction, MutationError } from './lib/mutations.mjs';
 import { resolveInside } from './lib/safe_path.mjs';
 import { TestControls } from './lib/test_controls.mjs';
@@ -145,6 +146,10 @@ const unauthorised = () => json(401, { error: 'Unauthorized', message: 'Session 
 class BodyTooLarge extends Error {}
 
 function readBody(req, limit) {
+  // With the test controls on, the body was read before routing (see handle()).
+  if (req.bufferedBody) {
+    return req.bufferedBody.length > limit ? Promise.reject(new BodyTooLarge()) : Promise.resolve(req.bufferedBody);
+  }
   return new Promise((resolve, reject) => {
     const declared = Number(req.headers['content-length']);
     if (Number.isFinite(declared) && declared > limit) {
@@ -241,17 +246,34 @@ async function mutate(req, url) {
     if (error instanceof MutationError) return json(error.status, error.toBody());
     throw error;
   }
-  if (url.searchParams.get('dryRun') !== 'true') {
-    for (const [id, doc] of outcome.working) {
-      const file = loaded.get(id)?.file;
-      if (doc) store.write(doc, file);
-      else if (file) store.remove(file);
-    }
-  }
+  if (url.searchParams.get('dryRun') !== 'true') store.commit(outcome.working, loaded);
   const returnDocuments = url.searchParams.get('returnDocuments') === 'true';
   const results = outcome.results.map(({ id, operation }) =>
     returnDocuments ? { id, operation, document: outcome.working.get(id) } : { id, operation });
   return json(200, { transactionId: outcome.transactionId, results });
+}
+
+// POST /vX/data/actions/<dataset> {"actions": [{"actionType": "sanity.action.document.publish",
+// "draftId", "publishedId", "ifDraftRevisionId"?, "ifPublishedRevisionId"?}]}: all or nothing.
+async function documentActions(req, url) {
+  if (!authorised(req)) return unauthorised();
+  let body;
+  try {
+    body = JSON.parse((await readBody(req, MAX_MUTATION_BYTES)).toString('utf8'));
+  } catch (error) {
+    if (error instanceof BodyTooLarge) return tooLarge();
+    return apiError(400, 'httpBadRequest', 'The body is not valid JSON');
+  }
+  const loaded = store.load();
+  let outcome;
+  try {
+    outcome = applyActions(loaded, body?.actions);
+  } catch (error) {
+    if (error instanceof MutationError) return json(error.status, error.toBody());
+    throw error;
+  }
+  if (url.searchParams.get('dryRun') !== 'true') store.commit(outcome.working, loaded);
+  return json(200, { transactionId: outcome.transactionId });
 }
 
 async function uploadImage(req, url) {
@@ -326,6 +348,17 @@ function assetFile(rawPath) {
   return found ? fileReply(found) : notFound();
 }
 
+// What the request records say about a body: its length and SHA-1, and for JSON its text (no
+// header is ever recorded, so the token cannot be).
+function describeBody(body, contentType) {
+  if (!body) return {};
+  const described = { bodyLength: body.length, bodySha1: crypto.createHash('sha1').update(body).digest('hex') };
+  if (typeof contentType === 'string' && contentType.startsWith('application/json') && body.length <= 1024 * 1024) {
+    described.body = body.toString('utf8');
+  }
+  return described;
+}
+
 // POST /__test/control {path, status | cutAfter + withLength | stall, times?}
 // POST /__test/reset [{path}]            everything, or one path only
 // GET  /__test/requests[?prefix=/p]      the requests seen since the last reset
@@ -354,7 +387,7 @@ async function testControl(req, url, rawPath) {
   return notFound();
 }
 
-const API_ROUTE = /^\/(v1|v\d{4}-\d{2}-\d{2})\/(data\/query|data\/mutate|assets\/images)\/([^/]+)$/;
+const API_ROUTE = /^\/(v1|v\d{4}-\d{2}-\d{2})\/(data\/query|data\/mutate|data\/actions|assets\/images)\/([^/]+)$/;
 
 async function route(req, url, rawPath) {
   const api = API_ROUTE.exec(rawPath);
@@ -364,6 +397,7 @@ async function route(req, url, rawPath) {
     if (req.method !== wanted) return apiError(405, 'methodNotAllowed', `Use ${wanted}`);
     if (api[2] === 'data/query') return query(req, url);
     if (api[2] === 'data/mutate') return mutate(req, url);
+    if (api[2] === 'data/actions') return documentActions(req, url);
     return uploadImage(req, url);
   }
   const isRead = req.method === 'GET' || req.method === 'HEAD';
@@ -380,6 +414,16 @@ async function handle(req, res) {
   if (controls && rawPath.startsWith('/__test/')) {
     return writeReply(req, res, await testControl(req, url, rawPath));
   }
+  // With the test controls on, a body is read before anything else, so that a test can see
+  // what a client sent.
+  if (controls && req.method === 'POST') {
+    try {
+      req.bufferedBody = await readBody(req, MAX_UPLOAD_BYTES);
+    } catch (error) {
+      if (error instanceof BodyTooLarge) return writeReply(req, res, tooLarge());
+      throw error;
+    }
+  }
   const fault = controls?.take(rawPath) ?? null;
   if (controls) {
     controls.record({
@@ -388,6 +432,7 @@ async function handle(req, res) {
       query: url.search,
       authorization: req.headers.authorization === undefined ? null : authorised(req),
       contentType: req.headers['content-type'] ?? null,
+      ...describeBody(req.bufferedBody, req.headers['content-type']),
     });
   }
   if (fault?.stall && fault.cutAfter === undefined) {

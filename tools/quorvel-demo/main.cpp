@@ -1,5 +1,7 @@
-// quorvel-demo DIR: writes the demo catalogue that the local content service serves.
+// quorvel-demo DIR: writes the demo catalogue that the local content service serves, and a
+// movement folder for the authoring screen in DIR/authoring.
 // quorvel-demo --sounds DIR: writes the metronome sounds metronome_click.wav and metronome_bell.wav.
+#include "authoring_sample.h"
 #include "catalogue_writer.h"
 #include "metronome_sounds.h"
 
@@ -53,10 +55,18 @@ int main(int argc, char** argv)
 
     QElapsedTimer clock;
     clock.start();
-    const auto result = quorvel::demo::writeCatalogue(quorvel::demo::demoCatalogue(), args[0], {});
+    const std::vector<quorvel::demo::ScorePlan> catalogue = quorvel::demo::demoCatalogue();
+    const auto result = quorvel::demo::writeCatalogue(catalogue, args[0], {});
     if (const auto* error = std::get_if<quorvel::demo::WriteError>(&result)) {
         QTextStream(stderr) << "quorvel-demo: " << error->message << "\n";
         return 1;
+    }
+    const auto sample = quorvel::demo::authoringSample(catalogue);
+    if (sample) {
+        if (const auto error = quorvel::demo::writeAuthoringSample(*sample, args[0], {})) {
+            QTextStream(stderr) << "quorvel-demo: " << *error << "\n";
+            return 1;
+        }
     }
     const auto& summary = std::get<quorvel::demo::CatalogueSummary>(result);
     QTextStream(stdout) << "quorvel-demo: " << summary.documents << " documents, " << summary.recordings
@@ -65,5 +75,8 @@ int main(int argc, char** argv)
                         << QString::number(summary.bytes / 1e6, 'f', 1) << " MB, "
                         << QString::number(summary.audioSeconds, 'f', 0) << " s of audio, in "
                         << QString::number(clock.elapsed() / 1000.0, 'f', 1) << " s\n";
+    if (sample)
+        QTextStream(stdout) << "quorvel-demo: a movement folder to add with the authoring screen: "
+                            << quorvel::demo::authoringFolder(args[0], *sample) << "\n";
     return 0;
 }

@@ -10,5 +10,7 @@ int setupScore(const QStringList& args);
 int play(const QStringList& args);
 int renderRun(const QStringList& args);
 int gallery(const QStringList& args);
+int analyzeFolder(const QStringList& args);
+int addMovement(const QStringList& args);
 
 } // namespace quorvel::tool

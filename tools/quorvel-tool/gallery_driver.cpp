@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTest>
@@ -148,6 +149,22 @@ QImage GalleryDriver::grab()
         painter.setPen(Qt::NoPen);
         for (int i = 12; i >= 1; --i) {
             painter.setBrush(QColor(0, 0, 0, 10));
+            painter.drawRoundedRect(QRectF(QRect(at, over.size())).adjusted(-i, -i + 4, i, i + 4), i, i);
+        }
+        painter.drawImage(at, over);
+    }
+    // Other dialogs open over a screen (the authoring screen's) are drawn centred the same way.
+    for (QDialog* dialog : window.findChildren<QDialog*>()) {
+        if (!dialog->isVisible() || qobject_cast<FindScoreDialog*>(dialog))
+            continue;
+        const QImage over = dialog->grab().toImage();
+        const QPoint at((picture.width() - over.width()) / 2, (picture.height() - over.height()) / 2);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(picture.rect(), QColor(0, 0, 0, 110));
+        painter.setPen(Qt::NoPen);
+        for (int i = 12; i >= 1; --i) {
+            painter.setBrush(QColor(0, 0, 0, 12));
             painter.drawRoundedRect(QRectF(QRect(at, over.size())).adjusted(-i, -i + 4, i, i + 4), i, i);
         }
         painter.drawImage(at, over);

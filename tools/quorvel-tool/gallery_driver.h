@@ -44,6 +44,9 @@ public:
     // Opens the find-score dialog with the F key and types into it.
     void openFindDialog(const QString& text);
 
+    // A folder of this driver's own for files a state makes; removed with the driver.
+    QString scratchDir() const { return _documents.path(); }
+
     // Lets pending work finish and animations end, then grabs the window (and a dialog over
     // it, where one is open).
     QImage grab();

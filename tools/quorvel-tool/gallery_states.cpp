@@ -26,7 +26,7 @@ const QList<GalleryState>& galleryStates()
         { QStringLiteral("find-dialog"),
           QStringLiteral("the find-score dialog (F) over the library, with the matches for \"la\""),
           [](GalleryDriver& driver) { driver.openFindDialog(QStringLiteral("la")); } },
-    } + scoreGalleryStates();
+    } + scoreGalleryStates() + adminGalleryStates();
     return states;
 }
 

@@ -26,5 +26,7 @@ struct GalleryState {
 const QList<GalleryState>& galleryStates();
 // The score screen's states (gallery_score_states.cpp).
 QList<GalleryState> scoreGalleryStates();
+// The authoring screen's states (gallery_admin_states.cpp).
+QList<GalleryState> adminGalleryStates();
 
 } // namespace quorvel::tool

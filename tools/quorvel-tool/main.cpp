@@ -24,6 +24,8 @@ const std::map<QString, Command>& commands()
         { "play", { quorvel::tool::play, "play FILE..." } },
         { "render-run", { quorvel::tool::renderRun,
                           "render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers] [--tempo N]" } },
+        { "analyze-folder", { quorvel::tool::analyzeFolder, "analyze-folder DIR [--write]" } },
+        { "add-movement", { quorvel::tool::addMovement, "add-movement DIR --score ID --title TEXT [--publish]" } },
         { "gallery", { quorvel::tool::gallery, "gallery --out DIR [--size WxH] [--data DIR] [--only NAME]", true } },
     };
     return table;

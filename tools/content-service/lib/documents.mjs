@@ -1,15 +1,70 @@
 // The dataset: one JSON file per document in DIR/documents, the "_id" inside each file being
 // authoritative and the file name free. The folder is read afresh for every request, so files
 // that a generator or a test drops in are seen at once; every write goes to a temporary file
-// that is then renamed over the old one, so a reader never meets half a document.
+// that is then renamed over the old one, so a reader never meets half a document. A
+// transaction that changes several documents is first written whole to a journal, so that a
+// service stopped half-way through finishes it when it starts again.
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
+
+const JOURNAL = '.transaction.journal';
 
 export class DocumentStore {
   constructor(folder) {
     this.folder = folder;
     fs.mkdirSync(folder, { recursive: true });
+    this.recover();
+  }
+
+  /**
+   * Writes the changes of one transaction (a Map id → document, or null to delete) together:
+   * journal first, then each file, then the journal goes. `loaded` gives the existing files.
+   */
+  commit(changes, loaded) {
+    const steps = [];
+    for (const [id, doc] of changes) {
+      const file = loaded.get(id)?.file ?? path.join(this.folder, fileNameFor(id));
+      if (doc || loaded.has(id)) steps.push({ file: path.basename(file), doc });
+    }
+    if (steps.length === 0) return;
+    const journal = path.join(this.folder, JOURNAL);
+    if (steps.length > 1) this.#writeAtomically(journal, JSON.stringify(steps));
+    this.#apply(steps);
+    if (steps.length > 1) fs.rmSync(journal, { force: true });
+  }
+
+  /** Finishes a transaction that a stopped service left in its journal. */
+  recover() {
+    const journal = path.join(this.folder, JOURNAL);
+    if (!fs.existsSync(journal)) return;
+    let steps;
+    try {
+      steps = JSON.parse(fs.readFileSync(journal, 'utf8'));
+    } catch (error) {
+      // The journal is renamed into place whole, so an unreadable one was never committed.
+      process.stderr.write(`content-service: ignoring an unreadable transaction journal: ${error.message}\n`);
+      fs.rmSync(journal, { force: true });
+      return;
+    }
+    this.#apply(steps);
+    fs.rmSync(journal, { force: true });
+    process.stderr.write(`content-service: finished an interrupted transaction of ${steps.length} documents\n`);
+  }
+
+  #apply(steps) {
+    for (const { file, doc } of steps) {
+      // Journal entries name files directly inside the folder, never a path.
+      const target = path.join(this.folder, path.basename(file));
+      if (doc) this.write(doc, target);
+      else this.remove(target);
+    }
+  }
+
+  #writeAtomically(file, text) {
+    const temp = path.join(this.folder, `.${path.basename(file)}.${process.pid}.${crypto.randomBytes(6).toString('hex')}.tmp`);
+    fs.writeFileSync(temp, text);
+    fs.renameSync(temp, file);
   }
 
   /** Every document, keyed by id, each with the file it lives in. Unreadable files are skipped. */
