@@ -1,6 +1,6 @@
 // The read-through cache of images, recordings and click tracks, and the score update.
 #include "controllers/atomic_file.h"
-#include "controllers/path_names.h"
+#include "models/path_names.h"
 #include "controllers/persistent_data_controller.h"
 #include "controllers/storage_log.h"
 #include "models/json_writer.h"
@@ -28,11 +28,10 @@ Result<QString> fileIn(const Result<QString>& directory, const QString& fileName
 
 Result<QList<ClickData>> decodeClicks(const QByteArray& bytes)
 {
-    try {
-        return ClickData::listFromJson(Json::parse(bytes.constData(), bytes.constData() + bytes.size()));
-    } catch (const Json::exception& error) {
-        return fail(QString::fromUtf8(error.what()));
-    }
+    const Result<Json> json = parseJsonText(bytes);
+    if (!json)
+        return fail(json.error());
+    return ClickData::listFromJson(*json);
 }
 
 QByteArray encodeClicks(const QList<ClickData>& clicks)

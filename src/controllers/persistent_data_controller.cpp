@@ -2,7 +2,7 @@
 #include "controllers/persistent_data_controller.h"
 
 #include "controllers/atomic_file.h"
-#include "controllers/path_names.h"
+#include "models/path_names.h"
 #include "controllers/storage_log.h"
 #include "models/json_writer.h"
 
@@ -17,11 +17,7 @@ namespace {
 
 Result<Json> parseJson(const QByteArray& bytes)
 {
-    try {
-        return Json::parse(bytes.constData(), bytes.constData() + bytes.size());
-    } catch (const Json::exception& error) {
-        return fail(QString::fromUtf8(error.what()));
-    }
+    return parseJsonText(bytes);
 }
 
 QFuture<Result<Json>> parseOnWorker(QByteArray bytes)

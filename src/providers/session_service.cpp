@@ -1,7 +1,7 @@
 #include "providers/session_service.h"
 
 #include "controllers/atomic_file.h"
-#include "controllers/path_names.h"
+#include "models/path_names.h"
 #include "platform/preference_store.h"
 #include "providers/playlist_provider.h"
 #include "providers/score_provider.h"
