@@ -20,9 +20,23 @@ struct ScoreProvider::Download {
 };
 
 ScoreProvider::ScoreProvider(PersistentDataController& storage, QObject* parent)
+    : ScoreProvider(storage, setupScore, parent)
+{
+}
+
+ScoreProvider::ScoreProvider(PersistentDataController& storage, SetupFunction setup, QObject* parent)
     : QObject(parent)
     , _storage(storage)
+    , _setup(std::move(setup))
 {
+}
+
+void ScoreProvider::_failLoading(const QString& error)
+{
+    qCWarning(lcScore).noquote() << error;
+    _isLoading = false;
+    _loadError = error;
+    emit changed();
 }
 
 ScoreProvider::~ScoreProvider() { *_alive = false; }
@@ -87,22 +101,36 @@ QCoro::Task<std::optional<Score>> ScoreProvider::getScore(QString id)
     const quint64 generation = ++_scoreGeneration;
     _movementIndex = 0;
     _isLoading = true;
-    const Result<std::optional<InitScore>> document = co_await _storage.readScoreData(id);
-    if (_stale(alive, generation))
-        co_return std::nullopt;
-    if (!document) {
-        qCWarning(lcScore).noquote() << "score" << id << "could not be read:" << document.error();
-    } else if (!document->has_value()) {
-        _isLoading = false;
-        co_return std::nullopt;
-    } else if (Result<Score> score = setupScore(**document, _storage.addresses()); !score) {
-        qCWarning(lcScore).noquote() << "score" << id << "could not be set up:" << score.error();
-    } else {
+    _loadError.clear();
+    // Whatever fails in here, an exception included (memory, the decoding workers), ends the
+    // loading state with its text: a caller waiting for this task must never wait forever.
+    try {
+        const Result<std::optional<InitScore>> document = co_await _storage.readScoreData(id);
+        if (_stale(alive, generation))
+            co_return std::nullopt;
+        if (!document) {
+            _failLoading(QStringLiteral("score %1 could not be read: %2").arg(id, document.error()));
+            co_return std::optional<Score>(_currentScore);
+        }
+        if (!document->has_value()) {
+            _failLoading(QStringLiteral("score %1 is neither cached nor available from the content service").arg(id));
+            co_return std::nullopt;
+        }
+        Result<Score> score = _setup(**document, _storage.addresses());
+        if (!score) {
+            _failLoading(QStringLiteral("score %1 could not be set up: %2").arg(id, score.error()));
+            co_return std::optional<Score>(_currentScore);
+        }
         setCurrentScore(std::move(score).value());
         co_await _checkRevision(id);
         if (_stale(alive, generation))
             co_return std::nullopt;
         setMovementIndex(_movementIndex); // started, not awaited
+    } catch (const std::exception& error) {
+        if (_stale(alive, generation))
+            co_return std::nullopt;
+        _failLoading(QStringLiteral("score %1 could not be opened: %2").arg(id, QString::fromUtf8(error.what())));
+        co_return std::optional<Score>(_currentScore);
     }
     _isLoading = false;
     co_return std::optional<Score>(_currentScore); // a copy: the holder keeps its score
@@ -223,25 +251,35 @@ QCoro::Task<void> ScoreProvider::updateCurrentScore()
     const auto alive = _alive;
     const quint64 generation = ++_scoreGeneration;
     _isLoading = true;
+    _loadError.clear();
     emit changed();
     if (!_currentScoreId) {
-        qCWarning(lcScore) << "no score to update";
-    } else {
-        const QString id = *_currentScoreId;
+        _failLoading(QStringLiteral("no score to update"));
+        co_return;
+    }
+    const QString id = *_currentScoreId;
+    try {
         const std::optional<InitScore> document = co_await _storage.updateScore(id, _currentScoreRevision);
         if (_stale(alive, generation))
             co_return;
         if (!document) {
-            qCWarning(lcScore).noquote() << "score" << id << "could not be updated";
-        } else if (Result<Score> score = setupScore(*document, _storage.addresses()); !score) {
-            qCWarning(lcScore).noquote() << "updated score" << id << "could not be set up:" << score.error();
-        } else {
-            setCurrentScore(std::move(score).value());
-            setMovementIndex(_movementIndex); // started, not awaited
-            co_await _checkRevision(id);
-            if (_stale(alive, generation))
-                co_return;
+            _failLoading(QStringLiteral("score %1 could not be updated").arg(id));
+            co_return;
         }
+        Result<Score> score = _setup(*document, _storage.addresses());
+        if (!score) {
+            _failLoading(QStringLiteral("updated score %1 could not be set up: %2").arg(id, score.error()));
+            co_return;
+        }
+        setCurrentScore(std::move(score).value());
+        setMovementIndex(_movementIndex); // started, not awaited
+        co_await _checkRevision(id);
+        if (_stale(alive, generation))
+            co_return;
+    } catch (const std::exception& error) {
+        if (!_stale(alive, generation))
+            _failLoading(QStringLiteral("score %1 could not be updated: %2").arg(id, QString::fromUtf8(error.what())));
+        co_return;
     }
     _isLoading = false;
     emit changed();
