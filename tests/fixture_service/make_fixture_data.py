@@ -226,6 +226,15 @@ def main():
         "test": True, "changes": ["Internal test build"]})
     write("storage/app_release/Quorvel_v0.2.0.dmg", bytes((i * 37) % 256 for i in range(4096)))
 
+    # The storage tests' own recordings (their score document is written by hand): short tones,
+    # so that the cache, which keeps only what decodes as a whole recording, takes them.
+    for movement, name, tempos in ((1, "A", (60, 70)), (1, "B", (60, 70)), (2, "C", (60, 70))):
+        for tempo in tempos:
+            write(f"storage/storage-tests/{movement}/{name}/StorageTests_{movement}_{name}_{tempo}.mp3",
+                  mp3_tone(200 + 10 * movement + tempo, 0.25))
+    for index, name in enumerate(("recording", "recording-cut", "recording-stall")):
+        write(f"storage/storage-tests/http/{name}.mp3", mp3_tone(500 + 50 * index, 0.5))
+
     # A file whose address needs percent-encoding, read by the service's own tests.
     write("storage/content-service-tests/page two.txt", b"A file whose name holds a space.\n")
 

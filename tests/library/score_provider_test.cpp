@@ -176,7 +176,7 @@ TEST_F(ScoreProviderTest, WholeScoreDownload)
             service::reset(path);
         EXPECT_DOUBLE_EQ(scores->progressDownload(), c.progress) << c.name;
         EXPECT_TRUE(progress.contains(0.5)) << c.name;
-        EXPECT_EQ(QDir(audioDir()).entryList(QDir::Files).size(), c.cached) << c.name;
+        EXPECT_EQ(QDir(audioDir()).entryList({ "*.mp3" }, QDir::Files).size(), c.cached) << c.name;
         // Whatever is cached is whole.
         for (const QString& file : files) {
             const QString cached = audioDir() + "/" + file.section('/', -1);
