@@ -20,7 +20,8 @@ const std::map<QString, Command>& commands()
         { "setup-score", { quorvel::tool::setupScore, "setup-score FILE --storage-base B --image-base C" } },
         { "play", { quorvel::tool::play, "play FILE..." } },
         { "render-run", { quorvel::tool::renderRun,
-                          "render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome]" } },
+                          "render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers] [--tempo N]" } },
+        { "verify-cache", { quorvel::tool::verifyCache, "verify-cache" } },
     };
     return table;
 }
