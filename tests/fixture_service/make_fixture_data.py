@@ -210,6 +210,25 @@ def main():
                    pathName="LindqvistViolaSketch", slug={"_type": "slug", "current": "lindqvist-viola-sketch"},
                    complete=100, private=True, movements=[])
 
+    # A private score for the render-run tests: three one-second sections over two movements,
+    # none continuing by itself, so that every section ends and the next is started by hand.
+    render_id = "score-render-tests"
+    slug3, path_name3 = "render-tests", "RenderTests"
+    render_sections = [section("r1", "R1", 1, [60, 60], 5, 60, beatsPerBar=4, beatLength=4, autoContinue=False),
+                       section("r2", "R2", 1, [60, 60], 5, 60, beatsPerBar=4, beatLength=4, autoContinue=False)]
+    render_last = section("r3", "R3", 2, [60, 60], 5, 60, beatsPerBar=4, beatLength=4)
+    render = score(render_id, "fixtureRenderRev000001", title="Render Test Piece", shortTitle="Render Piece",
+                   composer="Test Composer", instrument="piano", pathName=path_name3,
+                   slug={"_type": "slug", "current": slug3}, complete=10, ready=True, private=True,
+                   movements=[{"_key": "rt-mv-1", "_type": "movement", "score": {"_type": "reference", "_ref": render_id},
+                               "index": 1, "title": "One", "sections": render_sections},
+                              {"_key": "rt-mv-2", "_type": "movement", "score": {"_type": "reference", "_ref": render_id},
+                               "index": 2, "title": "Two", "sections": [render_last]}])
+    for sec in render_sections:
+        recordings(slug3, path_name3, 1, sec, 1.0)
+    recordings(slug3, path_name3, 2, render_last, 1.0)
+    write_doc("score-render-tests.json", render)
+
     write_doc("score-marchetti-violin.json", violin)
     write_doc("score-lombre-cello.json", cello)
     write_doc("score-hidden-sketch.json", hidden)
