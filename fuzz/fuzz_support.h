@@ -6,6 +6,7 @@
 #include "models/path_names.h"
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <cstdio>
@@ -50,3 +51,11 @@ void requireRoundTrip(const Record& record, Read read)
 }
 
 } // namespace quorvel::fuzz
+
+// The readers log what they refuse; a fuzzer makes them refuse millions of times, so the log is
+// silenced (a broken promise still prints its own line).
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { });
+    return 0;
+}
