@@ -98,11 +98,13 @@ QCoro::Task<Result<QString>> PersistentDataController::readImageFile(QString sco
     // Any other status, or an answer that is not an image, stores nothing, so that the next read
     // asks again.
     if (response.status == 200) {
-        const Result<void> usable = checkDownload(CachedKind::image, response);
+        Result<void> usable = checkDownload(CachedKind::image, response);
+        if (usable)
+            usable = verifyContent(CachedKind::image, response.body);
         if (!usable) {
-            qCWarning(lcStorage).noquote() << "refused image" << address << usable.error();
-        } else if (const Result<void> written = co_await writeImageFile(response.body, *file); !written) {
-            qCWarning(lcStorage).noquote() << "refused image" << address << written.error();
+            qCWarning(lcStorage).noquote() << "refused image" << address + QStringLiteral(":") << usable.error();
+        } else if (const Result<void> written = storeVerified(*file, response.body, CachedKind::image); !written) {
+            co_return Error { written.error() };
         }
     }
     co_return file;
