@@ -211,10 +211,11 @@ def main():
                    complete=100, private=True, movements=[])
 
     # A private score for the render-run tests: three one-second sections over two movements,
-    # none continuing by itself, so that every section ends and the next is started by hand.
+    # none continuing by itself, so that every section ends and the next is started by hand; the
+    # first has a page image, which the score holder reads under the score's identifier.
     render_id = "score-render-tests"
     slug3, path_name3 = "render-tests", "RenderTests"
-    render_sections = [section("r1", "R1", 1, [60, 60], 5, 60, beatsPerBar=4, beatLength=4, autoContinue=False),
+    render_sections = [section("r1", "R1", 1, [60, 60], 5, 60, image_a, beatsPerBar=4, beatLength=4, autoContinue=False),
                        section("r2", "R2", 1, [60, 60], 5, 60, beatsPerBar=4, beatLength=4, autoContinue=False)]
     render_last = section("r3", "R3", 2, [60, 60], 5, 60, beatsPerBar=4, beatLength=4)
     render = score(render_id, "fixtureRenderRev000001", title="Render Test Piece", shortTitle="Render Piece",
