@@ -17,11 +17,21 @@ function(quorvel_area name)
   endif()
 endfunction()
 
-# One GoogleTest executable per test folder; its tests carry the given CTest label and run on
-# Qt's offscreen platform. Tests that need the local content service name its fixture.
+# One GoogleTest executable per test folder (its own files, not those of subfolders, which have
+# their own); its tests carry the given CTest label and run on Qt's offscreen platform. Tests that
+# need the local content service name its fixture. A folder whose tests carry different labels
+# makes one executable per label: SOURCES names the files of this one, EXCLUDE the files another
+# call takes.
 function(quorvel_test_folder name)
-  cmake_parse_arguments(ARG "" "LABEL" "DEPS;FIXTURES" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS;FIXTURES;SOURCES;EXCLUDE" ${ARGN})
+  if(ARG_SOURCES)
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(excluded ${ARG_EXCLUDE})
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
+  endif()
   if(NOT sources)
     return()
   endif()

@@ -1,7 +1,9 @@
-// Measures the audio engine on 100 generated 3-minute mp3s (20 sections, 80 stems) and prints
-// one JSON object per line: load time against a full decode, memory against the files' size,
-// the cost of mixing 8 streams with clicks, the slowest block, start skew and start latency.
+// Measures the audio engine and prints one JSON object per line: first what the output sounds
+// like (see sound_figures.h), then, on 100 generated 3-minute mp3s (20 sections, 80 stems), load
+// time against a full decode, memory against the files' size, the cost of mixing 8 streams with
+// clicks, the slowest block, start skew and start latency.
 #include "bench_files.h"
+#include "sound_figures.h"
 
 #include "audio/audio_engine.h"
 #include "audio/manual_device.h"
@@ -178,6 +180,8 @@ int lagOf(const std::vector<float>& alone, const std::vector<float>& pair)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    bench::reportLimiterFigures(report);
+    bench::reportJoinFigures(report);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QUORVEL_BENCH_DATA);
     const QStringList sections = bench::makeMp3Files(folder, "section", 20, 180);
     const QStringList stems = bench::makeMp3Files(folder, "stem", 80, 180);

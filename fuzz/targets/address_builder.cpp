@@ -24,7 +24,7 @@ void checkAddress(const QString& address, int slashes, bool namesValid)
     const QString rest = address.mid(base.size());
     fuzz::require(rest.count(u'/') == slashes, "an address has its fixed segments");
     fuzz::require(!rest.contains(u'?') && !rest.contains(u'#') && !rest.contains(u' '), "no query, fragment or space");
-    const QString name = RemoteAddresses::segmentText(RemoteAddresses::getAudioFileNAme(address));
+    const QString name = RemoteAddresses::segmentText(RemoteAddresses::audioFileName(address));
     fuzz::require(isSafePathComponent(name), "the last segment names a safe file");
 }
 

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (const QString& address : section.fileList) {
                 fuzz::require(address.startsWith(base), "recordings lie below the storage base");
                 fuzz::require(address.mid(base.size()).count(u'/') == 3, "a recording address has four segments");
-                const QString name = RemoteAddresses::segmentText(RemoteAddresses::getAudioFileNAme(address));
+                const QString name = RemoteAddresses::segmentText(RemoteAddresses::audioFileName(address));
                 fuzz::require(isSafePathComponent(name), "a recording names a safe file");
             }
         }

@@ -3,8 +3,10 @@
 #include "app/main_window.h"
 #include "app/shell_shortcuts.h"
 #include "audio/audio_engine.h"
+#include "components/accessibility.h"
 #include "controllers/persistent_data_controller.h"
 #include "layout/responsive_layout.h"
+#include "platform/browser.h"
 #include "platform/http_client.h"
 #include "platform/http_reachability.h"
 #include "platform/preference_store.h"
@@ -12,9 +14,9 @@
 #include "providers/app_connection.h"
 #include "providers/library_provider.h"
 #include "providers/navigation_provider.h"
-#include "providers/playlist_provider.h"
-#include "providers/playlist_provider_engine.h"
-#include "providers/playlist_provider_storage.h"
+#include "providers/playlist/playlist_provider.h"
+#include "providers/playlist/engine_playback_backend.h"
+#include "providers/playlist/storage_playlist_media.h"
 #include "providers/score_provider.h"
 #include "providers/theme_provider.h"
 #include "screens/admin_screen.h"
@@ -26,6 +28,7 @@
 #include "theme/fonts.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLoggingCategory>
 
 namespace quorvel {
@@ -43,12 +46,15 @@ Application::Application(Settings settings, Options options)
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvel Project"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/quorvel_icon.png")));
     loadFonts();
+    installAccessibilityRules();
 
     const QString preferencesFile =
         options.preferencesFile.isEmpty() ? PreferenceStore::defaultLocation() : options.preferencesFile;
     _preferences = std::make_unique<PreferenceStore>(preferencesFile);
     _scheduler = options.scheduler ? std::move(options.scheduler) : std::make_unique<QtScheduler>();
+    _browser = options.browser ? std::move(options.browser) : std::make_unique<DesktopBrowser>();
     if (options.reachability) {
         _reachability = std::move(options.reachability);
     } else {
@@ -96,6 +102,7 @@ void Application::_createHolders()
         .preferences = *_preferences,
         .scheduler = *_scheduler,
         .reachability = *_reachability,
+        .browser = *_browser,
         .appVersion = QStringLiteral(QUORVEL_VERSION),
         .theme = *_theme,
         .navigation = *_navigation,

@@ -27,6 +27,10 @@ public:
     virtual Result<void> start(const EngineSettings& settings, RenderFunction render) = 0;
     // Stops calling `render`; returns once no call is running.
     virtual void stop() = 0;
+
+    // Whether the output could be started again at `rate` instead of the rate it runs at. The
+    // engine asks before it follows the rate of the recordings it plays.
+    virtual bool supportsSampleRate(int /*rate*/) const { return false; }
 };
 
 } // namespace quorvel::audio

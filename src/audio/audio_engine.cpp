@@ -75,31 +75,98 @@ Result<void> AudioEngine::init(EngineSettings settings)
                         .arg(settings.sampleRate)
                         .arg(settings.bufferFrames));
     _settings = settings;
-    if (!_device)
+    _askedRate = settings.sampleRate;
+    QString why = QStringLiteral("the output given to the engine");
+    if (!_device) {
         _device = std::make_unique<PortAudioDevice>();
+        why = QStringLiteral("the default output device");
+    }
     _inline = _device->kind() == AudioDevice::Kind::Manual;
-    auto render = [this](float* out, int frames) {
-        if (_inline)
-            _renderInline(out, frames);
-        else
-            _renderBlock(out, frames);
-    };
-    auto started = _device->start(_settings, render);
+    _mixer->prepare(_settings.sampleRate);
+    auto started = _device->start(_settings, _renderFunction());
     if (!started && _device->kind() == AudioDevice::Kind::Hardware) {
-        qCInfo(lcAudio).noquote() << "no audio output (" + started.error() + "); using the null device";
+        why = QStringLiteral("there is no sound output (%1)").arg(started.error());
         _device = std::make_unique<NullDevice>();
-        started = _device->start(_settings, render);
+        started = _device->start(_settings, _renderFunction());
     }
     if (!started)
         return fail(QStringLiteral("audio output: %1").arg(started.error()));
     if (!_inline)
         _worker = std::make_unique<StreamWorker>();
     _initialized = true;
-    qCInfo(lcAudio).noquote() << QStringLiteral("engine started on %1 at %2 Hz, %3 frames")
+    qCInfo(lcAudio).noquote() << QStringLiteral("audio output: %1 at %2 Hz, %3 frames: %4")
                                      .arg(_device->name())
                                      .arg(_settings.sampleRate)
-                                     .arg(_settings.bufferFrames);
+                                     .arg(_settings.bufferFrames)
+                                     .arg(why);
     return {};
+}
+
+AudioDevice::RenderFunction AudioEngine::_renderFunction()
+{
+    return [this](float* out, int frames) {
+        if (_inline)
+            _renderInline(out, frames);
+        else
+            _renderBlock(out, frames);
+    };
+}
+
+void AudioEngine::_followSourceRate()
+{
+    // Only streaming sources count: sounds kept decoded are resampled once, whole, and follow.
+    int shared = 0;
+    bool mixed = false;
+    for (const auto& [id, data] : _sources) {
+        if (!data->compressed)
+            continue;
+        mixed = mixed || (shared != 0 && data->length.sampleRate != shared);
+        shared = data->length.sampleRate;
+    }
+    int rate = _askedRate;
+    QString why = mixed ? QStringLiteral("the recordings loaded do not share one rate")
+                        : QStringLiteral("the rate asked for");
+    if (shared != 0 && !mixed && shared != _askedRate) {
+        if (_device->supportsSampleRate(shared)) {
+            rate = shared;
+            why = QStringLiteral("every recording loaded is at %1 Hz").arg(shared);
+        } else {
+            why = QStringLiteral("the output does not offer the recordings' %1 Hz").arg(shared);
+        }
+    }
+    if (rate != _settings.sampleRate)
+        _restartAt(rate, why);
+}
+
+void AudioEngine::_restartAt(int rate, const QString& why)
+{
+    const EngineSettings before = _settings;
+    _device->stop();
+    _settings.sampleRate = rate;
+    _mixer->prepare(rate);
+    auto started = _device->start(_settings, _renderFunction());
+    if (!started) {
+        qCWarning(lcAudio).noquote() << QStringLiteral("audio output: cannot run at %1 Hz (%2); staying at %3 Hz")
+                                            .arg(rate)
+                                            .arg(started.error())
+                                            .arg(before.sampleRate);
+        _settings = before;
+        _mixer->prepare(_settings.sampleRate);
+        started = _device->start(_settings, _renderFunction());
+        if (!started) {
+            qCWarning(lcAudio).noquote() << QStringLiteral("audio output: %1 stopped (%2); using the null device")
+                                                .arg(_device->name(), started.error());
+            _device = std::make_unique<NullDevice>();
+            (void)_device->start(_settings, _renderFunction());
+        }
+        return;
+    }
+    qCInfo(lcAudio).noquote() << QStringLiteral("audio output: %1 now at %2 Hz: %3").arg(_device->name()).arg(rate).arg(why);
+    // Sounds kept decoded were resampled for the old rate.
+    for (auto& [id, data] : _sources) {
+        if (!data->compressed && data->pcmRate != rate)
+            data = decodedAtRate(*data, rate);
+    }
 }
 
 QCoro::Task<Result<SourceHandle>> AudioEngine::loadAsset(QString name)
@@ -151,8 +218,12 @@ Result<SourceHandle> AudioEngine::_register(Result<std::shared_ptr<SourceData>> 
 {
     if (!loaded)
         return fail(loaded.error());
+    std::shared_ptr<SourceData> data = std::move(loaded.value());
+    // A sound decoded while the output changed its rate is brought to the new one.
+    if (!data->compressed && data->pcmRate != _settings.sampleRate)
+        data = decodedAtRate(*data, _settings.sampleRate);
     const SourceHandle handle { _nextSource++ };
-    _sources.emplace(handle.id, std::move(loaded.value()));
+    _sources.emplace(handle.id, std::move(data));
     return handle;
 }
 
@@ -210,7 +281,9 @@ VoiceHandle AudioEngine::_start(SourceHandle source, FrameCount frame, float vol
         qCWarning(lcAudio) << "no free voice; play ignored";
         return {};
     }
-    const std::shared_ptr<const SourceData>& data = found->second;
+    if (_freeSlots.size() == _voices.size() && _overflow.empty())
+        _followSourceRate();
+    const std::shared_ptr<const SourceData> data = found->second;
     auto voice = std::make_unique<Voice>();
     voice->source = data;
     if (data->compressed) {
@@ -348,7 +421,8 @@ void AudioEngine::setGlobalVolume(float volume)
 
 RenderStats AudioEngine::renderStats() const
 {
-    return { _blocks.load(), _worstNs.load(), _totalNs.load(), _worstWallNs.load(), _mixer->underruns() };
+    return { _blocks.load(), _worstNs.load(), _totalNs.load(), _worstWallNs.load(), _mixer->underruns(),
+             _mixer->limiter().inputPeak(), _mixer->limiter().deepestGain() };
 }
 
 void AudioEngine::resetRenderStats()
@@ -357,6 +431,7 @@ void AudioEngine::resetRenderStats()
     _worstNs = 0;
     _totalNs = 0;
     _worstWallNs = 0;
+    _mixer->limiter().resetStats();
 }
 
 void AudioEngine::_collectEnded()

@@ -13,9 +13,19 @@
 // worker thread decodes (libmpg123, gapless) and resamples (libsoxr) each streaming voice into
 // its own ring of about 0.7 s; a source keeps only its compressed bytes (or a mapping of its
 // file), and its length comes from the encoder's tag or a scan of the frame headers, never from
-// decoding. Short wav sounds are kept decoded at the engine's rate. A voice's first frames are
-// decoded when it starts, and on the manual device every block's decoding runs inline before
-// the mix, so its output depends only on the calls and render sizes.
+// decoding a whole file. Short wav sounds are kept decoded at the engine's rate. A voice's first
+// frames are decoded when it starts, and on the manual device every block's decoding runs inline
+// before the mix, so its output depends only on the calls and render sizes.
+//
+// The output. The mix passes through a peak limiter on its way to the device, so no sample
+// leaves the engine above full scale, whatever the volumes; below full scale the limiter does
+// nothing and it adds no latency. The device runs at the rate given to init() unless every
+// streaming source loaded shares another rate that the device offers: then, at the first start
+// of a voice while none is playing, the device is started again at that rate, so those sources
+// play as they are, without resampling, and pieces of one recording join bit for bit. The frame
+// clock runs on across the change; rates, positions and frames read after it are at the new
+// rate. Where the device keeps a rate the sources do not have, their resamplers are primed (see
+// VoiceStream), so that joins are as smooth as one continuous resample.
 #include "audio/audio_device.h"
 #include "audio/audio_types.h"
 #include "audio/mixer.h"
@@ -50,6 +60,10 @@ struct RenderStats {
     qint64 totalNs = 0;
     qint64 worstWallNs = 0;
     quint64 underruns = 0;
+    // The master bus: the largest sample of the mix before the limiter, and the lowest gain the
+    // limiter applied (1.0 while it has had nothing to do).
+    float mixPeak = 0.0f;
+    float deepestLimiterGain = 1.0f;
 };
 
 class AudioEngine : public QObject {
@@ -60,8 +74,8 @@ public:
     explicit AudioEngine(std::unique_ptr<AudioDevice> device = nullptr, QObject* parent = nullptr);
     ~AudioEngine() override;
 
-    // Starts the output. Later calls change nothing and succeed; sources are decoded for the
-    // rate of the first call, so init comes before the first load.
+    // Starts the output and logs, in one line, which output it chose and why. Later calls
+    // change nothing and succeed. init comes before the first load.
     Result<void> init(EngineSettings settings = {});
     bool isInitialized() const { return _initialized; }
     const EngineSettings& settings() const { return _settings; }
@@ -107,6 +121,7 @@ public:
 
     // Frames rendered since the output started: the engine's clock.
     FrameCount frameClock() const { return _mixer->clock(); }
+    // The rate the output runs at now (see above: it may follow the sources' rate).
     int sampleRate() const { return _settings.sampleRate; }
 
     RenderStats renderStats() const;
@@ -124,6 +139,10 @@ private:
     };
 
     Result<SourceHandle> _register(Result<std::shared_ptr<SourceData>> loaded);
+    AudioDevice::RenderFunction _renderFunction();
+    // Before a start while nothing plays: the rate the sources want, if the device offers it.
+    void _followSourceRate();
+    void _restartAt(int rate, const QString& why);
     VoiceHandle _start(SourceHandle source, FrameCount frame, float volume);
     VoiceSlot* _slot(VoiceHandle voice);
     void _collectEnded();
@@ -138,6 +157,7 @@ private:
     std::unique_ptr<Mixer> _mixer;
     std::unique_ptr<StreamWorker> _worker; // none when the device renders on demand
     EngineSettings _settings;
+    int _askedRate = 0; // the rate given to init()
     bool _initialized = false;
     bool _inline = false;
     bool _visualization = false;

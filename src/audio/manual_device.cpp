@@ -8,7 +8,14 @@ Result<void> ManualDevice::start(const EngineSettings& settings, RenderFunction 
 {
     _render = std::move(render);
     _blockFrames = settings.bufferFrames;
+    if (_startRate == 0)
+        _startRate = settings.sampleRate;
     return {};
+}
+
+bool ManualDevice::supportsSampleRate(int rate) const
+{
+    return rate == _startRate || std::find(_otherRates.begin(), _otherRates.end(), rate) != _otherRates.end();
 }
 
 void ManualDevice::stop()

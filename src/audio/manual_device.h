@@ -12,10 +12,14 @@ namespace quorvel::audio {
 
 class ManualDevice final : public AudioDevice {
 public:
+    // The device runs at the rate it is started at and, when asked, at any of `otherRates`.
+    explicit ManualDevice(std::vector<int> otherRates = {}) : _otherRates(std::move(otherRates)) { }
+
     Kind kind() const override { return Kind::Manual; }
     QString name() const override { return QStringLiteral("manual"); }
     Result<void> start(const EngineSettings& settings, RenderFunction render) override;
     void stop() override;
+    bool supportsSampleRate(int rate) const override;
 
     // Renders `frames` frames and returns them, interleaved stereo. The span stays valid until
     // the next call. Gives silence until the engine has started the device.
@@ -26,6 +30,8 @@ public:
     bool isStarted() const { return bool(_render); }
 
 private:
+    std::vector<int> _otherRates;
+    int _startRate = 0;
     RenderFunction _render;
     int _blockFrames = 256;
     std::vector<float> _buffer;

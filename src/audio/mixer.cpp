@@ -107,6 +107,9 @@ void Mixer::mix(float* out, int frames)
         }
         _globalGain = _globalTarget;
     }
+    // The main volume may drive the mix past full scale (the program's default is 2.0); nothing
+    // past it reaches the device.
+    _limiter.process(out, frames);
     _clock += frames;
     _publishedClock.store(_clock, std::memory_order_release);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The audio thread's half of the engine: it applies the commands of the UI thread at the start
-// of a block and mixes every active voice into the output with ramped gains. It never
-// allocates, frees, locks or does I/O: commands come in on a preallocated queue, ended voices go
-// back on another, and positions are published through atomics.
+// of a block, mixes every active voice into the output with ramped gains, and passes the sum
+// through the master bus's limiter. It never allocates, frees, locks or does I/O: commands come
+// in on a preallocated queue, ended voices go back on another, and positions are published
+// through atomics.
 #include "audio/audio_types.h"
+#include "audio/limiter.h"
 #include "audio/spsc_queue.h"
 #include "audio/voice.h"
 
@@ -28,6 +30,11 @@ public:
     static constexpr int kSlots = 256;
 
     Mixer();
+
+    // Sets the output rate (for the limiter's time constants); only while no block is mixed.
+    void prepare(int sampleRate) { _limiter.prepare(sampleRate); }
+    const Limiter& limiter() const { return _limiter; }
+    Limiter& limiter() { return _limiter; }
 
     SpscQueue<MixerCommand>& commands() { return _commands; }
     // Slots whose voice has ended and may be freed by the UI thread.
@@ -83,6 +90,7 @@ private:
     float _globalTarget = 1.0f;
     std::atomic<FrameCount> _publishedClock { 0 };
     std::atomic<quint64> _underruns { 0 };
+    Limiter _limiter;
 };
 
 } // namespace quorvel::audio

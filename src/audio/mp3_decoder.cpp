@@ -1,10 +1,14 @@
 #include "audio/mp3_decoder.h"
 
+#include "audio/mp3_stream_info.h"
+
 #include <mpg123.h>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace quorvel::audio {
 
@@ -39,32 +43,13 @@ off_t seekBytes(void* handle, off_t offset, int whence)
     return off_t(target);
 }
 
-quint32 bigEndian32(const uchar* p)
-{
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-}
-
 // True when the stream's Xing/Info header states its byte count and the data holds that many
 // bytes: the header's frame count then describes this file, not a longer one it was cut from.
 bool infoHeaderMatchesSize(const uchar* data, qint64 size)
 {
-    qint64 start = 0;
-    if (size >= 10 && std::memcmp(data, "ID3", 3) == 0) {
-        const qint64 tagSize = (qint64(data[6] & 0x7f) << 21) | (qint64(data[7] & 0x7f) << 14)
-            | (qint64(data[8] & 0x7f) << 7) | qint64(data[9] & 0x7f);
-        start = 10 + tagSize + ((data[5] & 0x10) ? 10 : 0);
-    }
-    // The header sits in the first frame, after the side information (at most 36 bytes in).
-    for (qint64 at = start + 4; at + 16 <= size && at < start + 64; ++at) {
-        if (std::memcmp(data + at, "Xing", 4) != 0 && std::memcmp(data + at, "Info", 4) != 0)
-            continue;
-        const quint32 flags = bigEndian32(data + at + 4);
-        if (!(flags & 0x1) || !(flags & 0x2))
-            return false;
-        const qint64 bytes = bigEndian32(data + at + 12);
-        return bytes > 0 && start + bytes <= size;
-    }
-    return false;
+    const qint64 start = id3TagBytes(data, size);
+    const auto bytes = infoHeaderBytes(data, size, start);
+    return bytes && start + *bytes <= size;
 }
 
 QString describe(mpg123_handle* handle, int code)
@@ -129,23 +114,68 @@ Result<Mp3Probe> Mp3Decoder::probe(const uchar* data, qint64 size)
         error = QStringLiteral("mpg123: %1").arg(describe(handle, 0));
     }
     if (error.isEmpty()) {
-        const off_t frames = mpg123_length(handle);
         off_t* offsets = nullptr;
         off_t step = 0;
         size_t fill = 0;
-        if (frames <= 0)
-            error = QStringLiteral("no audio frames found");
-        else if (mpg123_index(handle, &offsets, &step, &fill) == MPG123_OK && offsets) {
+        if (mpg123_index(handle, &offsets, &step, &fill) == MPG123_OK && offsets) {
             probe.index.offsets.assign(offsets, offsets + fill);
             probe.index.step = step;
         }
-        probe.length = { qint64(frames), int(rate) };
+        const qint64 counted = mpg123_length(handle);
+        const std::optional<qint64> frames = counted > 0 ? _decodedEnd(data, size, probe.index, counted, channels) : std::nullopt;
+        if (!frames || *frames <= 0)
+            error = QStringLiteral("no audio frames found");
+        probe.length = { frames.value_or(0), int(rate) };
         probe.channels = channels;
     }
     mpg123_delete(handle);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        // A file that yields no audio because it was cut short says so rather than what the
+        // decoder made of the stub.
+        if (const auto truncated = truncationOf(data, size))
+            return fail(*truncated);
         return fail(error);
+    }
     return probe;
+}
+
+std::optional<qint64> Mp3Decoder::_decodedEnd(const uchar* data, qint64 size, const Mp3Index& index, qint64 counted,
+                                              int channels)
+{
+    // What the scan counted is not always what a voice's decoder gives: when the encoder's tag
+    // describes a longer file than this one, the scan drops the tag's timing, while a decoder
+    // that reads the file from its start still leaves out the tag's start delay. So the last
+    // frames are decoded as a voice's decoder would (a fresh one, over the scan's index) and
+    // counted; a voice plays exactly this many frames.
+    Mp3MemoryReader reader { data, size, 0 };
+    auto opened = _openHandle(reader);
+    if (!opened)
+        return std::nullopt;
+    mpg123_handle* handle = *opened;
+    if (!index.offsets.empty()) {
+        auto offsets = index.offsets;
+        mpg123_set_index(handle, offsets.data(), index.step, offsets.size());
+    }
+    std::optional<qint64> end;
+    long rate = 0;
+    int format = 0;
+    int encoding = 0;
+    const off_t from = mpg123_getformat(handle, &rate, &format, &encoding) == MPG123_OK
+        ? mpg123_seek(handle, off_t(std::max<qint64>(counted - 32 * 1152, 0)), SEEK_SET)
+        : -1;
+    if (from >= 0) {
+        std::vector<float> buffer(size_t(1152) * 4 * size_t(channels));
+        end = qint64(from);
+        for (;;) {
+            size_t done = 0;
+            const int code = mpg123_read(handle, buffer.data(), buffer.size() * sizeof(float), &done);
+            *end += qint64(done / (sizeof(float) * size_t(channels)));
+            if (code == MPG123_DONE || (done == 0 && code != MPG123_NEW_FORMAT))
+                break;
+        }
+    }
+    mpg123_delete(handle);
+    return end;
 }
 
 Result<std::unique_ptr<Mp3Decoder>> Mp3Decoder::open(const SourceData& source)

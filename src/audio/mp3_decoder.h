@@ -1,12 +1,14 @@
 #pragma once
 // Decodes MPEG audio held in memory with libmpg123 in gapless mode: the decoded length equals
-// the encoder's input length. probe() learns a file's exact length without decoding it, from
-// the encoder's tag or else from a scan of the frame headers that also builds a frame index; a
-// decoder then streams float frames from any position.
+// the encoder's input length. probe() learns a file's exact length without decoding all of it,
+// from the encoder's tag when the tag describes this file, or else from a scan of the frame
+// headers (which also builds a frame index) and a decode of the last frames; a decoder then
+// streams float frames from any position.
 #include "audio/source_data.h"
 #include "models/result.h"
 
 #include <memory>
+#include <optional>
 
 struct mpg123_handle_struct;
 
@@ -49,6 +51,8 @@ public:
 private:
     Mp3Decoder() = default;
     static Result<mpg123_handle_struct*> _openHandle(Mp3MemoryReader& reader);
+    static std::optional<qint64> _decodedEnd(const uchar* data, qint64 size, const Mp3Index& index, qint64 counted,
+                                             int channels);
 
     Mp3MemoryReader _reader;
     mpg123_handle_struct* _handle = nullptr;

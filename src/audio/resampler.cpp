@@ -1,8 +1,12 @@
 #include "audio/resampler.h"
 
+#include "audio/signal_extension.h"
+
 #include <soxr.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace quorvel::audio {
 
@@ -48,16 +52,32 @@ std::vector<float> Resampler::resampleAll(const std::vector<float>& stereo, int 
 {
     if (inRate == outRate)
         return stereo;
-    const size_t inFrames = stereo.size() / 2;
+    const qint64 frames = qint64(stereo.size() / 2);
+    // The continuation on either side covers more than half the filter, and its length is a
+    // whole number of frames at both rates, so the frames kept fall on the grid of the sound.
+    const qint64 common = std::gcd(inRate, outRate);
+    const qint64 unitIn = inRate / common;
+    const qint64 unitOut = outRate / common;
+    const qint64 edge = unitIn <= 4096 ? (192 + unitIn - 1) / unitIn * unitIn : 0;
+    std::vector<float> extended(size_t(frames + 2 * edge) * 2);
+    if (edge > 0 && frames > 0) {
+        SignalExtension extension;
+        extension.before(stereo.data(), frames, extended.data(), edge);
+        extension.after(stereo.data(), frames, extended.data() + 2 * (edge + frames), edge);
+    }
+    std::copy(stereo.begin(), stereo.end(), extended.begin() + 2 * edge);
+
+    const size_t inFrames = extended.size() / 2;
     const size_t capacity = size_t(std::ceil(double(inFrames) * outRate / inRate)) + 16;
     std::vector<float> out(capacity * 2);
     size_t outDone = 0;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t q = quality();
-    soxr_oneshot(inRate, outRate, 2, stereo.data(), inFrames, nullptr, out.data(), capacity, &outDone,
-                 &io, &q, nullptr);
-    out.resize(outDone * 2);
-    return out;
+    soxr_oneshot(inRate, outRate, 2, extended.data(), inFrames, nullptr, out.data(), capacity, &outDone, &io, &q,
+                 nullptr);
+    const qint64 skipped = edge / unitIn * unitOut;
+    const qint64 kept = std::clamp<qint64>((frames * outRate + inRate / 2) / inRate, 0, std::max<qint64>(qint64(outDone) - skipped, 0));
+    return std::vector<float>(out.begin() + 2 * skipped, out.begin() + 2 * (skipped + kept));
 }
 
 } // namespace quorvel::audio

@@ -1,7 +1,8 @@
 #pragma once
 // Converts interleaved stereo floats from a source's rate to the engine's with libsoxr. A
 // streaming resampler keeps its filter state between calls; resampleAll() converts a whole
-// buffer at once for sounds that are kept decoded.
+// buffer at once for sounds that are kept decoded, feeding the filter the sound's own
+// continuation beyond both ends (see SignalExtension) rather than silence.
 #include "models/result.h"
 
 #include <memory>

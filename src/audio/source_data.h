@@ -34,8 +34,12 @@ struct SourceData {
     qint64 size = 0;
     Mp3Index index;
 
-    // Decoded sources: interleaved stereo at the engine's rate.
+    // Decoded sources: interleaved stereo at the engine's rate (`pcmRate`), and the frames at
+    // the source's own rate when the two differ, so that a change of the engine's rate can
+    // resample from the original.
     std::vector<float> pcm;
+    int pcmRate = 0;
+    std::vector<float> nativePcm;
     qint64 pcmFrames() const { return qint64(pcm.size() / 2); }
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace quorvel::audio {
 
@@ -54,6 +55,18 @@ bool looksLikeSndfile(const uchar* data, qint64 size)
                        [&](const char* magic) { return std::memcmp(data, magic, 4) == 0; });
 }
 
+// Why a RIFF file that cannot be opened was cut short: its header counts more bytes than there
+// are.
+std::optional<QString> riffTruncation(const uchar* data, qint64 size)
+{
+    if (size < 8 || std::memcmp(data, "RIFF", 4) != 0)
+        return std::nullopt;
+    const qint64 counted = 8 + (qint64(data[4]) | (qint64(data[5]) << 8) | (qint64(data[6]) << 16) | (qint64(data[7]) << 24));
+    if (counted <= size)
+        return std::nullopt;
+    return QStringLiteral("the file is cut short: %1 of its %2 bytes are there").arg(size).arg(counted);
+}
+
 Result<void> decodeWithSndfile(SourceData& source, int engineRate)
 {
     SndMemory memory { source.data, source.size, 0 };
@@ -76,6 +89,9 @@ Result<void> decodeWithSndfile(SourceData& source, int engineRate)
     source.length = { qint64(frames), info.samplerate };
     source.channels = info.channels;
     source.pcm = Resampler::resampleAll(stereo, info.samplerate, engineRate);
+    source.pcmRate = engineRate;
+    if (info.samplerate != engineRate)
+        source.nativePcm = std::move(stereo);
     return {};
 }
 
@@ -85,8 +101,11 @@ Result<std::shared_ptr<SourceData>> finishLoad(std::shared_ptr<SourceData> sourc
         return fail(QStringLiteral("empty audio data"));
     if (looksLikeSndfile(source->data, source->size)) {
         auto decoded = decodeWithSndfile(*source, engineRate);
-        if (!decoded)
+        if (!decoded) {
+            if (const auto truncated = riffTruncation(source->data, source->size))
+                return fail(*truncated);
             return fail(decoded.error());
+        }
         // The decoded frames are all a voice needs; the encoded form is let go.
         source->mappedFile.reset();
         source->bytes = QByteArray();
@@ -113,6 +132,19 @@ Result<std::shared_ptr<SourceData>> loadSourceFromMemory(QByteArray bytes, int e
     source->data = reinterpret_cast<const uchar*>(source->bytes.constData());
     source->size = source->bytes.size();
     return finishLoad(std::move(source), engineRate);
+}
+
+std::shared_ptr<SourceData> decodedAtRate(const SourceData& source, int engineRate)
+{
+    auto changed = std::make_shared<SourceData>();
+    changed->length = source.length;
+    changed->channels = source.channels;
+    const std::vector<float>& native = source.nativePcm.empty() ? source.pcm : source.nativePcm;
+    changed->pcm = Resampler::resampleAll(native, source.length.sampleRate, engineRate);
+    changed->pcmRate = engineRate;
+    if (source.length.sampleRate != engineRate)
+        changed->nativePcm = native;
+    return changed;
 }
 
 Result<std::shared_ptr<SourceData>> loadSourceFromFile(const QString& path, int engineRate)

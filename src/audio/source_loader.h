@@ -14,4 +14,7 @@ namespace quorvel::audio {
 Result<std::shared_ptr<SourceData>> loadSourceFromMemory(QByteArray bytes, int engineRate);
 Result<std::shared_ptr<SourceData>> loadSourceFromFile(const QString& path, int engineRate);
 
+// A decoded source again, resampled for another engine rate.
+std::shared_ptr<SourceData> decodedAtRate(const SourceData& source, int engineRate);
+
 } // namespace quorvel::audio

@@ -4,8 +4,15 @@
 // One producer (the worker thread, or the render call of a manual device) calls fill(); one
 // consumer (the mixer) peeks, consumes and requests seeks. Frames are addressed by their
 // absolute position in the resampled stream, so a late producer costs silence, never sync.
+//
+// A resampler never starts or stops cold. After a seek it is fed the real frames before the
+// target first; at the start and at the end of the source, where there are none, it is fed the
+// source's own continuation (see SignalExtension). Its output grid is anchored to the start of
+// the source, so every frame a voice plays is the frame one continuous resample of the whole
+// source would give, and two pieces of one recording played end to start join as smoothly.
 #include "audio/mp3_decoder.h"
 #include "audio/resampler.h"
+#include "audio/signal_extension.h"
 
 #include <atomic>
 #include <memory>
@@ -48,12 +55,20 @@ public:
 private:
     VoiceStream() = default;
     void _seek(qint64 frame);
+    void _seekResampled(qint64 frame);
+    // Decodes the next piece of the source into _stereo; false at its end.
+    bool _decode();
     void _write(const float* frames, qint64 count);
+    // Hands resampled frames on, keeping only those from the seek target to the end.
+    void _emit(const float* frames, qint64 count);
+    void _finish(qint64 end);
     bool _produceSome(qint64 room);
+    bool _produceResampled(qint64 room);
 
     std::shared_ptr<const SourceData> _source;
     std::unique_ptr<Mp3Decoder> _decoder;
     std::unique_ptr<Resampler> _resampler; // none when the rates are equal
+    std::unique_ptr<SignalExtension> _extension;
     int _inRate = 0;
     int _outRate = 0;
 
@@ -66,6 +81,21 @@ private:
     bool _inputEnded = false;
     bool _finished = false;
     quint32 _seekHandled = 0; // producer's copy
+
+    // The resampler's side. Its input starts on a frame whose time is a whole number of frames
+    // at both rates, `_primeFrames` (at the source's rate) before the frame it is needed for.
+    qint64 _unitIn = 1;
+    qint64 _unitOut = 1;
+    qint64 _primeFrames = 0;
+    std::vector<float> _edge;  // the continuation fed before the start or after the end
+    qint64 _edgeOffset = 0;
+    qint64 _edgeCount = 0;
+    std::vector<float> _tail;  // the last frames fed, to continue from at the end
+    qint64 _tailCount = 0;
+    qint64 _inPos = 0;     // source frame of the next real frame fed
+    qint64 _outPos = 0;    // engine frame of the next frame out of the resampler
+    qint64 _wanted = 0;    // the first engine frame kept
+    qint64 _endOut = -1;   // the engine frame after the last one, once the input has ended
 
     alignas(64) std::atomic<qint64> _writePos { 0 };
     alignas(64) std::atomic<qint64> _readPos { 0 };

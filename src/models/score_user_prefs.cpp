@@ -60,7 +60,7 @@ SectionPrefs SectionPrefs::fromSection(const Section& section, std::optional<QLi
     prefs.autoContinue = section.autoContinue;
     prefs.sectionVolume = section.sectionVolume;
     prefs.layers = std::move(layers);
-    prefs.muted = section.muted;
+    prefs.skipped = section.skipped;
     prefs.looped = section.looped;
     return prefs;
 }
@@ -81,7 +81,7 @@ SectionPrefs SectionPrefs::read(const Json& json, const QString& path)
     prefs.autoContinue = object.optionalBoolean("autoContinue");
     prefs.sectionVolume = object.optionalReal("sectionVolume").value_or(1.0);
     prefs.layers = object.optionalList("layers", Layer::read).value_or(QList<Layer>());
-    prefs.muted = object.optionalBoolean("muted").value_or(false);
+    prefs.skipped = object.optionalBoolean("muted").value_or(false);
     prefs.looped = object.optionalBoolean("looped").value_or(false);
     return prefs;
 }
@@ -95,7 +95,7 @@ Json SectionPrefs::toJson() const
     out["userLayerTempo"] = toJsonValue(userLayerTempo);
     out["autoContinue"] = toJsonValue(autoContinue);
     out["sectionVolume"] = sectionVolume;
-    out["muted"] = muted;
+    out["muted"] = skipped;
     out["looped"] = looped;
     if (layers) {
         Json list = Json::array();

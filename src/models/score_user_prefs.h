@@ -38,7 +38,8 @@ struct SectionPrefs {
     double sectionVolume = 1.0;
     // Read as an empty list when missing; written as null when absent.
     std::optional<QList<Layer>> layers;
-    bool muted = false;
+    // Passed over in practice; stored under "muted".
+    bool skipped = false;
     bool looped = false;
 
     // Copies the fields of the same names from the section; the layers come from the caller.

@@ -23,22 +23,22 @@ Section Section::setUp(const InitSection& delivered, const SectionSetup& setup)
     return section;
 }
 
-Section Section::withSettings(const SectionSettings& settings) const
+Section Section::withSettings(const SectionUserSettings& settings) const
 {
     Section copy = *this;
     copy.userTempo = settings.userTempo;
     copy.userLayerTempo = settings.userLayerTempo;
     copy.autoContinue = settings.autoContinue;
     copy.sectionVolume = settings.sectionVolume;
-    copy.muted = settings.muted;
+    copy.skipped = settings.skipped;
     copy.looped = settings.looped;
     copy.layers = settings.layers;
     return copy;
 }
 
-SectionSettings Section::settings() const
+SectionUserSettings Section::settings() const
 {
-    return SectionSettings { userTempo, userLayerTempo, autoContinue, sectionVolume, muted, looped, layers };
+    return SectionUserSettings { userTempo, userLayerTempo, autoContinue, sectionVolume, skipped, looped, layers };
 }
 
 Json Section::toJson() const
@@ -67,7 +67,7 @@ Json Section::toJson() const
     out["tempoMultiplier"] = toJsonValue(tempoMultiplier);
     out["sectionVolume"] = sectionVolume;
     out["layers"] = toJsonValue(layers);
-    out["muted"] = muted;
+    out["muted"] = skipped;
     out["updateRequired"] = toJsonValue(updateRequired);
     return out;
 }

@@ -25,16 +25,17 @@ struct SectionSetup {
 
 // The user's settings of a section, replaced together when a section is copied with the values
 // of saved preferences. Every field replaces the section's value, absent ones included.
-struct SectionSettings {
+struct SectionUserSettings {
     std::optional<int> userTempo;
     std::optional<int> userLayerTempo;
     std::optional<bool> autoContinue;
     double sectionVolume = 1.0;
-    bool muted = false;
+    // Passed over in practice; stored under "muted".
+    bool skipped = false;
     bool looped = false;
     std::optional<QStringList> layers;
 
-    bool operator==(const SectionSettings&) const = default;
+    bool operator==(const SectionUserSettings&) const = default;
 };
 
 struct Section : InitSection {
@@ -48,7 +49,8 @@ struct Section : InitSection {
     // 0.0 to 2.0; 1.0 is the recorded level.
     double sectionVolume = 1.0;
     std::optional<int> userLayerTempo;
-    bool muted = false;
+    // Passed over in practice; stored under "muted".
+    bool skipped = false;
     bool looped = false;
 
     // Builds the set-up section: the delivered fields are taken over except movementIndex (the
@@ -57,8 +59,8 @@ struct Section : InitSection {
     static Section setUp(const InitSection& delivered, const SectionSetup& setup);
 
     // A copy of this section with the user's settings replaced; everything else is unchanged.
-    Section withSettings(const SectionSettings& settings) const;
-    SectionSettings settings() const;
+    Section withSettings(const SectionUserSettings& settings) const;
+    SectionUserSettings settings() const;
 
     // The set-up JSON form. It leaves out scoreId, movementKey, clickDataUrl and looped.
     // Called through an InitSection, toJson gives the delivered form instead.

@@ -1,5 +1,7 @@
 #include "providers/library_provider.h"
 
+#include "platform/detached_task.h"
+
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -15,7 +17,7 @@ LibraryProvider::LibraryProvider(PersistentDataController& storage, PreferenceSt
     , _preferences(preferences)
 {
     if (start == Start::FetchAtOnce)
-        getLibrary(); // started, not awaited: the task keeps running on its own
+        startDetached(getLibrary(), QStringLiteral("fetching the library"));
 }
 
 LibraryProvider::~LibraryProvider() { *_alive = false; }

@@ -1,5 +1,7 @@
 #include "providers/score_provider.h"
 
+#include "platform/detached_task.h"
+
 #include "services/remote_addresses.h"
 #include "services/score_setup.h"
 
@@ -34,9 +36,11 @@ ScoreProvider::ScoreProvider(PersistentDataController& storage, SetupFunction se
 void ScoreProvider::_failLoading(const QString& error)
 {
     qCWarning(lcScore).noquote() << error;
-    _isLoading = false;
     _loadError = error;
-    emit changed();
+    if (_isLoading)
+        _setIsLoading(false); // tells the screens, the error with it
+    else
+        emit changed();
 }
 
 ScoreProvider::~ScoreProvider() { *_alive = false; }
@@ -100,7 +104,7 @@ QCoro::Task<std::optional<Score>> ScoreProvider::getScore(QString id)
     }
     const quint64 generation = ++_scoreGeneration;
     _movementIndex = 0;
-    _isLoading = true;
+    _setIsLoading(true);
     _loadError.clear();
     // Whatever fails in here, an exception included (memory, the decoding workers), ends the
     // loading state with its text: a caller waiting for this task must never wait forever.
@@ -125,14 +129,14 @@ QCoro::Task<std::optional<Score>> ScoreProvider::getScore(QString id)
         co_await _checkRevision(id);
         if (_stale(alive, generation))
             co_return std::nullopt;
-        setMovementIndex(_movementIndex); // started, not awaited
+        startDetached(setMovementIndex(_movementIndex), QStringLiteral("opening the movement of ") + id);
     } catch (const std::exception& error) {
         if (_stale(alive, generation))
             co_return std::nullopt;
         _failLoading(QStringLiteral("score %1 could not be opened: %2").arg(id, QString::fromUtf8(error.what())));
         co_return std::optional<Score>(_currentScore);
     }
-    _isLoading = false;
+    _setIsLoading(false);
     co_return std::optional<Score>(_currentScore); // a copy: the holder keeps its score
 }
 
@@ -166,14 +170,14 @@ QCoro::Task<std::optional<Section>> ScoreProvider::setCurrentSection(QString sec
     setCurrentTempo(section.userTempo.value_or(section.defaultTempo));
     if (section.sectionImage) {
         const auto alive = _alive;
-        co_await setImageFle();
+        co_await setImageFile();
         if (!*alive)
             co_return std::nullopt;
     }
     co_return std::optional<Section>(_currentSection);
 }
 
-QCoro::Task<std::optional<QString>> ScoreProvider::setImageFle()
+QCoro::Task<std::optional<QString>> ScoreProvider::setImageFile()
 {
     const auto alive = _alive;
     const quint64 generation = ++_imageGeneration;
@@ -243,14 +247,14 @@ QCoro::Task<void> ScoreProvider::setCurrentSectionByKey(QString movementKey, QSt
     // Stored quietly: the screen being returned to is rebuilt by the image load's notification.
     _currentSection = *found;
     if (_currentSection->sectionImage)
-        co_await setImageFle();
+        co_await setImageFile();
 }
 
 QCoro::Task<void> ScoreProvider::updateCurrentScore()
 {
     const auto alive = _alive;
     const quint64 generation = ++_scoreGeneration;
-    _isLoading = true;
+    _setIsLoading(true);
     _loadError.clear();
     emit changed();
     if (!_currentScoreId) {
@@ -272,7 +276,7 @@ QCoro::Task<void> ScoreProvider::updateCurrentScore()
             co_return;
         }
         setCurrentScore(std::move(score).value());
-        setMovementIndex(_movementIndex); // started, not awaited
+        startDetached(setMovementIndex(_movementIndex), QStringLiteral("opening the movement of ") + id);
         co_await _checkRevision(id);
         if (_stale(alive, generation))
             co_return;
@@ -281,7 +285,7 @@ QCoro::Task<void> ScoreProvider::updateCurrentScore()
             _failLoading(QStringLiteral("score %1 could not be updated: %2").arg(id, QString::fromUtf8(error.what())));
         co_return;
     }
-    _isLoading = false;
+    _setIsLoading(false);
     emit changed();
 }
 
@@ -308,7 +312,7 @@ QCoro::Task<void> ScoreProvider::_saveOne(std::shared_ptr<Download> download, QS
 {
     const auto alive = _alive;
     const AudioFile file
-        = co_await _storage.readAudioFile(download->scoreId, RemoteAddresses::getAudioFileNAme(address), address);
+        = co_await _storage.readAudioFile(download->scoreId, RemoteAddresses::audioFileName(address), address);
     if (_stale(alive, download->generation))
         co_return;
     if (!file.bytes.isEmpty())
@@ -317,6 +321,14 @@ QCoro::Task<void> ScoreProvider::_saveOne(std::shared_ptr<Download> download, QS
     // A finished download leaves no progress showing.
     if (_progressDownload == 1.0)
         setProgressDownload(0.0);
+}
+
+void ScoreProvider::_setIsLoading(bool loading)
+{
+    if (loading == _isLoading)
+        return;
+    _isLoading = loading;
+    emit changed();
 }
 
 void ScoreProvider::setCurrentTempo(int tempo)

@@ -61,7 +61,7 @@ public:
     // is ignored with a log line.
     QCoro::Task<std::optional<Section>> setCurrentSection(QString sectionKey);
     // Loads the current section's page image into sectionImageFile.
-    QCoro::Task<std::optional<QString>> setImageFle();
+    QCoro::Task<std::optional<QString>> setImageFile();
     void setCurrentSections();
     void setCurrentMovement(const QString& movementKey);
     void setSections(const QString& movementKey);
@@ -90,6 +90,7 @@ private:
     QCoro::Task<void> _checkRevision(QString id);
     bool _stale(const std::shared_ptr<bool>& alive, quint64 generation) const;
     void _failLoading(const QString& error);
+    void _setIsLoading(bool loading);
     std::optional<qsizetype> _movementPosition(const QString& movementKey) const;
 
     PersistentDataController& _storage;

@@ -127,14 +127,14 @@ Result<QString> RemoteAddresses::getAudioUrl(const Section& section)
     return section.fileList.at(position);
 }
 
-QString RemoteAddresses::getAudioFileNAme(const QString& address)
+QString RemoteAddresses::audioFileName(const QString& address)
 {
     return address.mid(address.lastIndexOf(u'/') + 1);
 }
 
 QString RemoteAddresses::imageFileName(const QString& imageUrl)
 {
-    const QString last = getAudioFileNAme(imageUrl);
+    const QString last = audioFileName(imageUrl);
     const qsizetype query = last.indexOf(u'?');
     return query < 0 ? last : last.left(query);
 }

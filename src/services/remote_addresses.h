@@ -57,8 +57,9 @@ public:
     // The recording of the section's chosen tempo (its default tempo when none is chosen); an
     // error when that tempo is not among the section's tempos.
     static Result<QString> getAudioUrl(const Section& section);
-    // The text after the last "/" of an address, as it stands (percent-encoded).
-    static QString getAudioFileNAme(const QString& address);
+    // The text after the last "/" of an address, as it stands (percent-encoded): the name the
+    // cache stores the file under.
+    static QString audioFileName(const QString& address);
     // The last "/" component of an image address up to its first "?", as it stands.
     static QString imageFileName(const QString& imageUrl);
 

@@ -7,6 +7,18 @@ QString cssColor(const QColor& color)
     return color.name(QColor::HexArgb);
 }
 
+QColor sectionStateColor(SectionState state)
+{
+    return state == SectionState::continuesByItself ? greenColor : redColor;
+}
+
+QColor sectionStateInactiveColor(SectionState state)
+{
+    QColor colour = sectionStateColor(state);
+    colour.setAlphaF(0.3f);
+    return colour;
+}
+
 QString buttonStyle(const QColor& border, const ThemeData& theme)
 {
     const QColor text = theme.inversePrimary.isValid() ? theme.inversePrimary : theme.onPrimary;

@@ -1,7 +1,7 @@
 #pragma once
 // Turns the theme's colour roles into what Qt widgets paint with: a palette, the application
 // font and a small style sheet for the pieces a palette cannot reach (tooltips, scroll bars).
-#include "providers/theme_provider.h"
+#include "theme/theme_data.h"
 
 #include <QPalette>
 #include <QString>

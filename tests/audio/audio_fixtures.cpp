@@ -1,5 +1,7 @@
 #include "audio_fixtures.h"
 
+#include "audio/mp3_decoder.h"
+#include "audio/source_loader.h"
 
 #include <lame/lame.h>
 
@@ -53,13 +55,18 @@ QByteArray wavBytes(const Pcm& pcm, int rate)
     return out;
 }
 
-QByteArray mp3Bytes(const Pcm& pcm, int rate)
+QByteArray mp3Bytes(const Pcm& pcm, int rate, bool variableBitRate)
 {
     lame_t lame = lame_init();
     lame_set_in_samplerate(lame, rate);
     lame_set_out_samplerate(lame, rate);
     lame_set_num_channels(lame, 2);
-    lame_set_brate(lame, 192);
+    if (variableBitRate) {
+        lame_set_VBR(lame, vbr_default);
+        lame_set_VBR_quality(lame, 4.0f);
+    } else {
+        lame_set_brate(lame, 192);
+    }
     lame_set_quality(lame, 7);
     lame_set_bWriteVbrTag(lame, 1);
     lame_init_params(lame);
@@ -73,6 +80,28 @@ QByteArray mp3Bytes(const Pcm& pcm, int rate)
     std::memcpy(buffer.data(), tag, tagSize);
     lame_close(lame);
     return QByteArray(reinterpret_cast<const char*>(buffer.data()), size);
+}
+
+Pcm decodeNative(const QByteArray& mp3)
+{
+    const auto loaded = loadSourceFromMemory(mp3, 48000);
+    EXPECT_TRUE(loaded.ok()) << loaded.error().toStdString();
+    if (!loaded)
+        return {};
+    auto decoder = Mp3Decoder::open(**loaded);
+    EXPECT_TRUE(decoder.ok());
+    if (!decoder)
+        return {};
+    const int channels = (*decoder)->channels();
+    std::vector<float> buffer(size_t(4096) * size_t(channels));
+    Pcm out;
+    for (qint64 n; (n = (*decoder)->read(buffer.data(), 4096)) > 0;) {
+        for (qint64 i = 0; i < n; ++i) {
+            out.push_back(buffer[size_t(i * channels)]);
+            out.push_back(buffer[size_t(i * channels + channels - 1)]);
+        }
+    }
+    return out;
 }
 
 ManualEngine::ManualEngine()

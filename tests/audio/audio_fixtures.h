@@ -31,8 +31,10 @@ Pcm shaped(qint64 frames, const std::function<float(qint64)>& f);
 
 // A 32-bit float wav.
 QByteArray wavBytes(const Pcm& pcm, int rate);
-// A 192 kbps stereo mp3 with the encoder's gapless tag.
-QByteArray mp3Bytes(const Pcm& pcm, int rate);
+// A stereo mp3 with the encoder's gapless tag: 192 kbps, or variable bit rate.
+QByteArray mp3Bytes(const Pcm& pcm, int rate, bool variableBitRate = false);
+// The frames a decoder gives for the bytes, at their own rate, as stereo.
+Pcm decodeNative(const QByteArray& mp3);
 
 // An engine started at 48000 Hz with 256-frame blocks on a manual device.
 struct ManualEngine {

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
 
 namespace quorvel::audio::test {
 namespace {
@@ -35,6 +38,93 @@ TEST(AudioSetup, TheNullDeviceTakesOverWhenThereIsNoOutput)
     // A second init keeps the running output.
     EXPECT_TRUE(engine.init({ 44100, 512 }).ok());
     EXPECT_EQ(engine.settings().sampleRate, 48000);
+}
+
+// Collects the engine's log lines, and whatever is written to the process's standard error, for
+// as long as it lives.
+class CapturedOutput {
+public:
+    CapturedOutput()
+    {
+        std::fflush(stderr);
+        _file = std::tmpfile();
+        _saved = dup(STDERR_FILENO);
+        dup2(fileno(_file), STDERR_FILENO);
+        lines().clear();
+        _previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (QByteArray(context.category) == "quorvel.audio")
+                lines() << text;
+        });
+    }
+    ~CapturedOutput() { restore(); }
+
+    // Ends the capture and returns what reached standard error.
+    QByteArray restore()
+    {
+        if (_saved < 0)
+            return _stderr;
+        qInstallMessageHandler(_previous);
+        std::fflush(stderr);
+        dup2(_saved, STDERR_FILENO);
+        close(_saved);
+        _saved = -1;
+        std::rewind(_file);
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, _file)) > 0;)
+            _stderr.append(buffer, qsizetype(n));
+        std::fclose(_file);
+        return _stderr;
+    }
+    static QStringList& lines()
+    {
+        static QStringList collected;
+        return collected;
+    }
+
+private:
+    std::FILE* _file = nullptr;
+    int _saved = -1;
+    QtMessageHandler _previous = nullptr;
+    QByteArray _stderr;
+};
+
+TEST(AudioSetup, TheChoiceOfOutputIsOneLogLineThatSaysWhy)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<AudioDevice>()> device;
+        QStringList words;
+    };
+    const Case cases[] = {
+        { "no hardware", [] { return std::make_unique<MissingHardware>(); }, { "null", "no output device", "48000 Hz" } },
+        { "a device given by the caller", [] { return std::make_unique<ManualDevice>(); }, { "manual", "given", "48000 Hz" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturedOutput captured;
+        AudioEngine engine(c.device());
+        ASSERT_TRUE(engine.init().ok());
+        captured.restore();
+        const QStringList lines = CapturedOutput::lines();
+        ASSERT_EQ(lines.size(), 1) << lines.join(" | ").toStdString();
+        for (const QString& word : c.words)
+            EXPECT_TRUE(lines.front().contains(word)) << lines.front().toStdString();
+    }
+}
+
+TEST(AudioSetup, TheDefaultOutputIsProbedQuietly)
+{
+    // Without a sound card the sound libraries have much to say while the output is looked for;
+    // none of it reaches the terminal, and the engine says in one line what it chose.
+    CapturedOutput captured;
+    {
+        AudioEngine engine;
+        ASSERT_TRUE(engine.init().ok());
+    }
+    const QByteArray written = captured.restore();
+    EXPECT_TRUE(written.isEmpty()) << written.left(2000).toStdString();
+    const QStringList lines = CapturedOutput::lines();
+    EXPECT_EQ(lines.size(), 1) << lines.join(" | ").toStdString();
 }
 
 TEST(AudioSetup, SettingsOutsideTheSupportedRangeAreRefused)

@@ -1,5 +1,5 @@
 // The render path allocates nothing: every C++ allocation made on the rendering thread while the
-// engine mixes decoded and streaming voices is counted.
+// engine mixes decoded and streaming voices, and limits their sum, is counted.
 #include "audio_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +58,8 @@ TEST(AudioRender, RenderingAllocatesNothing)
     counting = false;
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_TRUE(e.engine->isPlaying(voices[0]));
+    // The mix went past full scale, so the limiter worked inside the counted renders too.
+    EXPECT_LT(e.engine->renderStats().deepestLimiterGain, 1.0f);
 }
 
 } // namespace

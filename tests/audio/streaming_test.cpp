@@ -41,26 +41,71 @@ TEST(AudioStreaming, Mp3LengthIsTheEncodersInputLength)
     }
 }
 
-TEST(AudioStreaming, ACutFileIsMeasuredByItsFramesNotItsTag)
+TEST(AudioStreaming, ACutFileIsAsLongAsTheFramesItPlays)
 {
-    const qint64 frames = 44100 * 4;
-    QByteArray bytes = mp3Bytes(sine(frames, 44100, 440.0), 44100);
-    bytes.truncate(bytes.size() / 2);
-    const auto loaded = loadSourceFromMemory(bytes, 48000);
-    ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
-    const qint64 length = (*loaded)->length.frames;
-    EXPECT_GT(length, frames / 3);
-    EXPECT_LT(length, frames * 2 / 3);
-    auto decoder = Mp3Decoder::open(**loaded);
-    ASSERT_TRUE(decoder.ok());
-    std::vector<float> buffer(4096 * 2);
-    qint64 total = 0;
-    for (qint64 n; (n = (*decoder)->read(buffer.data(), 4096)) > 0;)
-        total += n;
-    // The frames are counted by a scan; the decoder's own start delay, which the cut tag no
-    // longer accounts for, is the only difference.
-    EXPECT_LE(total, length);
-    EXPECT_GE(total, length - 1152);
+    // A file cut short still carries the encoder's tag of the whole file. Its length is what
+    // the decoder gives and what a voice plays, to the frame, wherever the cut falls.
+    struct Case {
+        const char* name;
+        bool variableBitRate;
+        double cut; // the part of the bytes kept
+    };
+    const Case cases[] = {
+        { "constant bit rate, cut in half", false, 0.5 },
+        { "constant bit rate, cut inside a frame", false, 0.3337 },
+        { "variable bit rate, cut in half", true, 0.5 },
+        { "variable bit rate, cut near the end", true, 0.93 },
+    };
+    const qint64 frames = 48000 * 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = mp3Bytes(sine(frames, 48000, 440.0), 48000, c.variableBitRate);
+        bytes.truncate(qsizetype(double(bytes.size()) * c.cut));
+        const auto loaded = loadSourceFromMemory(bytes, 48000);
+        ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
+        const qint64 length = (*loaded)->length.frames;
+        EXPECT_GT(length, qint64(double(frames) * c.cut * 0.8));
+        EXPECT_LT(length, frames);
+        EXPECT_EQ(qint64(decodeNative(bytes).size() / 2), length);
+
+        // On an engine at the file's rate the voice plays exactly that many frames.
+        ManualEngine e;
+        const SourceHandle source = e.load(bytes);
+        const VoiceHandle voice = e.engine->play(source);
+        qint64 last = -1;
+        while (e.engine->isPlaying(voice)) {
+            last = *e.engine->positionFrames(voice);
+            e.render(last < length - 512 ? 256 : 1);
+            ASSERT_LT(e.engine->frameClock(), frames + 1000);
+        }
+        EXPECT_EQ(last + 1, length);
+    }
+}
+
+TEST(AudioStreaming, AFileCutShortSaysSo)
+{
+    const QByteArray mp3 = mp3Bytes(sine(44100, 44100, 440.0), 44100);
+    // An ID3 tag of 2000 bytes in front of the audio.
+    QByteArray tagged("ID3\x03\x00\x00\x00\x00\x0f\x50", 10);
+    tagged += QByteArray(2000, '\0') + mp3;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "cut inside the encoder's tag frame", mp3.left(200), "cut short" },
+        { "cut inside the first audio frame", mp3.left(900), "cut short" },
+        { "cut inside the ID3 tag", tagged.left(1000), "cut short" },
+        { "cut inside a wav header", wavBytes(constant(1000, 0.5f), 44100).left(30), "cut short" },
+        { "text", QByteArray(5000, 'x'), "not an MPEG audio stream" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto loaded = loadSourceFromMemory(c.bytes, 48000);
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_TRUE(loaded.error().contains(c.expected)) << loaded.error().toStdString();
+    }
 }
 
 TEST(AudioStreaming, AVoicePlaysTheResampledLengthThenEnds)

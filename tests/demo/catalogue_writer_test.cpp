@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace quorvel::demo {
 namespace {
 
@@ -144,6 +146,30 @@ TEST_F(CatalogueWriter, DefaultTempoRecordingsLastExactlyTheirDefaultSectionLeng
             }
         }
     }
+}
+
+TEST_F(CatalogueWriter, RecordingsPeakAtOrBelowMinusSixDbfs)
+{
+    // The program's default volume plays a recording at twice its level: at or below -6 dBFS
+    // it still stays below full scale, so the engine's limiter never has to act on the demo.
+    const int limit = static_cast<int>(32767.0 * std::pow(10.0, -6.0 / 20.0));
+    int files = 0;
+    int loudest = 0;
+    QDirIterator it(path("storage"), { "*.mp3" }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const auto decoded = test::decodeMp3(readFile(file));
+        ASSERT_TRUE(decoded.has_value()) << file.toStdString();
+        int peak = 0;
+        for (const int16_t sample : *decoded)
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        EXPECT_LE(peak, limit) << file.toStdString();
+        loudest = std::max(loudest, peak);
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+    // Mastered to the mark, not far below it.
+    EXPECT_GT(loudest, limit * 3 / 4);
 }
 
 TEST_F(CatalogueWriter, TheSamePlanGivesTheSameBytes)

@@ -51,7 +51,7 @@ TEST(SectionPrefs, MissingKeysTakeTheirDefaults)
     const Result<SectionPrefs> prefs = SectionPrefs::fromJson(parseJson(R"({"sectionKey": "k", "defaultTempo": 70})"));
     ASSERT_TRUE(prefs.ok()) << prefs.error().toStdString();
     EXPECT_EQ(prefs->layers, QList<Layer>());
-    EXPECT_FALSE(prefs->muted);
+    EXPECT_FALSE(prefs->skipped);
     EXPECT_FALSE(prefs->looped);
     EXPECT_EQ(prefs->sectionVolume, 1.0);
     EXPECT_EQ(prefs->toJson().dump(),
@@ -95,7 +95,7 @@ TEST(SectionPrefs, FromSectionCopiesTheSettingsAndTakesTheLayersGiven)
     section.userLayerTempo = 64;
     section.autoContinue = true;
     section.sectionVolume = 0.75;
-    section.muted = true;
+    section.skipped = true;
     section.looped = true;
 
     const SectionPrefs prefs = SectionPrefs::fromSection(section, QList<Layer> { { "s", 1.0 } });

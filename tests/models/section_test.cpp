@@ -127,7 +127,7 @@ TEST(Section, SetUpExpandsTheTemposAndLeavesTheUserTempoAbsent)
     EXPECT_EQ(section.movementKey, QStringLiteral("mv-7"));
     EXPECT_EQ(section.sectionIndex, 4);
     EXPECT_EQ(section.sectionVolume, 1.0);
-    EXPECT_FALSE(section.muted);
+    EXPECT_FALSE(section.skipped);
     EXPECT_FALSE(section.looped);
     EXPECT_EQ(section.userLayerTempo, std::nullopt);
     EXPECT_EQ(section.autoContinueMarker, delivered.autoContinueMarker);
@@ -162,7 +162,7 @@ TEST(Section, CopyWithSettingsReplacesOnlyTheSettings)
     original.userTempo = 65;
     original.looped = true;
 
-    const SectionSettings settings { std::nullopt, 68, false, 1.5, true, false, QStringList { "s" } };
+    const SectionUserSettings settings { std::nullopt, 68, false, 1.5, true, false, QStringList { "s" } };
     const Section copy = original.withSettings(settings);
 
     EXPECT_EQ(copy.settings(), settings);
@@ -171,7 +171,7 @@ TEST(Section, CopyWithSettingsReplacesOnlyTheSettings)
     expected.userLayerTempo = 68;
     expected.autoContinue = false;
     expected.sectionVolume = 1.5;
-    expected.muted = true;
+    expected.skipped = true;
     expected.looped = false;
     expected.layers = QStringList { "s" };
     EXPECT_EQ(copy, expected);

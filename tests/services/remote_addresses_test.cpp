@@ -36,7 +36,7 @@ TEST(RemoteAddresses, WorkedExampleComesOutToTheCharacter)
               B + "sample-concerto/2/CLICKDATA/SampleConcerto_2_B1_65.json");
     EXPECT_EQ(addresses.getAudioLayerUrl("sample-concerto", "SampleConcerto", workedSection(), "s"),
               B + "sample-concerto/2/B1/STEMS//SampleConcerto_2_B1_65_s.mp3");
-    EXPECT_EQ(RemoteAddresses::getAudioFileNAme(files.at(2)), "SampleConcerto_2_B1_70.mp3");
+    EXPECT_EQ(RemoteAddresses::audioFileName(files.at(2)), "SampleConcerto_2_B1_70.mp3");
     const QString image = addresses.getImageUrl("image-0a1b2c3d-1920x1080-png");
     EXPECT_EQ(image, C + "0a1b2c3d-1920x1080.png?w=1536&auto=format");
     EXPECT_EQ(RemoteAddresses::imageFileName(image), "0a1b2c3d-1920x1080.png");
@@ -79,7 +79,7 @@ TEST(RemoteAddresses, EveryNameIsOnePercentEncodedSegment)
     const QStringList files = addresses.setFileList("my concerto", "Dvořák", 1, { 60 }, "A?b#c%d");
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(files[0], B + "my%20concerto/1/A%3Fb%23c%25d/Dvo%C5%99%C3%A1k_1_A%3Fb%23c%25d_60.mp3");
-    EXPECT_EQ(QUrl::fromPercentEncoding(RemoteAddresses::getAudioFileNAme(files[0]).toUtf8()), "Dvořák_1_A?b#c%d_60.mp3");
+    EXPECT_EQ(QUrl::fromPercentEncoding(RemoteAddresses::audioFileName(files[0]).toUtf8()), "Dvořák_1_A?b#c%d_60.mp3");
     EXPECT_EQ(addresses.getClickDataUrl("s", "P", 1, "x y", 60), B + "s/1/CLICKDATA/P_1_x%20y_60.json");
     Section section = workedSection();
     EXPECT_EQ(addresses.getAudioLayerUrl("s", "P", section, "b+g"), B + "s/2/B1/STEMS//P_2_B1_65_b%2Bg.mp3");

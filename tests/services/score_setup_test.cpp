@@ -73,7 +73,7 @@ TEST(ScoreSetup, SectionCases)
         EXPECT_EQ(s.tempoRangeLayers.value_or(QList<int>()), c.layerTempos) << c.name;
         EXPECT_FALSE(s.userTempo.has_value()) << c.name;
         EXPECT_EQ(s.sectionVolume, 1.0);
-        EXPECT_FALSE(s.muted || s.looped);
+        EXPECT_FALSE(s.skipped || s.looped);
     }
 }
 

@@ -1,5 +1,6 @@
 // quorvel-tool setup-score prints the same report the set-up gives, for the worked example with
-// and without a tempo multiplier. Skipped when the tool has not been built in this build tree.
+// and without a tempo multiplier. The test target depends on the tool, so a missing tool is a
+// failure, not a reason to skip.
 #include "services/score_setup.h"
 #include "services/setup_report.h"
 
@@ -15,8 +16,7 @@ namespace {
 TEST(SetupScoreTool, PrintsTheReportOfEverySection)
 {
     const QString tool = QStringLiteral(QUORVEL_BINARY_DIR "/tools/quorvel-tool/quorvel-tool");
-    if (!QFileInfo(tool).isExecutable())
-        GTEST_SKIP() << "quorvel-tool is not built";
+    ASSERT_TRUE(QFileInfo(tool).isExecutable()) << "quorvel-tool is not built at " << tool.toStdString();
     const QString storage = QStringLiteral("https://st.example/storage/v1/object/public/");
     const QString images = QStringLiteral("https://cdn.example/images/demo/production/");
     for (const char* name : { "worked_example.json", "worked_example_x2.json" }) {

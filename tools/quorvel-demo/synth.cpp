@@ -13,8 +13,10 @@ namespace {
 constexpr int kTableBits = 11;
 constexpr int kTableSize = 1 << kTableBits;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-// Peak level of the full mix: a little headroom below full scale for the encoder.
-constexpr float kPeak = 0.89f;
+// Peak level of the full mix and of every stem: -7 dBFS. The program's default volume plays a
+// recording at twice its level, so a recording that peaks at or below -6 dBFS (after the
+// encoder's own overshoot, well under the decibel left here) still stays below full scale.
+constexpr float kPeak = 0.4467f;
 
 using Table = std::array<float, kTableSize + 1>;
 
@@ -268,12 +270,14 @@ Rendering render(const Arrangement& arrangement, int tempo, int tailSeconds)
         }
     }
 
-    // One gain for all stems keeps their balance and leaves the mix below full scale; the mix is
-    // then summed from the quantised stems so that it equals their sum exactly.
+    // One gain for all stems keeps their balance and brings the loudest of the mix and the stems
+    // down to the mastering peak (a quieter section keeps its level); the mix is then summed from the quantised stems so that it equals
+    // their sum exactly.
     float peak = 0.0f;
     for (int64_t i = 0; i < total; ++i) {
         const float sum = parts[0][i] + parts[1][i] + parts[2][i] + parts[3][i];
-        peak = std::max(peak, std::abs(sum));
+        peak = std::max({ peak, std::abs(sum), std::abs(parts[0][i]), std::abs(parts[1][i]), std::abs(parts[2][i]),
+                          std::abs(parts[3][i]) });
     }
     const float gain = 32767.0f * (peak > kPeak ? kPeak / peak : 1.0f);
     out.mix.assign(static_cast<size_t>(total), 0);

@@ -10,5 +10,6 @@ int setupScore(const QStringList& args);
 int play(const QStringList& args);
 int renderRun(const QStringList& args);
 int verifyCache(const QStringList& args);
+int gallery(const QStringList& args);
 
 } // namespace quorvel::tool

@@ -23,9 +23,9 @@
 #include "platform/qt_scheduler.h"
 #include "platform/settings.h"
 #include "platform/virtual_scheduler.h"
-#include "providers/playlist_provider.h"
-#include "providers/playlist_provider_engine.h"
-#include "providers/playlist_provider_storage.h"
+#include "providers/playlist/playlist_provider.h"
+#include "providers/playlist/engine_playback_backend.h"
+#include "providers/playlist/storage_playlist_media.h"
 #include "providers/score_provider.h"
 
 #include <QCoroTask>
@@ -56,24 +56,12 @@ QCoro::Task<void> fetchScore(PersistentDataController& storage, ScoreProvider& s
     out = co_await scores.getScore(id);
 }
 
-const PlayerPool* poolOf(const PlaylistProvider& playlist, const QString& key)
-{
-    for (const PlayerPool& pool : playlist.state().playerPools) {
-        if (pool.sectionKey == key)
-            return &pool;
-    }
-    return nullptr;
-}
-
 // Whether the current section hands over to the next by itself at its marker.
 bool continuesByItself(const PlaylistProvider& playlist)
 {
-    const auto& state = playlist.state();
-    const int index = state.currentSectionIndex;
-    if (index < 0 || index + 1 >= state.playlist.size())
-        return false;
-    return state.playlist[index].autoContinue == true && state.adjustedMarkerPosition.has_value()
-        && !state.playlist[index].looped;
+    const Section* section = playlist.playlist().currentSection();
+    return section && playlist.playlist().nextSection() && section->autoContinue == true
+        && playlist.transport().adjustedMarkerPosition().has_value() && !section->looped;
 }
 
 // Forwards to the engine and reports every voice it starts, with its frame.
@@ -247,14 +235,13 @@ int renderRun(const QStringList& arguments)
     ReportingBackend backend(engineBackend, [&](PlaybackBackend::SourceId source, qint64 frame) {
         if (!holder)
             return;
-        const auto& state = holder->state();
-        const QString key = state.currentSectionKey.value_or(QString());
-        if (source == state.bellSource)
+        const QString key = holder->playlist().current().sectionKey.value_or(QString());
+        if (source == holder->metronome().bellSource())
             printEvent(frame, "bell", key);
-        else if (source == state.clickSource)
+        else if (source == holder->metronome().clickSource())
             printEvent(frame, "click", key);
         else
-            for (const PlayerPool& pool : state.playerPools)
+            for (const PlayerPool& pool : holder->sources().pools())
                 if (pool.audioSource == source)
                     printEvent(frame, "section_start", pool.sectionKey);
     });
@@ -275,24 +262,24 @@ int renderRun(const QStringList& arguments)
             playlist.addMovement(*score, movement);
     }
     playlist.buildPlaylist(*score);
-    if (playlist.state().playlist.isEmpty()) {
+    if (playlist.playlist().sections().isEmpty()) {
         err << "no sections to play\n";
         return 1;
     }
-    QCoro::waitFor(playlist.initSessionPlayers(playlist.state().playlist.first().key));
-    if (playlist.state().playerPools.size() != playlist.state().playlist.size())
-        err << "warning: " << playlist.state().error << "\n";
-    playlist.setMovementIndexByKey(playlist.state().playlist.first().movementKey);
+    QCoro::waitFor(playlist.initSessionPlayers(playlist.playlist().sections().first().key));
+    if (playlist.sources().pools().size() != playlist.playlist().sections().size())
+        err << "warning: " << playlist.status().error() << "\n";
+    playlist.setMovementIndexByKey(playlist.playlist().sections().first().movementKey);
 
     bool wasPlaying = false;
-    bool layersOn = playlist.state().layersEnabled;
+    bool layersOn = playlist.mixer().layersEnabled();
     QObject::connect(&playlist, &PlaylistProvider::changed, [&] {
-        const auto& state = playlist.state();
-        if (wasPlaying && !state.isPlaying)
-            printEvent(engine.frameClock(), "stop", state.currentSectionKey.value_or(QString()));
-        wasPlaying = state.isPlaying;
-        if (state.layersEnabled != layersOn) {
-            layersOn = state.layersEnabled;
+        const bool isPlaying = playlist.transport().isPlaying();
+        if (wasPlaying && !isPlaying)
+            printEvent(engine.frameClock(), "stop", playlist.playlist().current().sectionKey.value_or(QString()));
+        wasPlaying = isPlaying;
+        if (playlist.mixer().layersEnabled() != layersOn) {
+            layersOn = playlist.mixer().layersEnabled();
             nlohmann::ordered_json line { { "frame", engine.frameClock() }, { "event", "layers" }, { "enabled", layersOn } };
             out << QString::fromStdString(line.dump()) << "\n";
             out.flush();
@@ -301,7 +288,7 @@ int renderRun(const QStringList& arguments)
 
     if (tempo) {
         QStringList keys;
-        for (const Section& section : playlist.state().playlist) {
+        for (const Section& section : playlist.playlist().sections()) {
             if (section.tempoRange.contains(*tempo))
                 keys.append(section.key);
         }
@@ -310,19 +297,18 @@ int renderRun(const QStringList& arguments)
         for (const QString& key : keys)
             QCoro::waitFor(playlist.setUserTempo(*tempo, key));
         // The tempo in force is the current section's again before the first start.
-        playlist.setMovementIndexByKey(playlist.state().playlist.first().movementKey);
-        playlist.setCurrentSectionAndMovementKey();
+        playlist.setMovementIndexByKey(playlist.playlist().sections().first().movementKey);
     }
     if (layers) {
         QCoro::waitFor(playlist.setLayersEnabled(true));
-        if (!playlist.state().layersEnabled)
-            err << "warning: layers stay off: " << playlist.state().error << "\n";
+        if (!playlist.mixer().layersEnabled())
+            err << "warning: layers stay off: " << playlist.status().error() << "\n";
     }
 
     // The recordings' length bounds the run: a section without one counts with its stated length.
     qint64 expectedMs = 0;
-    for (const Section& section : playlist.state().playlist) {
-        const PlayerPool* pool = poolOf(playlist, section.key);
+    for (const Section& section : playlist.playlist().sections()) {
+        const PlayerPool* pool = playlist.sources().pool(section.key);
         expectedMs += pool ? backend.length(pool->audioSource).count() / 1000
                            : qint64(section.defaultSectionLength.value_or(0.0) * 1000.0);
     }
@@ -332,15 +318,16 @@ int renderRun(const QStringList& arguments)
     qint64 quietFrames = 0;
     QSet<QString> passedOver;
     bool stuck = false;
-    while (playlist.state().isPlaying && writeError.isEmpty()) {
+    while (playlist.transport().isPlaying() && writeError.isEmpty()) {
         if (scheduler.nowMs() >= limitMs) {
             stuck = true;
             break;
         }
         scheduler.advance(Scheduler::FrameInterval.count());
-        const QString key = playlist.state().currentSectionKey.value_or(QString());
-        const bool hasRecording = poolOf(playlist, key) != nullptr;
-        if (!hasRecording && playlist.state().isPlaying && !passedOver.contains(key)) {
+        const Section* current = playlist.playlist().currentSection();
+        const QString key = current ? current->key : QString();
+        const bool hasRecording = playlist.sources().pool(key) != nullptr;
+        if (!hasRecording && playlist.transport().isPlaying() && !passedOver.contains(key)) {
             passedOver.insert(key);
             printError(QStringLiteral("Section %1 has no recording and is passed over").arg(key));
         }
@@ -348,14 +335,14 @@ int renderRun(const QStringList& arguments)
         // key. One without a recording that continues at its marker is left to do so, so that
         // the sections after it start where they would; any other the performer skips, as the
         // continue key does nothing while a section has no voice.
-        const quint64 voice = playlist.state().currentHandle;
+        const quint64 voice = playlist.transport().currentHandle();
         const bool silent = hasRecording ? (voice && backend.position(voice).count() == 0) : !continuesByItself(playlist);
         quietFrames = silent ? quietFrames + 1 : 0;
         if (quietFrames > 2) {
             quietFrames = 0;
             if (hasRecording)
                 playlist.startOrContinue();
-            else if (playlist.nextSection())
+            else if (playlist.playlist().nextSection())
                 playlist.skipToNextSection();
             else
                 playlist.stop();

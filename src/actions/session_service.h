@@ -1,0 +1,84 @@
+#pragma once
+// The session store: saves the settings of a playlist as one file per session in the session
+// directory, lists and deletes those files, and turns a stored session back into the movements
+// and score the playback engine builds its playlist from. It keeps nothing between calls; the
+// files are its only state. It lives with the actions because it spans holders: it opens
+// scores through the score holder and clears the playback holder's changed-session flag.
+#include "controllers/persistent_data_controller.h"
+#include "models/movement.h"
+#include "models/result.h"
+#include "models/score.h"
+#include "models/score_user_prefs.h"
+#include "models/section.h"
+#include "models/session_type.h"
+#include "models/user_session.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace quorvel {
+
+class PlaylistProvider;
+class PreferenceStore;
+class ScoreProvider;
+
+// A stored session made ready for the playback engine: the movements that hold its sections
+// (each with only those sections, carrying the session's settings) and the score around them.
+struct LoadedSession {
+    QList<Movement> movements;
+    Score score;
+};
+
+// The section preferences of a stored session and the score they belong to.
+struct StoredSessionPrefs {
+    QList<SectionPrefs> prefs;
+    QString scoreId;
+};
+
+class SessionService {
+public:
+    // The time a session is saved at, in local time.
+    using Clock = std::function<QDateTime()>;
+
+    // Without a clock, sessions are stamped with the current local time.
+    SessionService(PersistentDataController& storage, ScoreProvider& scores, PreferenceStore& preferences,
+                   Clock clock = {});
+
+    // Every readable session file, newest first. Unreadable files are skipped with a log line.
+    QCoro::Task<QList<UserSession>> getSessions();
+
+    // Saves the playlist's settings under name and type, replacing the session of the same name
+    // and type, and clears the engine's changed-session flag. The error names what failed.
+    QCoro::Task<Result<void>> saveSession(QString name, QString scoreId, SessionType type, QList<Section> sections,
+                                          PlaylistProvider& engine);
+
+    // The movements and score of a stored session; nothing when the file is missing or invalid
+    // or its score cannot be opened (the reason is logged).
+    QCoro::Task<std::optional<LoadedSession>> loadSession(QString stem, SessionType type);
+    // The same load, giving the reason when nothing could be loaded, for the screens to show.
+    QCoro::Task<Result<LoadedSession>> openSession(QString stem, SessionType type);
+
+    // The stored preferences with their score identifier, or the error text the user is shown.
+    QCoro::Task<Result<StoredSessionPrefs>> readSessionPrefs(QString stem, SessionType type);
+
+    // Removes the session's file when it exists.
+    QCoro::Task<Result<void>> deleteSession(QString stem, SessionType type);
+
+    // The path of the session file of this stem and type. A stem that would leave the session
+    // directory is refused.
+    Result<QString> sessionFile(const QString& stem, SessionType type) const;
+    Result<QString> sessionDirectoryPath() const;
+
+private:
+    PersistentDataController& _storage;
+    ScoreProvider& _scores;
+    PreferenceStore& _preferences;
+    Clock _clock;
+};
+
+} // namespace quorvel

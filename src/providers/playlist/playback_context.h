@@ -1,0 +1,29 @@
+#pragma once
+// The surroundings every part of the playback holder works in: time, the audio engine, the
+// media cache, the preference store, the holder's one change notification and the session
+// epoch. The holder owns it; the parts keep a reference.
+#include "providers/playlist/playback_backend.h"
+#include "providers/playlist/playlist_media.h"
+
+#include "platform/epoch.h"
+#include "platform/scheduler.h"
+
+#include <functional>
+
+namespace quorvel {
+
+class PreferenceStore;
+
+struct PlaybackContext {
+    Scheduler& scheduler;
+    PlaybackBackend& backend;
+    PlaylistMedia& media;
+    PreferenceStore& preferences;
+    // Tells the screens that something changed; every part calls it after it changed its state.
+    std::function<void()> notify;
+    // Advanced by every session start, player reset and preview. Loads of the session before
+    // see it when they resume and drop their result, so they never write into a newer one.
+    Epoch session;
+};
+
+} // namespace quorvel

@@ -1,0 +1,159 @@
+#pragma once
+// The state holder of the playback engine, thin over its parts: the playlist, the loaded
+// recordings, the transport, the metronome, the stems and their mixer, the performer's settings,
+// the page images and the status line. It owns them, tells the screens about every change with
+// one signal, and runs the operations that involve several parts (starting a session, playing
+// and sequencing sections, tempo and layer switches). A screen reads the parts and calls either
+// an operation here or, for a change that concerns one part only, that part.
+#include "providers/playlist/metronome.h"
+#include "providers/playlist/page_images.h"
+#include "providers/playlist/playback_context.h"
+#include "providers/playlist/playlist.h"
+#include "providers/playlist/section_settings.h"
+#include "providers/playlist/section_sources.h"
+#include "providers/playlist/status_line.h"
+#include "providers/playlist/stem_mixer.h"
+#include "providers/playlist/tempo_choice.h"
+#include "providers/playlist/transport.h"
+
+#include "models/app_state.h"
+#include "models/session_type.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <chrono>
+
+namespace quorvel {
+
+class PreferenceStore;
+
+class PlaylistProvider : public QObject {
+    Q_OBJECT
+public:
+    PlaylistProvider(Scheduler& scheduler, PlaybackBackend& backend, PlaylistMedia& media,
+                     PreferenceStore& preferences, QObject* parent = nullptr);
+    ~PlaylistProvider() override;
+
+    // ---- The parts ------------------------------------------------------------------------
+    const Playlist& playlist() const { return _playlist; }
+    const SectionSources& sources() const { return _sources; }
+    const Transport& transport() const { return _transport; }
+    const TempoChoice& tempo() const { return _tempo; }
+    TempoChoice& tempo() { return _tempo; }
+    const Metronome& metronome() const { return _metronome; }
+    Metronome& metronome() { return _metronome; }
+    const StemMixer& mixer() const { return _mixer; }
+    StemMixer& mixer() { return _mixer; }
+    const SectionSettings& settings() const { return _settings; }
+    SectionSettings& settings() { return _settings; }
+    const PageImages& images() const { return _images; }
+    PageImages& images() { return _images; }
+    const StatusLine& status() const { return _status; }
+    StatusLine& status() { return _status; }
+
+    // Audio is being reloaded (tempo change, layers, preview).
+    AppState appState() const { return _appState; }
+    // A playlist is being started or a saved session loaded.
+    bool isSessionLoading() const { return _isSessionLoading; }
+
+    // ---- Movements and the playlist --------------------------------------------------------
+    void addMovement(const Score& score, const Movement& movement);
+    void removeMovement(const Movement& movement);
+    void closePrompt();
+    // Empties the playlist and switches layers off; playback and loaded sources stay.
+    void clearSession();
+    void buildPlaylist(const Score& score);
+    void setCurrentSectionByKey(const QString& sectionKey);
+    // The first section of the movement becomes current; playback neither stops nor starts.
+    void setMovementIndexByKey(const QString& movementKey);
+
+    // ---- Sessions --------------------------------------------------------------------------
+    // Starts the players of the playlist: the engine, the metronome sounds, the saved section
+    // settings (unless a saved session brings its own), one loaded recording per section.
+    QCoro::Task<void> initSessionPlayers(QString firstSectionKey, bool isSessionLoading = false);
+    // Replaces the playlist by a saved session's movements, whose sections carry the session's
+    // settings, and starts it without reading the section files.
+    QCoro::Task<Result<void>> loadNewSession(Score score, QList<Movement> movements, SessionType type);
+    // The session screens mark a load as under way before they ask the store; no notification.
+    void beginSessionLoading() { _isSessionLoading = true; }
+    // Reports a session load that yielded nothing and ends the loading state, so the screens do
+    // not wait forever.
+    void sessionLoadFailed(const QString& reason);
+    // The score screen's preview of one section. It releases every loaded source: the playlist
+    // must be started again before it plays.
+    QCoro::Task<void> playSection(Section section);
+
+    // ---- Transport -------------------------------------------------------------------------
+    // Enter, Page Down and the play button: play when stopped, otherwise continue to the next
+    // section when outside the continue guard.
+    QCoro::Task<void> startOrContinue();
+    QCoro::Task<void> playNextSection();
+    // Plays the section before the current one, wrapping to the last from the first.
+    QCoro::Task<void> playPreviousSection();
+    QCoro::Task<void> playSelectedSection(QString sectionKey);
+    // The arrows: while playing, the neighbouring section plays; while stopped, it is selected.
+    QCoro::Task<void> skipToNextSection();
+    QCoro::Task<void> skipToPreviousSection();
+    QCoro::Task<void> stop();
+    void seek(std::chrono::milliseconds position);
+
+    // ---- Tempo and layers ------------------------------------------------------------------
+    // Chooses the tempo of one section: its recording is reloaded, the choice saved in its
+    // section file and, with layers in use, its stems follow.
+    QCoro::Task<void> setUserTempo(int tempo, QString sectionKey);
+    // The same choice for every section of the current movement, all reloads running at once.
+    QCoro::Task<void> setTempoForAllSections(int tempo);
+    // Switches the stems on (loading them the first time) or off. Switching on is refused while
+    // a tempo in force has no stems.
+    QCoro::Task<void> setLayersEnabled(bool value);
+
+signals:
+    void changed();
+    // Every error the engine sets, also when the same text is set again.
+    void errorRaised(const QString& text);
+
+private:
+    void _notify() { emit changed(); }
+
+    // Session start.
+    QCoro::Task<void> _resetPlayers();
+    QCoro::Task<Result<void>> _initPlayer();
+    QCoro::Task<void> _setPlayerPool(bool isSessionLoading);
+    QCoro::Task<void> _initializePlayerAndPrefs(bool isSessionLoading);
+
+    // Selection.
+    void _selectIndex(int index);
+    void _setCurrentSectionIndex(int index);
+    // The tempo in force follows the current section (the stems' tempo while layers are on);
+    // the duration, marker and guard follow the tempo.
+    void _setCurrentPlaylistTempo();
+
+    // Playing.
+    QCoro::Task<void> _play();
+    QCoro::Task<void> _playCurrentSection();
+    QCoro::Task<void> _skip();
+    // Stops the current voice and stems, their timers, the ticker, the metronome and the image
+    // order; the common part of skip and stop.
+    void _silenceCurrentSection();
+
+    QCoro::Task<void> _patchPoolIfNotInLayersTempoRange(int position, QString sectionKey);
+
+    PlaybackContext _context;
+    // Never advanced: work that resumes after the holder is gone returns at once.
+    Epoch _lifetime;
+    Playlist _playlist;
+    StatusLine _status;
+    TempoChoice _tempo;
+    SectionSources _sources;
+    Transport _transport;
+    Metronome _metronome;
+    StemMixer _mixer;
+    SectionSettings _settings;
+    PageImages _images;
+
+    AppState _appState = AppState::idle;
+    bool _isSessionLoading = false;
+};
+
+} // namespace quorvel

@@ -1,0 +1,188 @@
+// Playing the playlist: starting a section (its stems and full mix on one frame, then the
+// metronome, the pages and the timers), continuing, stepping, skipping, stopping and seeking.
+#include "providers/playlist/playlist_provider.h"
+
+#include "providers/playlist/playlist_log.h"
+
+#include "platform/detached_task.h"
+
+namespace quorvel {
+
+QCoro::Task<void> PlaylistProvider::startOrContinue()
+{
+    const bool loading = _appState == AppState::loading || _isSessionLoading;
+    if (!_transport.isPlaying() && !loading)
+        co_await _play();
+    else if (!_transport.isInContinueGuard())
+        co_await playNextSection();
+}
+
+QCoro::Task<void> PlaylistProvider::_play()
+{
+    _transport.stopTicker();
+    // A continue still pending from the section before must not fire into this one.
+    _transport.cancelAutoContinue();
+    _images.cancelSwap();
+    _transport.resetPosition();
+    _transport.refreshDuration();
+    if (!_mixer.layersEnabled())
+        _settings.setGlobalVolume(_settings.globalVolume());
+    // The section starts on this frame; its stems start on the same one.
+    const qint64 frame = _transport.planStart();
+    const Section* starting = _playlist.currentSection();
+    const std::optional<int> tempo = _tempo.currentTempo();
+    if (starting && starting->layers && _mixer.layersHaveBeenEnabled() && tempo && _tempo.userTempoIsInLayers(*tempo)) {
+        _mixer.startStems(frame);
+        _mixer.applyMainPlayerVolume();
+    }
+    _transport.setPlaying(true);
+
+    const int startedIndex = _playlist.current().sectionIndex;
+    co_await _playCurrentSection();
+    _transport.endStart();
+    // A skipped section handed over to the next one (or stopped at the end of the playlist);
+    // that start did the rest.
+    if (_playlist.current().sectionIndex != startedIndex || !_transport.isPlaying())
+        co_return;
+
+    const Section* section = _playlist.currentSection();
+    const double volume = _mixer.layersEnabled() ? _mixer.mainPlayerVolume() : (section ? section->sectionVolume : 1.0);
+    _mixer.setMainPlayerVolume(volume);
+    _transport.setVoiceVolume(volume);
+    _metronome.start();
+    _transport.startTicker();
+    startDetached(_images.initImagesOrder(), QStringLiteral("loading the pages of the section"));
+    _transport.refreshMarker();
+    _transport.setShowImageProgress(true);
+    _notify();
+    if (_transport.adjustedMarkerPosition() && !_playlist.isLoopingActive())
+        _transport.armAutoContinue(*_transport.adjustedMarkerPosition());
+    if (!_playlist.isSectionLooped())
+        _images.scheduleSwap([this] { return _transport.isPlaying(); });
+}
+
+QCoro::Task<void> PlaylistProvider::_playCurrentSection()
+{
+    if (_playlist.isSkippingActive()) {
+        qCWarning(lcPlaylist) << "passing over a skipped section";
+        // A skipped last section has nowhere to pass to: playback ends stopped.
+        if (_playlist.nextSection())
+            startDetached(playNextSection(), QStringLiteral("passing over a skipped section"));
+        else
+            startDetached(stop(), QStringLiteral("stopping at a skipped last section"));
+        co_return;
+    }
+    _transport.startVoice(_sources.source(_playlist.current().sectionKey.value_or(QString())));
+    if (_playlist.isLoopingActive())
+        _transport.armLoop(_transport.duration());
+    qCInfo(lcPlaylist).noquote() << "player volume: " << _context.backend.volume(_transport.currentHandle());
+    _transport.setPlaying(true);
+}
+
+QCoro::Task<void> PlaylistProvider::playNextSection()
+{
+    if (!_playlist.nextSection())
+        co_return;
+    // A loop belongs to the section it was armed for; leaving that section ends it.
+    _transport.cancelLoop();
+    _selectIndex(_playlist.current().sectionIndex + 1);
+    co_await _play();
+}
+
+QCoro::Task<void> PlaylistProvider::playPreviousSection()
+{
+    const int length = int(_playlist.sections().size());
+    if (length == 0)
+        co_return;
+    _transport.cancelLoop();
+    _selectIndex(((_playlist.current().sectionIndex - 1) % length + length) % length);
+    co_await _play();
+    _transport.refreshMarker();
+}
+
+QCoro::Task<void> PlaylistProvider::playSelectedSection(QString sectionKey)
+{
+    if (_transport.isPlaying())
+        co_await _skip();
+    const int position = _playlist.position(sectionKey);
+    if (position >= 0) {
+        _setCurrentSectionIndex(position);
+        _selectIndex(position);
+    }
+    if (_transport.isPlaying())
+        co_await _play();
+}
+
+void PlaylistProvider::_silenceCurrentSection()
+{
+    _transport.stopVoice();
+    _mixer.stopStems();
+    _transport.cancelAutoContinue();
+    _transport.cancelLoop();
+    _images.cancelSwap();
+    _transport.stopTicker();
+    _transport.resetPosition();
+    _metronome.stop();
+    startDetached(_images.initImagesOrder(), QStringLiteral("loading the pages after a stop"));
+    _transport.setShowImageProgress(false);
+}
+
+QCoro::Task<void> PlaylistProvider::_skip()
+{
+    // Skipping leaves the transport playing: the caller starts the next section.
+    _silenceCurrentSection();
+    _notify();
+    co_return;
+}
+
+QCoro::Task<void> PlaylistProvider::stop()
+{
+    _silenceCurrentSection();
+    _transport.setPlaying(false);
+    co_return;
+}
+
+QCoro::Task<void> PlaylistProvider::skipToNextSection()
+{
+    const int index = _playlist.current().sectionIndex;
+    if (index >= _playlist.sections().size() - 1)
+        co_return;
+    if (_transport.isPlaying()) {
+        co_await _skip();
+        co_await playNextSection();
+    } else {
+        setCurrentSectionByKey(_playlist.sections()[index + 1].key);
+    }
+    _transport.refreshMarker();
+}
+
+QCoro::Task<void> PlaylistProvider::skipToPreviousSection()
+{
+    const int index = _playlist.current().sectionIndex;
+    if (index <= 0)
+        co_return;
+    if (_transport.isPlaying()) {
+        co_await _skip();
+        co_await playPreviousSection();
+    } else {
+        setCurrentSectionByKey(_playlist.sections()[index - 1].key);
+    }
+    _transport.refreshMarker();
+}
+
+void PlaylistProvider::seek(std::chrono::milliseconds position)
+{
+    if (!_transport.currentHandle())
+        return;
+    _transport.seekVoice(position);
+    _mixer.seekStems(position);
+    // Timers are re-armed only while playing: a stopped section must not start by itself.
+    if (!_transport.isPlaying())
+        return;
+    if (_transport.adjustedMarkerPosition() && !_playlist.isLoopingActive())
+        _transport.rearmAutoContinueAfterSeek(position.count());
+    else
+        _transport.rearmLoop(position.count());
+}
+
+} // namespace quorvel

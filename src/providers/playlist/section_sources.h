@@ -1,0 +1,84 @@
+#pragma once
+// One loaded recording per playlist section, at the tempo chosen for it: fetched through the
+// media cache (all at once), loaded into the engine in playing order, and replaced when the
+// tempo changes. A load that resumes after a newer session started drops its result.
+#include "providers/playlist/playback_context.h"
+#include "providers/playlist/playlist.h"
+#include "providers/playlist/status_line.h"
+
+#include "models/playlist_classes.h"
+#include "models/result.h"
+
+#include <QCoroTask>
+#include <QList>
+
+#include <chrono>
+
+namespace quorvel {
+
+// The recording of the section at its tempo in force; empty when there is none, which no cache
+// or engine can load, so the section ends up without a pool and the error says so.
+QString recordingAddress(const Section& section);
+
+class SectionSources {
+public:
+    // A recording loaded into the engine, and whether it came from a local file (else the
+    // engine fetched it from its address).
+    struct Loaded {
+        quint64 source = 0;
+        bool local = false;
+    };
+
+    SectionSources(PlaybackContext& context, StatusLine& status, const Playlist& playlist);
+
+    const QList<PlayerPool>& pools() const { return _pools; }
+    const PlayerPool* pool(const QString& sectionKey) const;
+    // The engine source of the section; 0 when it has none.
+    quint64 source(const QString& sectionKey) const;
+    // The length of the section's recording; zero when it has none.
+    std::chrono::milliseconds length(const QString& sectionKey) const;
+
+    // Fetched files waiting to be loaded, in the order they arrived.
+    const QList<AudioUrl>& localAudioFiles() const { return _localAudioFiles; }
+    bool isLoadingFiles() const { return _isLoadingFiles; }
+    int filesLoaded() const { return _filesLoaded; }
+    int poolsCreated() const { return _poolsCreated; }
+
+    // Starts the counters of a new load; the caller notifies.
+    void beginLoading();
+    // Fetches the recording of every playlist section through the cache, all at once.
+    QCoro::Task<void> fetchAll();
+    // Loads the fetched files into the engine one at a time, in playing order.
+    QCoro::Task<void> createPools();
+    // Forgets every pool; the engine's sources are disposed by the caller.
+    void forgetPools();
+    void resetPoolsCreated() { _poolsCreated = 0; }
+
+    // Reads a recording through the cache and loads it, from the local file when the cache or
+    // the download had it, else from its address. A ticket that goes stale in between ends the
+    // load before the engine is asked.
+    QCoro::Task<Result<Loaded>> loadRecording(QString scoreId, QString address,
+                                             std::optional<Epoch::Ticket> ticket = std::nullopt);
+    // Replaces the section's recording by the one of the tempo. The old source goes only once
+    // the new one is loaded, so a failed load leaves the section playable; onRecordingReplaced
+    // runs right after the swap.
+    QCoro::Task<Result<void>> replaceRecording(int tempo, QString sectionKey);
+    // Points the section's pool at another loaded source, keeping the old one loaded.
+    void setSource(const QString& sectionKey, quint64 source);
+
+    std::function<void()> onRecordingReplaced;
+
+private:
+    QCoro::Task<void> _fetch(AudioUrl entry);
+
+    PlaybackContext& _context;
+    StatusLine& _status;
+    const Playlist& _playlist;
+    QList<PlayerPool> _pools;
+    QList<AudioUrl> _localAudioFiles;
+    bool _isLoadingFiles = false;
+    int _filesLoaded = 0;
+    int _poolsCreated = 0;
+};
+
+} // namespace quorvel

@@ -1,0 +1,265 @@
+#include "providers/playlist/transport.h"
+
+#include "providers/playlist/marker.h"
+#include "providers/playlist/playlist_log.h"
+
+#include <cmath>
+#include <utility>
+
+namespace quorvel {
+
+using std::chrono::milliseconds;
+
+namespace {
+qint64 wholeMs(double seconds)
+{
+    return qint64(std::llround(seconds * 1000.0));
+}
+}
+
+Transport::Transport(PlaybackContext& context, const Playlist& playlist, const TempoChoice& tempo,
+                     const SectionSources& sources)
+    : _context(context)
+    , _playlist(playlist)
+    , _tempo(tempo)
+    , _sources(sources)
+{
+}
+
+Transport::~Transport()
+{
+    stopTicker();
+    _cancel(_autoContinueTimer);
+    _cancel(_loopTimer);
+}
+
+qint64 Transport::continueGuardTimer() const
+{
+    return _duration.count() - marker::kContinueGuardOffsetMs;
+}
+
+std::optional<qint64> Transport::adjustedAutoContinueMarker() const
+{
+    const Section* section = _playlist.currentSection();
+    if (!section || !section->autoContinueMarker)
+        return std::nullopt;
+    const qint64 markerMs = section->autoContinueMarker->count();
+    if (_tempo.isDefaultTempo())
+        return markerMs;
+    // Without the default length the marker cannot be rescaled; the recorded one is the best
+    // guess.
+    if (!section->defaultSectionLength)
+        return markerMs;
+    return marker::calculateMarkerPosition(wholeMs(*section->defaultSectionLength), _duration.count(),
+                                           _playlist.renderTailSeconds().value_or(0), markerMs);
+}
+
+double Transport::adjustedAutoContinueRatio() const
+{
+    const Section* section = _playlist.currentSection();
+    if (!section || !section->defaultSectionLength || !section->autoContinueMarker)
+        return 0.0;
+    return marker::ratioPercent(adjustedAutoContinueMarker().value_or(0), _duration.count());
+}
+
+double Transport::guardPercent() const
+{
+    const qint64 lengthMs = _duration.count();
+    qCDebug(lcPlaylist).noquote() << "safetyTimer: " << (lengthMs - marker::kContinueGuardOffsetMs)
+                                  << ", autoContinueOffset: " << marker::kContinueGuardOffsetMs;
+    return marker::guardPercent(lengthMs);
+}
+
+void Transport::setPlaying(bool value)
+{
+    _isPlaying = value;
+    _context.notify();
+}
+
+void Transport::resetForNewSession()
+{
+    _currentHandle = 0;
+    _isPlaying = false;
+    _adjustedMarkerPosition.reset();
+    _cancel(_autoContinueTimer);
+}
+
+void Transport::resetPosition()
+{
+    _currentPosition = milliseconds(0);
+    _context.notify();
+}
+
+void Transport::refreshDuration()
+{
+    if (_sources.pools().isEmpty())
+        return;
+    _duration = _sources.length(_playlist.current().sectionKey.value_or(QString()));
+    _context.notify();
+}
+
+void Transport::setDurationOfSection(int sectionIndex)
+{
+    for (const PlayerPool& candidate : _sources.pools()) {
+        if (candidate.sectionIndex == sectionIndex)
+            _duration = std::chrono::duration_cast<milliseconds>(_context.backend.length(candidate.audioSource));
+    }
+}
+
+void Transport::refreshGuardAndMarker()
+{
+    _autoContinueMarkerPercent = adjustedAutoContinueRatio();
+    _guardPositionPercent = guardPercent();
+}
+
+void Transport::refreshMarker()
+{
+    const Section* section = _playlist.currentSection();
+    if (section && section->autoContinueMarker && section->autoContinue == true) {
+        _adjustedMarkerPosition = adjustedAutoContinueMarker();
+        refreshGuardAndMarker();
+    } else {
+        qCDebug(lcPlaylist).noquote() << "setAdjustedMarkerPosition: "
+                                      << (_adjustedMarkerPosition ? QString::number(*_adjustedMarkerPosition) : QStringLiteral("none"))
+                                      << ", setGuard";
+        _adjustedMarkerPosition.reset();
+        _guardPositionPercent = guardPercent();
+    }
+    _context.notify();
+}
+
+qint64 Transport::planStart()
+{
+    _startFrame = _context.backend.currentFrame();
+    return *_startFrame;
+}
+
+void Transport::startVoice(quint64 source)
+{
+    if (_startFrame)
+        _currentHandle = _context.backend.playAtFrame(source, *std::exchange(_startFrame, std::nullopt), 1.0);
+    else
+        _currentHandle = _context.backend.play(source);
+}
+
+void Transport::stopVoice()
+{
+    if (_currentHandle)
+        _context.backend.stop(_currentHandle);
+}
+
+void Transport::setVoiceVolume(double volume)
+{
+    if (_currentHandle)
+        _context.backend.setVolume(_currentHandle, volume);
+}
+
+void Transport::seekVoice(milliseconds position)
+{
+    _context.backend.seek(_currentHandle, position);
+}
+
+void Transport::armAutoContinue(qint64 delayMs)
+{
+    _cancel(_autoContinueTimer);
+    _autoContinueTimer = _context.scheduler.startTimer(milliseconds(delayMs), [this] {
+        _autoContinueTimer = Scheduler::NoId;
+        const Section* section = _playlist.currentSection();
+        if (!section || section->autoContinue != true)
+            return;
+        // At the last section there is nothing to continue to; the ticker keeps running so that
+        // the end-of-playlist stop still happens.
+        if (!_playlist.nextSection())
+            return;
+        qCInfo(lcPlaylist).noquote() << "currentPosition: " << _currentPosition.count()
+                                     << ", autoContinueMarker: " << _adjustedMarkerPosition.value_or(0);
+        stopTicker();
+        if (onAutoContinue)
+            onAutoContinue();
+    });
+}
+
+void Transport::cancelAutoContinue()
+{
+    _cancel(_autoContinueTimer);
+}
+
+void Transport::rearmAutoContinueAfterSeek(qint64 positionMs)
+{
+    _cancel(_autoContinueTimer);
+    if (!_adjustedMarkerPosition || positionMs >= *_adjustedMarkerPosition)
+        return;
+    const qint64 remaining = *_adjustedMarkerPosition - positionMs;
+    qCInfo(lcPlaylist).noquote() << "autoContinueMarkerIfSeeked: " << remaining;
+    armAutoContinue(remaining);
+}
+
+void Transport::armLoop(milliseconds delay)
+{
+    _cancel(_loopTimer);
+    _loopTimer = _context.scheduler.startTimer(delay, [this] {
+        _loopTimer = Scheduler::NoId;
+        if (_playlist.isLoopingActive() && _isPlaying && onLoopEnd)
+            onLoopEnd();
+    });
+}
+
+void Transport::rearmLoop(qint64 positionMs)
+{
+    _cancel(_loopTimer);
+    if (!_playlist.isLoopingActive())
+        return;
+    armLoop(milliseconds(_duration.count() - positionMs));
+}
+
+void Transport::cancelLoop()
+{
+    _cancel(_loopTimer);
+}
+
+void Transport::startTicker()
+{
+    stopTicker();
+    _ticker = _context.scheduler.startTicker([this](qint64) { _tick(); });
+}
+
+void Transport::stopTicker()
+{
+    _context.scheduler.stopTicker(_ticker);
+    _ticker = Scheduler::NoId;
+}
+
+void Transport::_tick()
+{
+    if (!_isPlaying)
+        return;
+    _readPosition();
+    if (onFrame)
+        onFrame();
+    if (!_playlist.isLastSection())
+        return;
+    const qint64 p = _currentPosition.count();
+    if (p >= _duration.count() - kEndStopMarginMs && _isPlaying) {
+        qCInfo(lcPlaylist).noquote() << "handleStop: " << p;
+        if (onPlaylistEnd)
+            onPlaylistEnd();
+    }
+}
+
+void Transport::_readPosition()
+{
+    if (!_currentHandle)
+        return;
+    _currentPosition = std::chrono::duration_cast<milliseconds>(_context.backend.position(_currentHandle));
+    const qint64 p = _currentPosition.count();
+    _isInContinueGuard = p > 0 && p < continueGuardTimer();
+    _context.notify();
+}
+
+void Transport::_cancel(Scheduler::Id& id)
+{
+    _context.scheduler.cancelTimer(id);
+    id = Scheduler::NoId;
+}
+
+} // namespace quorvel
