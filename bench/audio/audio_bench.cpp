@@ -7,6 +7,7 @@
 
 #include "audio/audio_engine.h"
 #include "audio/manual_device.h"
+#include "audio/mpeg_check.h"
 #include "platform/run_to_completion.h"
 
 #include <QCoreApplication>
@@ -211,6 +212,23 @@ int main(int argc, char** argv)
     report("full_decode_cpu_s", processCpuSeconds() - decodeCpuStart, "s");
     report("rss_added_mb", rssAdded, "MB");
     report("mp3_mb", mp3Mb, "MB");
+
+    // What the media cache spends once on a recording it has no record of (a download, or a
+    // file cached before records were kept): the check of the whole stream.
+    {
+        const double start = wallSeconds();
+        const double cpuStart = processCpuSeconds();
+        int passed = 0;
+        for (const QString& path : sections) {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            const QByteArray bytes = file.readAll();
+            passed += verifyMpegStream(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size()).ok() ? 1 : 0;
+        }
+        report("verify_recording_ms", 1000.0 * (wallSeconds() - start) / double(sections.size()), "ms");
+        report("verify_recording_cpu_ms", 1000.0 * (processCpuSeconds() - cpuStart) / double(sections.size()), "ms");
+        report("verified_recordings", passed, "files");
+    }
 
     // Eight streams with a click every half second, as a section with its stems would play.
     {

@@ -1,6 +1,9 @@
 // Figures for the storage paths a user waits on: opening a cached 200-section score (read,
-// decode on the workers, set-up) and indexing a 500-score library, both from memory and from
-// the cached documents of an offline start. Prints one JSON line per figure: the median.
+// decode on the workers, set-up), indexing a 500-score library, both from memory and from the
+// cached documents of an offline start, and the check every use of a cached recording makes
+// against its verification record, for the 100 recordings of a large session. Prints one JSON
+// line per figure: the median.
+#include "controllers/cache_verification.h"
 #include "controllers/persistent_data_controller.h"
 #include "models/json_writer.h"
 #include "platform/http_reachability.h"
@@ -18,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -124,6 +128,26 @@ void localLibrary500(benchmark::State& state)
         benchmark::DoNotOptimize(QCoro::waitFor(readLocalLibrary(*fixture.storage)));
 }
 
+void checkCachedRecordings100(benchmark::State& state)
+{
+    QTemporaryDir directory;
+    QStringList files;
+    for (int i = 0; i < 100; ++i) {
+        const QString path = directory.filePath(QString("recording-%1.mp3").arg(i));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray(64 * 1024, char(i)));
+        file.close();
+        if (!writeVerificationRecord(path, CachedKind::recording))
+            std::abort();
+        files.append(path);
+    }
+    for (auto _ : state) {
+        for (const QString& path : std::as_const(files))
+            benchmark::DoNotOptimize(checkCachedFile(path, CachedKind::recording));
+    }
+}
+
 // Prints the median of every benchmark as {"name", "value", "unit"} in milliseconds.
 class MedianReporter : public benchmark::BenchmarkReporter {
 public:
@@ -145,6 +169,7 @@ public:
 BENCHMARK(openCachedScore200)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 BENCHMARK(indexLibrary500)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 BENCHMARK(localLibrary500)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+BENCHMARK(checkCachedRecordings100)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 
 int main(int argc, char** argv)
 {

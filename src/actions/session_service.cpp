@@ -1,7 +1,7 @@
 #include "actions/session_service.h"
 
 #include "controllers/atomic_file.h"
-#include "controllers/path_names.h"
+#include "models/path_names.h"
 #include "platform/preference_store.h"
 #include "providers/playlist/playlist_provider.h"
 #include "providers/score_provider.h"

@@ -1,13 +1,18 @@
-// The read-through cache of images, recordings and click tracks, and the score update.
+// The read-through cache of images, recordings and click tracks, and the score update. Only
+// verified files enter the cache and every use checks a file against its verification record
+// (controllers/cache_verification.h).
 #include "controllers/atomic_file.h"
-#include "controllers/path_names.h"
+#include "controllers/cache_verification.h"
 #include "controllers/persistent_data_controller.h"
 #include "controllers/storage_log.h"
 #include "models/json_writer.h"
+#include "models/path_names.h"
 #include "services/score_setup.h"
 
+#include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
+#include <QtConcurrent>
 
 #include <vector>
 
@@ -28,11 +33,10 @@ Result<QString> fileIn(const Result<QString>& directory, const QString& fileName
 
 Result<QList<ClickData>> decodeClicks(const QByteArray& bytes)
 {
-    try {
-        return ClickData::listFromJson(Json::parse(bytes.constData(), bytes.constData() + bytes.size()));
-    } catch (const Json::exception& error) {
-        return fail(QString::fromUtf8(error.what()));
-    }
+    const Result<Json> json = parseJsonText(bytes);
+    if (!json)
+        return fail(json.error());
+    return ClickData::listFromJson(*json);
 }
 
 QByteArray encodeClicks(const QList<ClickData>& clicks)
@@ -41,6 +45,29 @@ QByteArray encodeClicks(const QList<ClickData>& clicks)
     for (const ClickData& click : clicks)
         array.push_back(click.toJson());
     return compactJson(array);
+}
+
+// Writes verified bytes and records them; a record that cannot be written only costs a
+// verification on the next use.
+Result<void> storeVerified(const QString& path, const QByteArray& bytes, CachedKind kind)
+{
+    if (const Result<void> written = writeFileAtomically(path, bytes); !written)
+        return written;
+    if (const Result<void> recorded = writeVerificationRecord(path, kind); !recorded)
+        qCWarning(lcStorage).noquote() << recorded.error();
+    return {};
+}
+
+// Decoding a whole recording takes tens of milliseconds, so it runs on a worker like the rest of
+// audio decoding.
+QFuture<Result<void>> verifyRecordingOnWorker(QByteArray bytes)
+{
+    return QtConcurrent::run([bytes = std::move(bytes)] { return verifyContent(CachedKind::recording, bytes); });
+}
+
+QFuture<CachedState> checkRecordingOnWorker(QString path)
+{
+    return QtConcurrent::run([path = std::move(path)] { return checkCachedFile(path, CachedKind::recording); });
 }
 
 } // namespace
@@ -52,51 +79,68 @@ Result<QString> PersistentDataController::imageFile(const QString& scoreId, cons
 
 QCoro::Task<Result<void>> PersistentDataController::writeImageFile(QByteArray bytes, QString path)
 {
-    co_return writeFileAtomically(path, bytes);
+    if (const Result<void> image = verifyContent(CachedKind::image, bytes); !image)
+        co_return Error { QStringLiteral("%1: %2").arg(path, image.error()) };
+    co_return storeVerified(path, bytes, CachedKind::image);
 }
 
 QCoro::Task<Result<QString>> PersistentDataController::readImageFile(QString scoreId, QString imageRef)
 {
     const QString address = _addresses.getImageUrl(imageRef);
-    const Result<QString> file = imageFile(scoreId, RemoteAddresses::imageFileName(address));
-    if (!file || QFileInfo::exists(*file))
+    if (address.isEmpty())
+        co_return Error { QStringLiteral("image reference %1 cannot name an image").arg(imageRef) };
+    const Result<QString> file = imageFile(scoreId, RemoteAddresses::segmentText(RemoteAddresses::imageFileName(address)));
+    if (!file || checkCachedFile(*file, CachedKind::image) == CachedState::verified)
         co_return file;
     const HttpResponse response = co_await _http.get(QUrl(address));
     if (!response.completed())
         co_return Error { response.error };
-    // Any other status stores nothing, so that the next read asks again.
+    // Any other status, or an answer that is not an image, stores nothing, so that the next read
+    // asks again.
     if (response.status == 200) {
-        if (const Result<void> written = co_await writeImageFile(response.body, *file); !written)
+        Result<void> usable = checkDownload(CachedKind::image, response);
+        if (usable)
+            usable = verifyContent(CachedKind::image, response.body);
+        if (!usable) {
+            qCWarning(lcStorage).noquote() << "refused image" << address + QStringLiteral(":") << usable.error();
+        } else if (const Result<void> written = storeVerified(*file, response.body, CachedKind::image); !written) {
             co_return Error { written.error() };
+        }
     }
     co_return file;
 }
 
 QCoro::Task<Result<void>> PersistentDataController::writeAudioFile(QString scoreId, QString fileName, QByteArray bytes)
 {
-    const Result<QString> path = fileIn(audioDirectory(scoreId), fileName);
+    const Result<QString> path = fileIn(audioDirectory(scoreId), RemoteAddresses::segmentText(fileName));
     if (!path)
         co_return Error { path.error() };
-    co_return writeFileAtomically(*path, bytes);
+    QFuture<Result<void>> verifying = verifyRecordingOnWorker(bytes);
+    const Result<void> recording = co_await verifying;
+    if (!recording)
+        co_return Error { QStringLiteral("%1 is not a whole recording: %2").arg(fileName, recording.error()) };
+    co_return storeVerified(*path, bytes, CachedKind::recording);
 }
 
 QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, QString fileName, QString address)
 {
-    const Result<QString> path = fileIn(audioDirectory(scoreId), fileName);
+    const Result<QString> path = fileIn(audioDirectory(scoreId), RemoteAddresses::segmentText(fileName));
     if (!path) {
         setMessage(path.error());
         co_return AudioFile {};
     }
-    // An empty file counts as missing. Writes are atomic and a cut-off download is never
-    // stored, so a file with bytes in it is a whole recording.
-    if (QFileInfo(*path).size() > 0) {
-        setMessage(QStringLiteral("Loading ") + fileName);
+    const QString name = QFileInfo(*path).fileName();
+    // A file is used only while it matches the record of its verification; one that fails is
+    // deleted here and fetched again.
+    QFuture<CachedState> checking = checkRecordingOnWorker(*path);
+    if (co_await checking == CachedState::verified) {
+        setMessage(QStringLiteral("Loading ") + name);
         if (Result<QByteArray> bytes = readWholeFile(*path); bytes)
             co_return AudioFile { std::move(bytes).value(), *path };
         else
             qCWarning(lcStorage).noquote() << bytes.error();
     }
-    setMessage(QStringLiteral("Downloading ") + fileName);
+    setMessage(QStringLiteral("Downloading ") + name);
     const HttpResponse response = co_await _http.get(QUrl(address));
     QString error;
     if (!response.completed()) {
@@ -104,15 +148,23 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
     } else if (response.status != 200) {
         emit changed();
         error = QStringLiteral("Failed to download audio file");
+    } else if (const Result<void> usable = checkDownload(CachedKind::recording, response); !usable) {
+        error = QStringLiteral("Failed to download audio file: ") + usable.error();
     } else {
-        setMessage(QString());
-        const Result<void> written = co_await writeAudioFile(scoreId, fileName, response.body);
-        if (written)
+        QFuture<Result<void>> verifying = verifyRecordingOnWorker(response.body);
+        if (const Result<void> recording = co_await verifying; !recording) {
+            error = QStringLiteral("Failed to download audio file: %1 is not a whole recording: %2").arg(name, recording.error());
+        } else {
+            setMessage(QString());
+            const Result<void> written = storeVerified(*path, response.body, CachedKind::recording);
+            if (written)
+                co_return AudioFile { response.body, *path };
+            // The body did arrive whole and was verified: it can still be played, only not from
+            // the cache.
+            setMessage(written.error());
+            qCWarning(lcStorage).noquote() << written.error();
             co_return AudioFile { response.body, *path };
-        // The body did arrive whole: it can still be played, only not from the cache.
-        setMessage(written.error());
-        qCWarning(lcStorage).noquote() << written.error();
-        co_return AudioFile { response.body, *path };
+        }
     }
     setMessage(error);
     qCWarning(lcStorage).noquote() << error;
@@ -135,7 +187,8 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFil
     if (!file) {
         co_return QList<ClickData>();
     }
-    if (QFileInfo::exists(*file)) {
+    // A stored track that is not JSON of beats is deleted by the check and fetched again.
+    if (checkCachedFile(*file, CachedKind::clickTrack) == CachedState::verified) {
         const Result<QByteArray> bytes = readWholeFile(*file);
         Result<QList<ClickData>> clicks = bytes ? decodeClicks(*bytes) : Result<QList<ClickData>>(Error { bytes.error() });
         if (clicks && clicks->isEmpty())
@@ -155,6 +208,8 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFil
         co_return Error { response.error };
     if (response.status != 200)
         co_return QList<ClickData>();
+    if (const Result<void> usable = checkDownload(CachedKind::clickTrack, response); !usable)
+        co_return Error { QStringLiteral("%1: %2").arg(address, usable.error()) };
     Result<QList<ClickData>> clicks = decodeClicks(response.body);
     if (!clicks)
         co_return Error { QStringLiteral("%1: %2").arg(address, clicks.error()) };
@@ -169,8 +224,11 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::writeClickJsonFi
         co_return Error { file.error() };
     const QByteArray encoded = encodeClicks(clicks);
     if (!fileHolds(*file, encoded)) {
-        if (const Result<void> written = writeFileAtomically(*file, encoded); !written)
+        if (const Result<void> written = storeVerified(*file, encoded, CachedKind::clickTrack); !written)
             co_return Error { written.error() };
+    } else {
+        // The same text stays untouched; only a missing record is written.
+        checkCachedFile(*file, CachedKind::clickTrack);
     }
     co_return clicks;
 }

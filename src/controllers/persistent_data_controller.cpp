@@ -2,7 +2,7 @@
 #include "controllers/persistent_data_controller.h"
 
 #include "controllers/atomic_file.h"
-#include "controllers/path_names.h"
+#include "models/path_names.h"
 #include "controllers/storage_log.h"
 #include "models/json_writer.h"
 
@@ -17,11 +17,7 @@ namespace {
 
 Result<Json> parseJson(const QByteArray& bytes)
 {
-    try {
-        return Json::parse(bytes.constData(), bytes.constData() + bytes.size());
-    } catch (const Json::exception& error) {
-        return fail(QString::fromUtf8(error.what()));
-    }
+    return parseJsonText(bytes);
 }
 
 QFuture<Result<Json>> parseOnWorker(QByteArray bytes)
@@ -144,12 +140,20 @@ QCoro::Task<Result<std::optional<InitScore>>> PersistentDataController::readScor
         Result<InitScore> score = co_await reading;
         if (!score)
             co_return Error { QStringLiteral("%1: %2").arg(*path, score.error()) };
+        // The identifier names every cache path of the score: a document holding another one
+        // would read and write that other score's files.
+        if (score->id != scoreId)
+            co_return Error { QStringLiteral("%1: holds score %2").arg(*path, score->id) };
         co_return std::optional<InitScore>(std::move(score).value());
     }
     qCInfo(lcStorage) << "downloading score data";
     std::optional<InitScore> fetched = co_await _sanity.fetchScore(scoreId);
     if (!fetched)
         co_return std::optional<InitScore>();
+    if (fetched->id != scoreId) {
+        qCWarning(lcStorage).noquote() << "refused score document" << fetched->id << "fetched as" << scoreId;
+        co_return std::optional<InitScore>();
+    }
     if (const Result<void> written = co_await writeScoreData(scoreId, *fetched); !written)
         co_return Error { written.error() };
     co_return fetched;

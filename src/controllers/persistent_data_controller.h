@@ -73,16 +73,26 @@ public:
     QCoro::Task<bool> isOnline();
 
     // --- Media cache ---
+    // Only verified files enter the cache, each with a record of what was verified beside it;
+    // every use checks the file against its record, and a file that fails (or, cached before
+    // records were kept, does not verify) is deleted and fetched again. See cache_verification.h.
     Result<QString> imageFile(const QString& scoreId, const QString& fileName) const;
     // The cached image, downloaded first when missing. The path is given even when nothing could
-    // be stored (a status other than 200); a broken download is an error.
+    // be stored (a status other than 200, an answer that is not an image); a broken download is
+    // an error.
     QCoro::Task<Result<QString>> readImageFile(QString scoreId, QString imageRef);
+    // Stores bytes that decode as an image.
     QCoro::Task<Result<void>> writeImageFile(QByteArray bytes, QString path);
+    // `fileName` is the last segment of the address as it stands (percent-encoded); the file is
+    // stored under the name it decodes to. A download is stored only when it is a complete 200
+    // answer, not a web page, and one whole MPEG audio stream; otherwise the bytes are empty.
     QCoro::Task<AudioFile> readAudioFile(QString scoreId, QString fileName, QString address);
+    // Stores bytes that verify as one whole recording.
     QCoro::Task<Result<void>> writeAudioFile(QString scoreId, QString fileName, QByteArray bytes);
     Result<QString> jsonClickFile(const QString& scoreId, const QString& sectionKey) const;
     // A stored track gets a first beat at time 0 when it lacks one; a freshly downloaded track
-    // is given as received. A broken download is an error; a status other than 200 gives [].
+    // is given as received. A broken download, or one that is a web page or not JSON of beats,
+    // is an error; a status other than 200 gives [].
     QCoro::Task<Result<QList<ClickData>>> readClickJsonFile(QString scoreId, QString sectionKey, QString address);
     QCoro::Task<Result<QList<ClickData>>> writeClickJsonFile(QString scoreId, QString sectionKey,
                                                              QList<ClickData> clicks);

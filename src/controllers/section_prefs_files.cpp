@@ -1,6 +1,6 @@
 // The section preference files: one small JSON file per section the user has changed.
 #include "controllers/atomic_file.h"
-#include "controllers/path_names.h"
+#include "models/path_names.h"
 #include "controllers/persistent_data_controller.h"
 #include "controllers/storage_log.h"
 #include "models/json_writer.h"
@@ -31,17 +31,16 @@ QCoro::Task<std::optional<Json>> PersistentDataController::readSectionJsonFile(Q
         qCWarning(lcStorage).noquote() << bytes.error();
         co_return std::nullopt;
     }
-    try {
-        Json json = Json::parse(bytes->constData(), bytes->constData() + bytes->size());
-        if (!json.is_object()) {
-            qCWarning(lcStorage).noquote() << *file + QStringLiteral(": expected object");
-            co_return std::nullopt;
-        }
-        co_return json;
-    } catch (const Json::exception& error) {
-        qCWarning(lcStorage).noquote() << *file + QStringLiteral(": ") + QString::fromUtf8(error.what());
+    Result<Json> json = parseJsonText(*bytes);
+    if (!json) {
+        qCWarning(lcStorage).noquote() << *file + QStringLiteral(": ") + json.error();
         co_return std::nullopt;
     }
+    if (!json->is_object()) {
+        qCWarning(lcStorage).noquote() << *file + QStringLiteral(": expected object");
+        co_return std::nullopt;
+    }
+    co_return std::move(json).value();
 }
 
 QCoro::Task<Result<SectionPrefs>> PersistentDataController::writeSectionJsonFile(QString scoreId, QString sectionKey,

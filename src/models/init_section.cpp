@@ -2,6 +2,7 @@
 
 #include "models/duration.h"
 #include "models/json_writer.h"
+#include "models/tempo_range.h"
 
 #include <cmath>
 
@@ -9,14 +10,34 @@ namespace quorvel {
 
 namespace {
 
-// The tempo lists are expanded from their two ends, so a full range of any other length cannot
-// be set up.
-QList<int> readTempoPair(const JsonObject& object, std::string_view key)
+int checkTempo(int tempo, const QString& path)
 {
-    QList<int> pair = object.integerList(key);
+    if (!isPlayableTempo(tempo))
+        throw JsonError(path, QStringLiteral("expected a tempo from %1 to %2").arg(kLowestTempo).arg(kHighestTempo));
+    return tempo;
+}
+
+// The tempo lists are expanded from their two ends, so a range of any other length, or one
+// whose ends are the wrong way round, cannot be set up. Both ends are playable tempos, which
+// also bounds the number of tempos the range expands to.
+QList<int> checkTempoPair(const QList<int>& pair, const QString& path)
+{
     if (pair.size() != 2)
-        throw JsonError(object.pathOf(key), QStringLiteral("expected [lowest, highest]"));
+        throw JsonError(path, QStringLiteral("expected [lowest, highest]"));
+    checkTempo(pair[0], jsonPath(path, 0));
+    checkTempo(pair[1], jsonPath(path, 1));
+    if (pair[0] > pair[1])
+        throw JsonError(path, QStringLiteral("expected [lowest, highest]"));
     return pair;
+}
+
+std::optional<int> readMultiplier(const JsonObject& object, std::string_view key)
+{
+    const std::optional<int> multiplier = object.optionalInteger(key);
+    if (multiplier && (*multiplier < 1 || *multiplier > kHighestTempoMultiplier))
+        throw JsonError(object.pathOf(key),
+                        QStringLiteral("expected an integer from 1 to %1").arg(kHighestTempoMultiplier));
+    return multiplier;
 }
 
 // A step of zero or less would never reach the upper end of its range.
@@ -67,17 +88,21 @@ InitSection InitSection::read(const Json& json, const QString& path)
     if (const Json* image = object.find("sectionImage"))
         section.sectionImage = SectionImage::read(*image, object.pathOf("sectionImage"));
     section.beatsPerBar = object.optionalInteger("beatsPerBar");
-    section.tempoRangeFull = readTempoPair(object, "tempoRangeFull");
+    section.tempoRangeFull = checkTempoPair(object.integerList("tempoRangeFull"), object.pathOf("tempoRangeFull"));
+    // An empty layer range is a section without layer tempos.
     section.tempoRangeLayers = object.optionalIntegerList("tempoRangeLayers");
+    if (section.tempoRangeLayers && !section.tempoRangeLayers->isEmpty())
+        checkTempoPair(*section.tempoRangeLayers, object.pathOf("tempoRangeLayers"));
     section.defaultSectionLength = object.optionalNumber("defaultSectionLength");
     section.step = checkStep(object.integer("step"), object, "step");
     if (const std::optional<int> layerStep = object.optionalInteger("layerStep"))
         section.layerStep = checkStep(*layerStep, object, "layerStep");
     section.beatLength = object.optionalInteger("beatLength");
     section.autoContinueMarker = readMarker(object, "autoContinueMarker");
-    section.defaultTempo = object.integer("defaultTempo");
-    section.userTempo = object.optionalInteger("userTempo").value_or(section.defaultTempo);
-    section.tempoMultiplier = object.optionalInteger("tempoMultiplier");
+    section.defaultTempo = checkTempo(object.integer("defaultTempo"), object.pathOf("defaultTempo"));
+    const std::optional<int> userTempo = object.optionalInteger("userTempo");
+    section.userTempo = userTempo ? checkTempo(*userTempo, object.pathOf("userTempo")) : section.defaultTempo;
+    section.tempoMultiplier = readMultiplier(object, "tempoMultiplier");
     section.layers = object.optionalTextList("layers");
     section.updateRequired = object.optionalBoolean("updateRequired");
     return section;

@@ -3,6 +3,9 @@
 #include "models/iso_date_time.h"
 
 #include <limits>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -212,15 +215,121 @@ std::optional<JsonObject> JsonObject::optionalObject(std::string_view key) const
     return value ? std::optional(JsonObject(*value, pathOf(key))) : std::nullopt;
 }
 
-Result<Json> parseJsonText(const QByteArray& text)
+namespace {
+
+// Thrown from the parser's callback to stop at the first level too deep; it carries nothing
+// because the message is always the same.
+struct NestedTooDeep { };
+
+// Follows the parser through the text: refuses nesting beyond kMaxJsonDepth before the level is
+// built, and, when asked, a key given twice in one object, naming its path.
+class ParseWatch {
+public:
+    explicit ParseWatch(DuplicateKeys duplicates) : _checkDuplicates(duplicates == DuplicateKeys::refused) { }
+
+    bool operator()(int, Json::parse_event_t event, Json& parsed)
+    {
+        switch (event) {
+        case Json::parse_event_t::object_start:
+        case Json::parse_event_t::array_start:
+            if (_levels.size() >= size_t(kMaxJsonDepth))
+                throw NestedTooDeep {};
+            _levels.push_back(Level { event == Json::parse_event_t::array_start, 0, {}, {} });
+            break;
+        case Json::parse_event_t::key:
+            if (_checkDuplicates && !_levels.empty()) {
+                Level& level = _levels.back();
+                level.key = parsed.get_ref<const std::string&>();
+                if (!level.keys.insert(level.key).second)
+                    throw JsonError(_path(), QStringLiteral("duplicate key"));
+            }
+            break;
+        case Json::parse_event_t::object_end:
+        case Json::parse_event_t::array_end:
+            if (!_levels.empty())
+                _levels.pop_back();
+            _elementDone();
+            break;
+        case Json::parse_event_t::value:
+            _elementDone();
+            break;
+        }
+        return true;
+    }
+
+private:
+    struct Level {
+        bool array = false;
+        qsizetype index = 0;
+        std::string key;
+        std::set<std::string> keys;
+    };
+
+    void _elementDone()
+    {
+        if (!_levels.empty() && _levels.back().array)
+            ++_levels.back().index;
+    }
+
+    QString _path() const
+    {
+        QString path;
+        for (const Level& level : _levels)
+            path = level.array ? jsonPath(path, level.index) : jsonPath(path, level.key);
+        return path;
+    }
+
+    bool _checkDuplicates;
+    std::vector<Level> _levels;
+};
+
+// A token quoted in the library's message ('…') is cut down, so that a number of ten thousand
+// digits or a long unterminated text still gives a short line.
+QString shortenQuoted(QString message)
 {
+    constexpr qsizetype kLongest = 24;
+    const qsizetype open = message.indexOf(u'\'');
+    const qsizetype close = message.lastIndexOf(u'\'');
+    if (open >= 0 && close > open + kLongest + 1)
+        message = message.left(open + 1 + kLongest) + QStringLiteral("…") + message.mid(close);
+    return message;
+}
+
+QString oneLine(QString message)
+{
+    constexpr qsizetype kLongest = 150;
+    message.replace(u'\n', u' ');
+    message.replace(u'\r', u' ');
+    if (message.size() > kLongest)
+        message = message.left(kLongest - 1) + QStringLiteral("…");
+    return message;
+}
+
+} // namespace
+
+Result<Json> parseJsonText(const QByteArray& text, DuplicateKeys duplicates)
+{
+    const QString prefix = QStringLiteral("invalid JSON: ");
     try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& error) {
+        return Json::parse(text.begin(), text.end(), ParseWatch(duplicates));
+    } catch (const NestedTooDeep&) {
+        return fail(prefix + QStringLiteral("nested deeper than %1 levels").arg(kMaxJsonDepth));
+    } catch (const JsonError& error) {
+        return fail(oneLine(error.text()));
+    } catch (const Json::out_of_range& error) {
+        // The only range error the parser raises: a number beyond the range of a double.
+        const QString message = QString::fromUtf8(error.what());
+        const qsizetype open = message.indexOf(u'\'');
+        const QString number = open >= 0 ? message.mid(open) : QString();
+        QString quoted = shortenQuoted(number);
+        if (quoted.size() >= 2 && quoted.startsWith(u'\'') && quoted.endsWith(u'\''))
+            quoted = quoted.mid(1, quoted.size() - 2);
+        return fail(oneLine(prefix + QStringLiteral("number out of range: ") + quoted));
+    } catch (const Json::exception& error) {
         // The library's message starts with its own error code in brackets.
         QString message = QString::fromUtf8(error.what());
         message = message.mid(message.indexOf(QStringLiteral("] ")) + 2);
-        return fail(QStringLiteral("invalid JSON: ") + message);
+        return fail(oneLine(prefix + shortenQuoted(message)));
     }
 }
 

@@ -120,9 +120,21 @@ private:
     QString _path;
 };
 
+// Deepest nesting of arrays and objects a JSON text may have: far above any document the
+// program reads, and low enough that nothing that walks a value recursively (copies, writers,
+// comparisons) can exhaust the stack.
+inline constexpr int kMaxJsonDepth = 256;
+
+// Whether a key given twice in one object is an error or the later value wins (as it does for
+// the program's own reads: the content service never sends two).
+enum class DuplicateKeys { laterWins, refused };
+
+// Parses a whole JSON text. Whatever the bytes, the result is the value or one short line:
+// "invalid JSON: …" saying where the text stops being JSON (also for numbers out of range and
+// nesting deeper than kMaxJsonDepth), or "<path>: duplicate key" when duplicates are refused.
+Result<Json> parseJsonText(const QByteArray& text, DuplicateKeys duplicates = DuplicateKeys::laterWins);
+
 // Element readers for readList.
-// Parses a whole JSON text; the error says where the text stops being JSON.
-Result<Json> parseJsonText(const QByteArray& text);
 
 QString readText(const Json& value, const QString& path);
 int readInteger(const Json& value, const QString& path);

@@ -2,6 +2,15 @@
 
 namespace quorvel {
 
+std::optional<int> fileTempo(int tempo, std::optional<int> multiplier)
+{
+    const int factor = multiplier.value_or(1);
+    int product = 0;
+    if (factor < 1 || __builtin_mul_overflow(tempo, factor, &product))
+        return std::nullopt;
+    return product;
+}
+
 QList<int> expandTempoRange(const QList<int>& lowestHighest, int step)
 {
     QList<int> tempos;

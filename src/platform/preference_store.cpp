@@ -46,6 +46,13 @@ QString PreferenceStore::defaultLocation()
         + QStringLiteral("/Quorvel/preferences.ini");
 }
 
+std::unique_ptr<PreferenceStore> PreferenceStore::unsaved()
+{
+    // The resource system is read-only: QSettings keeps every change in memory and its writes
+    // fail without a trace on disk.
+    return std::make_unique<PreferenceStore>(QStringLiteral(":/quorvel/unsaved-preferences.ini"));
+}
+
 QString PreferenceStore::filePath() const
 {
     return _settings->fileName();

@@ -35,6 +35,9 @@ public:
 
     // The per-user file the program uses: <config dir>/Quorvel/preferences.ini.
     static QString defaultLocation();
+    // A store kept in memory and never written, for tools that run the holders with settings of
+    // their own and must leave the user's preferences, and the disk, alone.
+    static std::unique_ptr<PreferenceStore> unsaved();
 
     QString filePath() const;
 

@@ -1,5 +1,7 @@
 #include "platform/settings.h"
 
+#include "models/json_reader.h"
+
 #include <QFile>
 #include <QLoggingCategory>
 #include <QStandardPaths>
@@ -13,8 +15,6 @@ namespace quorvel {
 Q_LOGGING_CATEGORY(lcSettings, "quorvel.settings")
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 // One configurable text: its key in the settings file, its environment variable (empty when it
 // has none) and its command-line option.
@@ -102,9 +102,10 @@ QString applyFile(const QString& path, Settings& settings, QStringList& warnings
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("settings file %1: cannot be read (%2)").arg(path, file.errorString());
     const QByteArray bytes = file.readAll();
-    const Json document = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (document.is_discarded())
-        return QStringLiteral("settings file %1: not valid JSON").arg(path);
+    const Result<Json> parsed = parseJsonText(bytes);
+    if (!parsed)
+        return QStringLiteral("settings file %1: not valid JSON (%2)").arg(path, parsed.error());
+    const Json& document = *parsed;
     if (!document.is_object())
         return QStringLiteral("settings file %1: expected an object").arg(path);
 

@@ -22,9 +22,25 @@ struct ScoreProvider::Download {
 };
 
 ScoreProvider::ScoreProvider(PersistentDataController& storage, QObject* parent)
+    : ScoreProvider(storage, setupScore, parent)
+{
+}
+
+ScoreProvider::ScoreProvider(PersistentDataController& storage, SetupFunction setup, QObject* parent)
     : QObject(parent)
     , _storage(storage)
+    , _setup(std::move(setup))
 {
+}
+
+void ScoreProvider::_failLoading(const QString& error)
+{
+    qCWarning(lcScore).noquote() << error;
+    _loadError = error;
+    if (_isLoading)
+        _setIsLoading(false); // tells the screens, the error with it
+    else
+        emit changed();
 }
 
 ScoreProvider::~ScoreProvider() { *_alive = false; }
@@ -88,24 +104,37 @@ QCoro::Task<std::optional<Score>> ScoreProvider::getScore(QString id)
     }
     const quint64 generation = ++_scoreGeneration;
     _movementIndex = 0;
-    // Told, so that the library card of this score can show that it is opening.
     _setIsLoading(true);
-    const Result<std::optional<InitScore>> document = co_await _storage.readScoreData(id);
-    if (_stale(alive, generation))
-        co_return std::nullopt;
-    if (!document) {
-        qCWarning(lcScore).noquote() << "score" << id << "could not be read:" << document.error();
-    } else if (!document->has_value()) {
-        _setIsLoading(false);
-        co_return std::nullopt;
-    } else if (Result<Score> score = setupScore(**document, _storage.addresses()); !score) {
-        qCWarning(lcScore).noquote() << "score" << id << "could not be set up:" << score.error();
-    } else {
+    _loadError.clear();
+    // Whatever fails in here, an exception included (memory, the decoding workers), ends the
+    // loading state with its text: a caller waiting for this task must never wait forever.
+    try {
+        const Result<std::optional<InitScore>> document = co_await _storage.readScoreData(id);
+        if (_stale(alive, generation))
+            co_return std::nullopt;
+        if (!document) {
+            _failLoading(QStringLiteral("score %1 could not be read: %2").arg(id, document.error()));
+            co_return std::optional<Score>(_currentScore);
+        }
+        if (!document->has_value()) {
+            _failLoading(QStringLiteral("score %1 is neither cached nor available from the content service").arg(id));
+            co_return std::nullopt;
+        }
+        Result<Score> score = _setup(**document, _storage.addresses());
+        if (!score) {
+            _failLoading(QStringLiteral("score %1 could not be set up: %2").arg(id, score.error()));
+            co_return std::optional<Score>(_currentScore);
+        }
         setCurrentScore(std::move(score).value());
         co_await _checkRevision(id);
         if (_stale(alive, generation))
             co_return std::nullopt;
         startDetached(setMovementIndex(_movementIndex), QStringLiteral("opening the movement of ") + id);
+    } catch (const std::exception& error) {
+        if (_stale(alive, generation))
+            co_return std::nullopt;
+        _failLoading(QStringLiteral("score %1 could not be opened: %2").arg(id, QString::fromUtf8(error.what())));
+        co_return std::optional<Score>(_currentScore);
     }
     _setIsLoading(false);
     co_return std::optional<Score>(_currentScore); // a copy: the holder keeps its score
@@ -225,28 +254,38 @@ QCoro::Task<void> ScoreProvider::updateCurrentScore()
 {
     const auto alive = _alive;
     const quint64 generation = ++_scoreGeneration;
-    _isLoading = true;
+    _setIsLoading(true);
+    _loadError.clear();
     emit changed();
     if (!_currentScoreId) {
-        qCWarning(lcScore) << "no score to update";
-    } else {
-        const QString id = *_currentScoreId;
+        _failLoading(QStringLiteral("no score to update"));
+        co_return;
+    }
+    const QString id = *_currentScoreId;
+    try {
         const std::optional<InitScore> document = co_await _storage.updateScore(id, _currentScoreRevision);
         if (_stale(alive, generation))
             co_return;
         if (!document) {
-            qCWarning(lcScore).noquote() << "score" << id << "could not be updated";
-        } else if (Result<Score> score = setupScore(*document, _storage.addresses()); !score) {
-            qCWarning(lcScore).noquote() << "updated score" << id << "could not be set up:" << score.error();
-        } else {
-            setCurrentScore(std::move(score).value());
-            startDetached(setMovementIndex(_movementIndex), QStringLiteral("opening the movement of ") + id);
-            co_await _checkRevision(id);
-            if (_stale(alive, generation))
-                co_return;
+            _failLoading(QStringLiteral("score %1 could not be updated").arg(id));
+            co_return;
         }
+        Result<Score> score = _setup(*document, _storage.addresses());
+        if (!score) {
+            _failLoading(QStringLiteral("updated score %1 could not be set up: %2").arg(id, score.error()));
+            co_return;
+        }
+        setCurrentScore(std::move(score).value());
+        startDetached(setMovementIndex(_movementIndex), QStringLiteral("opening the movement of ") + id);
+        co_await _checkRevision(id);
+        if (_stale(alive, generation))
+            co_return;
+    } catch (const std::exception& error) {
+        if (!_stale(alive, generation))
+            _failLoading(QStringLiteral("score %1 could not be updated: %2").arg(id, QString::fromUtf8(error.what())));
+        co_return;
     }
-    _isLoading = false;
+    _setIsLoading(false);
     emit changed();
 }
 

@@ -5,12 +5,14 @@
 #include "controllers/persistent_data_controller.h"
 #include "models/score.h"
 #include "models/section.h"
+#include "services/remote_addresses.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,7 +21,11 @@ namespace quorvel {
 class ScoreProvider : public QObject {
     Q_OBJECT
 public:
+    // The set-up of a delivered score; the program's is setupScore().
+    using SetupFunction = std::function<Result<Score>(const InitScore&, const RemoteAddresses&)>;
+
     explicit ScoreProvider(PersistentDataController& storage, QObject* parent = nullptr);
+    ScoreProvider(PersistentDataController& storage, SetupFunction setup, QObject* parent = nullptr);
     ~ScoreProvider() override;
 
     const std::optional<QString>& currentScoreId() const { return _currentScoreId; }
@@ -37,6 +43,9 @@ public:
     const std::optional<QString>& sectionImageFile() const { return _sectionImageFile; }
     double progressDownload() const { return _progressDownload; }
     bool isLoading() const { return _isLoading; }
+    // Why the last opening or update gave no new score; empty after one that succeeded. Every
+    // failure, an exception thrown inside the work included, ends isLoading with it.
+    const QString& loadError() const { return _loadError; }
     bool scoreIsUptoDate() const { return _scoreIsUptoDate; }
     // Every section of every movement, in score order.
     QList<Section> allSections() const;
@@ -83,10 +92,12 @@ private:
     QCoro::Task<void> _saveOne(std::shared_ptr<Download> download, QString address);
     QCoro::Task<void> _checkRevision(QString id);
     bool _stale(const std::shared_ptr<bool>& alive, quint64 generation) const;
+    void _failLoading(const QString& error);
     void _setIsLoading(bool loading);
     std::optional<qsizetype> _movementPosition(const QString& movementKey) const;
 
     PersistentDataController& _storage;
+    SetupFunction _setup;
     std::optional<QString> _currentScoreId;
     QString _currentScoreRevision;
     int _movementIndex = 0;
@@ -98,6 +109,7 @@ private:
     std::optional<QString> _sectionImageFile;
     double _progressDownload = 0.0;
     bool _isLoading = false;
+    QString _loadError;
     bool _scoreIsUptoDate = false;
 
     // Raised whenever another score document replaces currentScore; work that started under

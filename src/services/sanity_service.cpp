@@ -1,5 +1,7 @@
 #include "services/sanity_service.h"
 
+#include "models/json_reader.h"
+
 #include <QLoggingCategory>
 
 namespace quorvel {
@@ -30,17 +32,15 @@ void logError(const QString& text)
 // The "result" of a query answer, or the error that kept it from being read.
 Result<Json> resultOf(const HttpResponse& response)
 {
-    try {
-        Json answer = Json::parse(response.text().toStdString());
-        if (!answer.is_object())
-            return fail(QStringLiteral("answer is not a JSON object"));
-        const auto found = answer.find("result");
-        if (found == answer.end())
-            return fail(QStringLiteral("answer has no result"));
-        return Json(std::move(*found));
-    } catch (const Json::exception& error) {
-        return fail(QString::fromUtf8(error.what()));
-    }
+    Result<Json> answer = parseJsonText(response.text().toUtf8());
+    if (!answer)
+        return fail(answer.error());
+    if (!answer->is_object())
+        return fail(QStringLiteral("answer is not a JSON object"));
+    const auto found = answer->find("result");
+    if (found == answer->end())
+        return fail(QStringLiteral("answer has no result"));
+    return Json(std::move(*found));
 }
 
 } // namespace

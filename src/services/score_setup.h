@@ -8,7 +8,10 @@
 
 namespace quorvel {
 
-// Fails, naming the section, when a section's tempo pair or step cannot give a tempo list.
+// Fails, naming the key, when a name cannot be one path segment (checkScoreNames), and, naming
+// the section, when its tempo pair, step or multiplier cannot give a tempo list. A movement that
+// names another score is left out with a log line; every section's scoreId is the identifier of
+// the document itself.
 Result<Score> setupScore(const InitScore& delivered, const RemoteAddresses& addresses);
 
 } // namespace quorvel

@@ -69,6 +69,32 @@ TEST_F(ContentServiceControls, CutBodyWithAndWithoutItsLength)
     EXPECT_EQ(withoutLength.body, full.left(1000));
 }
 
+TEST_F(ContentServiceControls, AnnouncedLengthOfTheTestsChoosing)
+{
+    // A short body under a length that matches it: complete as far as the client can tell.
+    service::announceLength(controlled, 1000, 1000);
+    const service::Response shortBody = service::get(controlled);
+    EXPECT_EQ(shortBody.error, QNetworkReply::NoError);
+    EXPECT_EQ(shortBody.headers.value("content-length"), QByteArray("1000"));
+    EXPECT_EQ(shortBody.body, full.left(1000));
+
+    // The whole body under a smaller length: the client reads only as many bytes as announced.
+    service::announceLength(controlled, -1, 2000);
+    const service::Response smaller = service::get(controlled);
+    EXPECT_EQ(smaller.error, QNetworkReply::NoError);
+    EXPECT_EQ(smaller.headers.value("content-length"), QByteArray("2000"));
+    EXPECT_EQ(smaller.body, full.left(2000));
+}
+
+TEST_F(ContentServiceControls, ReplacedBodyComesWithStatus200AndItsType)
+{
+    service::replaceBody(controlled, QStringLiteral("<html><body>Sign in</body></html>"));
+    const service::Response page = service::get(controlled);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body, QByteArray("<html><body>Sign in</body></html>"));
+    EXPECT_EQ(page.headers.value("content-type"), QByteArray("text/html"));
+}
+
 TEST_F(ContentServiceControls, StalledAnswerNeverComesUntilTheResetDropsIt)
 {
     service::stall(controlled);
@@ -134,6 +160,8 @@ TEST_F(ContentServiceControls, MalformedControlsAreRefused)
         { "no fault", { { "path", controlled } } },
         { "status out of range", { { "path", controlled }, { "status", 99 } } },
         { "negative cut", { { "path", controlled }, { "cutAfter", -1 } } },
+        { "negative length", { { "path", controlled }, { "length", -1 } } },
+        { "body that is not a text", { { "path", controlled }, { "body", 3 } } },
     };
     for (const Case& c : cases)
         EXPECT_THROW(service::control(c.control), std::runtime_error) << c.name;

@@ -71,7 +71,7 @@ TEST_F(HttpClientTest, DownloadWritesTheFileOnlyWhenComplete)
                                                        [&](qint64 received, qint64) { lastReceived = received; }));
     EXPECT_TRUE(done.ok()) << done.error.toStdString();
     EXPECT_EQ(fileBytes(target), fileBytes(fixtureFile("http/recording.mp3")));
-    EXPECT_EQ(lastReceived, 3000);
+    EXPECT_EQ(lastReceived, fileBytes(fixtureFile("http/recording.mp3")).size());
 
     // A cut body or a missing file leaves the earlier file as it was.
     service::cutBody(storagePath("http/recording-cut.mp3"), 100, true);

@@ -6,16 +6,20 @@
 #include "services/score_setup.h"
 
 #include <QDateTime>
+#include <QJsonObject>
+#include <QTest>
 
 namespace quorvel::test {
 namespace {
 
-const QByteArray fixtureRecording = [] {
-    QByteArray bytes;
-    for (int i = 0; i < 3000; ++i)
-        bytes.append(char((i * 7 + 3) % 256));
-    return bytes;
-}();
+QByteArray fixtureFile(const QString& relative)
+{
+    return fileBytes(QStringLiteral(QUORVEL_SOURCE_DIR "/tests/fixtures/service-data/storage/storage-tests/") + relative);
+}
+
+// The recording the storage serves, and another whole recording to stand for one cached earlier.
+const QByteArray fixtureRecording = fixtureFile("http/recording.mp3");
+const QByteArray otherRecording = fixtureFile("http/recording-cut.mp3");
 
 class MediaCacheTest : public StorageTest {
 protected:
@@ -51,7 +55,7 @@ TEST_F(MediaCacheTest, RecordingsAreReadThroughTheCache)
 {
     struct Case {
         const char* name;
-        std::optional<QByteArray> cached; // what the cache holds before the read
+        std::optional<QByteArray> cached; // what the cache holds before the read, stored verified
         int control;                      // bytes to cut after, -status, or 0 for none
         QByteArray expectedBytes;
         std::optional<QByteArray> storedAfter;
@@ -59,7 +63,7 @@ TEST_F(MediaCacheTest, RecordingsAreReadThroughTheCache)
     };
     const Case cases[] = {
         { "missing", std::nullopt, 0, fixtureRecording, fixtureRecording, "" },
-        { "cached", QByteArray("cached bytes"), 0, "cached bytes", QByteArray("cached bytes"), "Loading recording.mp3" },
+        { "cached", otherRecording, 0, otherRecording, otherRecording, "Loading recording.mp3" },
         { "zero bytes", QByteArray(""), 0, fixtureRecording, fixtureRecording, "" },
         { "cut body", std::nullopt, 100, {}, std::nullopt, nullptr },
         { "zero bytes, cut body", QByteArray(""), 100, {}, QByteArray(""), nullptr },
@@ -67,8 +71,11 @@ TEST_F(MediaCacheTest, RecordingsAreReadThroughTheCache)
     };
     for (const Case& c : cases) {
         QFile::remove(audioPath("recording.mp3"));
-        if (c.cached)
+        if (c.cached && c.cached->isEmpty()) {
             putFile(audioPath("recording.mp3"), *c.cached);
+        } else if (c.cached) {
+            ASSERT_TRUE(wait(storage->writeAudioFile("s1", "recording.mp3", *c.cached)).ok()) << c.name;
+        }
         if (c.control != 0)
             control("http/recording.mp3", c.control);
         messages.clear();
@@ -89,7 +96,105 @@ TEST_F(MediaCacheTest, RecordingsAreReadThroughTheCache)
     }
     // A recording that failed is asked for again, and complete, on the next read.
     EXPECT_EQ(wait(storage->readAudioFile("s1", "recording.mp3", address("http/recording.mp3"))).bytes, fixtureRecording);
-    EXPECT_EQ(QDir(root + "/s1/audio").entryList(QDir::Files), QStringList { "recording.mp3" });
+    EXPECT_EQ(QDir(root + "/s1/audio").entryList(QDir::Files),
+              QStringList({ "recording.mp3", "recording.mp3.verified" }));
+}
+
+// Every way a download of a recording can go wrong leaves nothing in the cache: not the
+// recording, not a record of it. The next read, with the storage well again, caches it whole.
+TEST_F(MediaCacheTest, DownloadFaultsNeverEnterTheCache)
+{
+    const QString path = storagePath("http/recording.mp3");
+    controlled.append(path);
+    const qsizetype size = fixtureRecording.size();
+    struct Case {
+        const char* name;
+        QJsonObject control;
+    };
+    const Case cases[] = {
+        { "cut, with its length", { { "cutAfter", 1000 }, { "withLength", true } } },
+        { "cut, without a length", { { "cutAfter", 1000 }, { "withLength", false } } },
+        { "short body with a matching length", { { "cutAfter", 1000 }, { "length", 1000 } } },
+        { "length smaller than the body", { { "length", int(size - 300) } } },
+        { "a page of HTML with 200", { { "body", "<html><body>Please sign in</body></html>" }, { "contentType", "text/html" } } },
+        { "a page of HTML without its type", { { "body", "<html><body>Please sign in</body></html>" }, { "contentType", "audio/mpeg" } } },
+        { "404", { { "status", 404 } } },
+        { "500", { { "status", 500 } } },
+    };
+    for (const Case& c : cases) {
+        QJsonObject spec = c.control;
+        spec.insert("path", path);
+        service::control(spec);
+        const AudioFile file = wait(storage->readAudioFile("s1", "recording.mp3", address("http/recording.mp3")));
+        service::reset(path);
+        EXPECT_TRUE(file.bytes.isEmpty()) << c.name;
+        EXPECT_TRUE(QDir(root + "/s1/audio").entryList(QDir::Files).isEmpty()) << c.name;
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_FALSE(messages.last().isEmpty()) << c.name;
+    }
+
+    // A download that stalls after its first bytes and then loses its connection.
+    service::control({ { "path", path }, { "cutAfter", 1000 }, { "stall", true } });
+    bool finished = false;
+    AudioFile stalled;
+    auto read = [&]() -> QCoro::Task<void> {
+        stalled = co_await storage->readAudioFile("s1", "recording.mp3", address("http/recording.mp3"));
+        finished = true;
+    };
+    QCoro::Task<void> reading = read();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service::requests(path).isEmpty(); }, 10000));
+    service::reset(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
+    EXPECT_TRUE(stalled.bytes.isEmpty() || stalled.bytes == fixtureRecording);
+    for (const QString& name : QDir(root + "/s1/audio").entryList(QDir::Files)) {
+        if (name == "recording.mp3") {
+            EXPECT_EQ(fileBytes(audioPath(name)), fixtureRecording) << "a stalled download is cached only whole";
+        }
+    }
+
+    const AudioFile clean = wait(storage->readAudioFile("s1", "recording.mp3", address("http/recording.mp3")));
+    EXPECT_EQ(clean.bytes, fixtureRecording);
+    EXPECT_EQ(fileBytes(audioPath("recording.mp3")), fixtureRecording);
+    EXPECT_TRUE(QFileInfo::exists(audioPath("recording.mp3.verified")));
+}
+
+// Every use compares a cached recording with its record; a file cached before records were kept
+// is verified once. One that fails is deleted and fetched again online, and is unavailable
+// offline.
+TEST_F(MediaCacheTest, CachedRecordingsAreCheckedOnEveryUse)
+{
+    const QString cached = audioPath("recording.mp3");
+    const QString record = audioPath("recording.mp3.verified");
+    auto read = [&](PersistentDataController& from) {
+        return wait(from.readAudioFile("s1", "recording.mp3", address("http/recording.mp3")));
+    };
+
+    // Cached before records were kept, and whole: used, and recorded from now on.
+    putFile(cached, otherRecording);
+    EXPECT_EQ(read(*storage).bytes, otherRecording);
+    EXPECT_TRUE(QFileInfo::exists(record));
+
+    // Cached before records were kept, and cut or not a recording at all: deleted, fetched again.
+    for (const QByteArray& broken : { otherRecording.left(otherRecording.size() - 100), QByteArray("<html></html>") }) {
+        QFile::remove(record);
+        putFile(cached, broken);
+        EXPECT_EQ(read(*storage).bytes, fixtureRecording);
+        EXPECT_EQ(fileBytes(cached), fixtureRecording);
+    }
+
+    // Recorded, then cut short on disk: the size no longer matches, the content fails.
+    QFile file(cached);
+    ASSERT_TRUE(file.resize(fixtureRecording.size() - 200));
+    EXPECT_EQ(read(*storage).bytes, fixtureRecording);
+
+    // Offline, a file that fails is deleted and the recording is unavailable.
+    ASSERT_TRUE(file.resize(fixtureRecording.size() - 200));
+    Settings offlineSettings = settings;
+    offlineSettings.storageBase = QStringLiteral("http://127.0.0.1:9/storage/v1/object/public/");
+    const std::unique_ptr<PersistentDataController> offline = makeStorage(false, offlineSettings);
+    EXPECT_TRUE(wait(offline->readAudioFile("s1", "recording.mp3", offlineSettings.storageBase + "x.mp3")).bytes.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(cached));
+    EXPECT_FALSE(QFileInfo::exists(record));
 }
 
 TEST_F(MediaCacheTest, RemoteNamesThatWouldLeaveTheirDirectoryAreRefused)
@@ -125,16 +230,20 @@ TEST_F(MediaCacheTest, ClickTracks)
     EXPECT_EQ(stored->size(), 4);
     EXPECT_EQ(stored->first(), (ClickData { 0, 0 }));
 
-    struct Case {
-        const char* name;
-        QByteArray content;
-    };
-    for (const Case& c : { Case { "empty array", "[]" }, Case { "invalid", "[{" }, Case { "bad beat", R"([{"time":0}])" } }) {
-        putFile(file, c.content);
-        const Result<QList<ClickData>> read = wait(storage->readClickJsonFile("s1", "st-x", address("http/clicks.json")));
-        ASSERT_TRUE(read.ok()) << c.name;
-        EXPECT_TRUE(read->isEmpty()) << c.name;
-        EXPECT_EQ(fileBytes(file), c.content) << c.name;
+    // A stored track that reads as no beats gives an empty list and stays.
+    putFile(file, "[]");
+    Result<QList<ClickData>> read = wait(storage->readClickJsonFile("s1", "st-x", address("http/clicks.json")));
+    ASSERT_TRUE(read.ok());
+    EXPECT_TRUE(read->isEmpty());
+    EXPECT_EQ(fileBytes(file), "[]");
+    // One that is not JSON of beats is deleted and fetched again.
+    for (const QByteArray& content : { QByteArray("[{"), QByteArray(R"([{"time":0}])"), QByteArray("<html>") }) {
+        QFile::remove(file + ".verified");
+        putFile(file, content);
+        read = wait(storage->readClickJsonFile("s1", "st-x", address("http/clicks.json")));
+        ASSERT_TRUE(read.ok()) << content.toStdString();
+        EXPECT_EQ(read->size(), 3) << content.toStdString();
+        EXPECT_EQ(fileBytes(file), R"([{"time":120,"beat":1},{"time":620,"beat":2},{"time":1120,"beat":3}])");
     }
 
     // Refused downloads store nothing; broken ones are errors and store nothing either.
@@ -142,6 +251,9 @@ TEST_F(MediaCacheTest, ClickTracks)
     control("http/clicks.json", -404);
     EXPECT_TRUE(wait(storage->readClickJsonFile("s1", "st-y", address("http/clicks.json")))->isEmpty());
     control("http/clicks.json", 10);
+    EXPECT_FALSE(wait(storage->readClickJsonFile("s1", "st-y", address("http/clicks.json"))).ok());
+    service::reset(storagePath("http/clicks.json"));
+    service::replaceBody(storagePath("http/clicks.json"), "<html><body>Not here</body></html>");
     EXPECT_FALSE(wait(storage->readClickJsonFile("s1", "st-y", address("http/clicks.json"))).ok());
     EXPECT_FALSE(QFileInfo::exists(other));
 }
@@ -205,7 +317,21 @@ TEST_F(MediaCacheTest, ImagesAreReadThroughTheCache)
     EXPECT_FALSE(wait(storage->readImageFile("s1", ref)).ok());
     EXPECT_FALSE(QFileInfo::exists(expected));
 
+    // Answers that are no image store nothing either, and the next read asks again.
+    for (const bool html : { true, false }) {
+        if (html)
+            service::replaceBody(cdnPath, "<html><body>Sign in</body></html>");
+        else
+            service::announceLength(cdnPath, 30, 30);
+        file = wait(storage->readImageFile("s1", ref));
+        ASSERT_TRUE(file.ok());
+        EXPECT_FALSE(QFileInfo::exists(expected)) << html;
+    }
+
+    // A cached file that is no image is deleted and fetched again.
     service::reset(cdnPath);
+    putFile(expected, "<html></html>");
+
     file = wait(storage->readImageFile("s1", ref));
     ASSERT_TRUE(file.ok());
     EXPECT_EQ(fileBytes(expected),
@@ -218,10 +344,13 @@ TEST_F(MediaCacheTest, ImagesAreReadThroughTheCache)
 
 TEST_F(MediaCacheTest, DeleteAudioMatchesTheSectionNameInFileNames)
 {
-    for (const char* name : { "P_1_B_60.mp3", "P_1_B_70_s.mp3", "P_1_AB_60.mp3", "P_1_A_60.mp3", "P_2_C_60.mp3" })
+    for (const char* name : { "P_1_B_60.mp3", "P_1_B_60.mp3.verified", "P_1_B_70_s.mp3", "P_1_AB_60.mp3", "P_1_A_60.mp3",
+                              "P_1_A_60.mp3.verified", "P_2_C_60.mp3" })
         putFile(audioPath(name), "x");
     wait(storage->deleteAudio("s1", "B"));
-    EXPECT_EQ(QDir(root + "/s1/audio").entryList(QDir::Files), QStringList({ "P_1_A_60.mp3", "P_2_C_60.mp3" }));
+    // A recording's record goes with it.
+    EXPECT_EQ(QDir(root + "/s1/audio").entryList(QDir::Files),
+              QStringList({ "P_1_A_60.mp3", "P_1_A_60.mp3.verified", "P_2_C_60.mp3" }));
 }
 
 TEST_F(MediaCacheTest, UpdateReplacesTheDocumentAndTheMediaOfMarkedSections)
@@ -255,7 +384,8 @@ TEST_F(MediaCacheTest, UpdateReplacesTheDocumentAndTheMediaOfMarkedSections)
     EXPECT_EQ(fileBytes(root + "/score_" + storageScoreId + ".json"), compactJson(current->toJson()));
     EXPECT_EQ(QDir(dir + "/audio").entryList(QDir::Files), QStringList { "StorageTests_2_C_60.mp3" });
     EXPECT_EQ(QDir(dir + "/images").entryList(QDir::Files),
-              QStringList { "5707a0e5e7a0e5e7a0e5e7a0e5e7a0e5e7a0e5e7-64x32.png" });
+              QStringList({ "5707a0e5e7a0e5e7a0e5e7a0e5e7a0e5e7a0e5e7-64x32.png",
+                            "5707a0e5e7a0e5e7a0e5e7a0e5e7a0e5e7a0e5e7-64x32.png.verified" }));
     EXPECT_FALSE(QFileInfo::exists(dir + "/clicks"));
     EXPECT_EQ(fileBytes(dir + "/score_rev.json"), R"({"rev":"storageTestsRev2","kept":true})");
 }

@@ -60,6 +60,15 @@ TEST_F(ScoreDocumentsTest, ScoreIsDownloadedOnceAndThenReadFromTheCache)
     // An unreadable cached document is an error, not a download.
     putFile(root + "/score_broken.json", "{\"_id\":");
     EXPECT_FALSE(wait(storage->readScoreData("broken")).ok());
+
+    // A cached document holding another score's identifier is refused: every cache path of the
+    // score comes from that identifier.
+    InitScore impostor = **fetched;
+    impostor.id = "score-other";
+    ASSERT_TRUE(wait(storage->writeScoreData("score-copy", impostor)).ok());
+    const Result<std::optional<InitScore>> copy = wait(storage->readScoreData("score-copy"));
+    ASSERT_FALSE(copy.ok());
+    EXPECT_TRUE(copy.error().endsWith("holds score score-other")) << copy.error().toStdString();
 }
 
 TEST_F(ScoreDocumentsTest, RevisionRules)

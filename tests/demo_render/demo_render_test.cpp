@@ -41,10 +41,14 @@ std::vector<float> leftChannel(const QString& wavPath)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
-    // render-run writes a plain 44-byte header followed by interleaved 32-bit floats.
-    const qsizetype frames = (bytes.size() - 44) / 8;
+    // render-run writes interleaved 32-bit floats in the "data" chunk, after the format chunk
+    // and a chunk it reserves for the sizes of RF64.
+    const qsizetype data = bytes.indexOf("data", 12) + 8;
+    if (data < 8)
+        return {};
+    const qsizetype frames = (bytes.size() - data) / 8;
     std::vector<float> left(size_t(std::max<qsizetype>(frames, 0)));
-    const auto* samples = reinterpret_cast<const float*>(bytes.constData() + 44);
+    const auto* samples = reinterpret_cast<const float*>(bytes.constData() + data);
     for (qsizetype i = 0; i < frames; ++i)
         left[size_t(i)] = samples[2 * i];
     return left;

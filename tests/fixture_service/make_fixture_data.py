@@ -210,6 +210,26 @@ def main():
                    pathName="LindqvistViolaSketch", slug={"_type": "slug", "current": "lindqvist-viola-sketch"},
                    complete=100, private=True, movements=[])
 
+    # A private score for the render-run tests: three one-second sections over two movements,
+    # none continuing by itself, so that every section ends and the next is started by hand; the
+    # first has a page image, which the score holder reads under the score's identifier.
+    render_id = "score-render-tests"
+    slug3, path_name3 = "render-tests", "RenderTests"
+    render_sections = [section("r1", "R1", 1, [60, 60], 5, 60, image_a, beatsPerBar=4, beatLength=4, autoContinue=False),
+                       section("r2", "R2", 1, [60, 60], 5, 60, beatsPerBar=4, beatLength=4, autoContinue=False)]
+    render_last = section("r3", "R3", 2, [60, 60], 5, 60, beatsPerBar=4, beatLength=4)
+    render = score(render_id, "fixtureRenderRev000001", title="Render Test Piece", shortTitle="Render Piece",
+                   composer="Test Composer", instrument="piano", pathName=path_name3,
+                   slug={"_type": "slug", "current": slug3}, complete=10, ready=True, private=True,
+                   movements=[{"_key": "rt-mv-1", "_type": "movement", "score": {"_type": "reference", "_ref": render_id},
+                               "index": 1, "title": "One", "sections": render_sections},
+                              {"_key": "rt-mv-2", "_type": "movement", "score": {"_type": "reference", "_ref": render_id},
+                               "index": 2, "title": "Two", "sections": [render_last]}])
+    for sec in render_sections:
+        recordings(slug3, path_name3, 1, sec, 1.0)
+    recordings(slug3, path_name3, 2, render_last, 1.0)
+    write_doc("score-render-tests.json", render)
+
     write_doc("score-marchetti-violin.json", violin)
     write_doc("score-lombre-cello.json", cello)
     write_doc("score-hidden-sketch.json", hidden)
@@ -255,6 +275,15 @@ def main():
         "_createdAt": UPDATED_AT, "_updatedAt": UPDATED_AT, "date": "2026-12-01", "build": "9.9.9",
         "test": True, "changes": ["Internal test build"]})
     write("storage/app_release/Quorvel_v0.2.0.dmg", bytes((i * 37) % 256 for i in range(4096)))
+
+    # The storage tests' own recordings (their score document is written by hand): short tones,
+    # so that the cache, which keeps only what decodes as a whole recording, takes them.
+    for movement, name, tempos in ((1, "A", (60, 70)), (1, "B", (60, 70)), (2, "C", (60, 70))):
+        for tempo in tempos:
+            write(f"storage/storage-tests/{movement}/{name}/StorageTests_{movement}_{name}_{tempo}.mp3",
+                  mp3_tone(200 + 10 * movement + tempo, 0.25))
+    for index, name in enumerate(("recording", "recording-cut", "recording-stall")):
+        write(f"storage/storage-tests/http/{name}.mp3", mp3_tone(500 + 50 * index, 0.5))
 
     # A file whose address needs percent-encoding, read by the service's own tests.
     write("storage/content-service-tests/page two.txt", b"A file whose name holds a space.\n")

@@ -1,5 +1,6 @@
 #include "platform/preference_store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -34,6 +35,25 @@ TEST_F(PreferenceStoreTest, ValuesSurviveReopening)
     EXPECT_EQ(store.getTextList(PreferenceKeys::recentlyAccessedItems), recent);
     EXPECT_EQ(store.getTextList(QStringLiteral("emptyList")), QStringList());
     EXPECT_EQ(store.getTextList(QStringLiteral("oneItem")), QStringList({ QStringLiteral("only") }));
+}
+
+// The store of the tools: values read back as set, and nothing reaches the disk, not even when
+// it is synced or dropped.
+TEST_F(PreferenceStoreTest, UnsavedStoreKeepsItsValuesInMemoryOnly)
+{
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    {
+        const std::unique_ptr<PreferenceStore> store = PreferenceStore::unsaved();
+        store->setBool(PreferenceKeys::metronomeMuted, true);
+        store->setReal(PreferenceKeys::metronomeVolume, 0.25);
+        store->sync();
+        EXPECT_EQ(store->getBool(PreferenceKeys::metronomeMuted), true);
+        EXPECT_EQ(store->getReal(PreferenceKeys::metronomeVolume), 0.25);
+    }
+    EXPECT_FALSE(PreferenceStore::unsaved()->contains(PreferenceKeys::metronomeMuted));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    QDir::setCurrent(cwd);
 }
 
 TEST_F(PreferenceStoreTest, AbsentKeysAndOtherTypesGiveNothing)

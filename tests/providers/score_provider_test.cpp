@@ -66,6 +66,39 @@ TEST_F(ScoreProviderTest, OpeningMakesTheFirstSectionCurrent)
     EXPECT_EQ(numbers, QList<int>({ 0, 1, 2 }));
 }
 
+QCoro::Task<void> openAndMark(ScoreProvider& scores, QString id, bool& finished)
+{
+    co_await scores.getScore(id);
+    finished = true;
+}
+
+// Whatever goes wrong while a score opens, a failure thrown from inside the work included,
+// ends the loading state with its text; whoever waits for the opening is released.
+TEST_F(ScoreProviderTest, AFailureWhileOpeningEndsTheLoadingStateWithItsText)
+{
+    struct Case {
+        const char* name;
+        ScoreProvider::SetupFunction setup;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "thrown", [](const InitScore&, const RemoteAddresses&) -> Result<Score> { throw std::bad_alloc(); },
+          "could not be opened: std::bad_alloc" },
+        { "refused", [](const InitScore&, const RemoteAddresses&) -> Result<Score> { return fail("no tempos"); },
+          "could not be set up: no tempos" },
+    };
+    for (const Case& c : cases) {
+        ScoreProvider failing(*storage, c.setup);
+        failing.setCurrentScoreIdAndRevision(storageScoreId, storageScoreRev);
+        bool finished = false;
+        QCoro::Task<void> opening = openAndMark(failing, storageScoreId, finished);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000)) << c.name;
+        EXPECT_FALSE(failing.isLoading()) << c.name;
+        EXPECT_FALSE(failing.currentScore().has_value()) << c.name;
+        EXPECT_TRUE(failing.loadError().contains(c.error)) << c.name << ": " << failing.loadError().toStdString();
+    }
+}
+
 TEST_F(ScoreProviderTest, MovingBetweenMovementsAndSections)
 {
     open();
@@ -143,7 +176,7 @@ TEST_F(ScoreProviderTest, WholeScoreDownload)
             service::reset(path);
         EXPECT_DOUBLE_EQ(scores->progressDownload(), c.progress) << c.name;
         EXPECT_TRUE(progress.contains(0.5)) << c.name;
-        EXPECT_EQ(QDir(audioDir()).entryList(QDir::Files).size(), c.cached) << c.name;
+        EXPECT_EQ(QDir(audioDir()).entryList({ "*.mp3" }, QDir::Files).size(), c.cached) << c.name;
         // Whatever is cached is whole.
         for (const QString& file : files) {
             const QString cached = audioDir() + "/" + file.section('/', -1);

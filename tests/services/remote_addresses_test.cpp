@@ -1,6 +1,8 @@
 // The address rules, checked character for character against a hand-worked section.
 #include "services/remote_addresses.h"
 
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -69,10 +71,42 @@ TEST(RemoteAddresses, ImageReferences)
         EXPECT_EQ(addresses.getImageUrl(c.ref), C + c.expected + "?w=1536&auto=format") << c.ref;
 }
 
-TEST(RemoteAddresses, SectionNameIsUsedAsItStands)
+// Each name is one percent-encoded segment: a space, "?", "#", "%" or a non-ASCII letter cannot
+// add a folder, a query or a fragment, and the cache gets the name back by decoding the segment.
+TEST(RemoteAddresses, EveryNameIsOnePercentEncodedSegment)
 {
     const RemoteAddresses addresses(B, C);
-    EXPECT_EQ(addresses.setFileList("s", "P", 1, { 60 }, "a/b"), QStringList { B + "s/1/a/b/P_1_a/b_60.mp3" });
+    const QStringList files = addresses.setFileList("my concerto", "Dvořák", 1, { 60 }, "A?b#c%d");
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files[0], B + "my%20concerto/1/A%3Fb%23c%25d/Dvo%C5%99%C3%A1k_1_A%3Fb%23c%25d_60.mp3");
+    EXPECT_EQ(QUrl::fromPercentEncoding(RemoteAddresses::audioFileName(files[0]).toUtf8()), "Dvořák_1_A?b#c%d_60.mp3");
+    EXPECT_EQ(addresses.getClickDataUrl("s", "P", 1, "x y", 60), B + "s/1/CLICKDATA/P_1_x%20y_60.json");
+    Section section = workedSection();
+    EXPECT_EQ(addresses.getAudioLayerUrl("s", "P", section, "b+g"), B + "s/2/B1/STEMS//P_2_B1_65_b%2Bg.mp3");
+    EXPECT_EQ(addresses.getImageUrl("image-a b-1x1-png"), C + "a%20b-1x1.png?w=1536&auto=format");
+    EXPECT_EQ(addresses.installerUrl("1.4.0?x"), B + "/app_release/Quorvel_v1.4.0%3Fx.dmg");
+}
+
+// A name that is not one safe segment gives no address at all, whichever builder it reaches.
+TEST(RemoteAddresses, NamesThatAreNotOneSafeSegmentGiveNoAddress)
+{
+    const RemoteAddresses addresses(B, C);
+    const QString nul(QChar(0));
+    for (const QString& bad : { QString(), QString("."), QString(".."), QString("../../../../tmp/x"), QString("a/b"),
+                                QString("a\nb"), "a" + nul }) {
+        const std::string shown = bad.toStdString();
+        EXPECT_TRUE(addresses.setFileList(bad, "P", 1, { 60 }, "A").isEmpty()) << shown;
+        EXPECT_TRUE(addresses.setFileList("s", bad, 1, { 60 }, "A").isEmpty()) << shown;
+        EXPECT_TRUE(addresses.setFileList("s", "P", 1, { 60 }, bad).isEmpty()) << shown;
+        EXPECT_TRUE(addresses.getClickDataUrl("s", bad, 1, "A", 60).isEmpty()) << shown;
+        EXPECT_TRUE(addresses.getAudioLayerUrl("s", "P", workedSection(), bad).isEmpty()) << shown;
+        Section named = workedSection();
+        named.name = bad;
+        EXPECT_TRUE(addresses.getAudioLayerUrl("s", "P", named, "s").isEmpty()) << shown;
+    }
+    for (const char* ref : { "image--", "image-../../x-png", "image-a/b-png", "" })
+        EXPECT_TRUE(addresses.getImageUrl(ref).isEmpty()) << ref;
+    EXPECT_TRUE(addresses.installerUrl("/../../x").isEmpty());
 }
 
 TEST(RemoteAddresses, AudioUrlForTheChosenTempo)

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -107,6 +109,57 @@ TEST(ScoreSetup, UnusableStepIsRefused)
     const Result<Score> set = setupScore(delivered, addresses);
     ASSERT_FALSE(set.ok());
     EXPECT_TRUE(set.error().contains("step"));
+}
+
+// Every section's files are cached under the document that was fetched; a movement that claims
+// another score is left out rather than writing into that score's cache.
+TEST(ScoreSetup, AMovementNamingAnotherScoreIsLeftOut)
+{
+    InitScore delivered = score({ { section("A1", {}) }, { section("B1", {}) }, { section("C1", {}) } });
+    delivered.movements[1].score.ref = "victim-score";
+    const Result<Score> set = setupScore(delivered, addresses);
+    ASSERT_TRUE(set.ok()) << set.error().toStdString();
+    QStringList keys;
+    QList<int> numbers;
+    for (const Movement& movement : set->setupMovements) {
+        for (const Section& s : movement.setupSections) {
+            keys.append(s.key);
+            numbers.append(s.sectionIndex);
+            EXPECT_EQ(s.scoreId, "id1") << s.key.toStdString();
+        }
+    }
+    EXPECT_EQ(keys, QStringList({ "A1", "C1" }));
+    EXPECT_EQ(numbers, QList<int>({ 0, 1 }));
+}
+
+// What the reader lets through is still checked where the numbers and names are used: a
+// multiplier whose product does not fit, and a name that is not one segment, refuse the score.
+TEST(ScoreSetup, UnfitMultipliersAndNamesAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::function<void(InitScore&)> change;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "multiplier overflows", [](InitScore& s) { s.movements[0].sections[0].tempoMultiplier = 2147483647; },
+          "section A of movement m1: tempoMultiplier gives tempos out of range" },
+        { "multiplier zero", [](InitScore& s) { s.movements[0].sections[0].tempoMultiplier = 0; },
+          "section A of movement m1: tempoMultiplier gives tempos out of range" },
+        { "path name leaves the folder", [](InitScore& s) { s.pathName = "../../../../tmp/x"; },
+          "pathName: cannot be one path segment" },
+        { "section name with a slash", [](InitScore& s) { s.movements[0].sections[0].name = "a/b"; },
+          "movements[0].sections[0].name: cannot be one path segment" },
+        { "empty section key", [](InitScore& s) { s.movements[0].sections[0].key = ""; },
+          "movements[0].sections[0]._key: cannot be one path segment" },
+    };
+    for (const Case& c : cases) {
+        InitScore delivered = score({ { section("A", {}) } });
+        c.change(delivered);
+        const Result<Score> set = setupScore(delivered, addresses);
+        ASSERT_FALSE(set.ok()) << c.name;
+        EXPECT_EQ(set.error().toStdString(), c.error) << c.name;
+    }
 }
 
 // The report that quorvel-tool setup-score prints, for the worked example with and without a

@@ -123,6 +123,25 @@ inline void cutBody(const QString& path, int bytes, bool withLength)
     control({{"path", path}, {"cutAfter", bytes}, {"withLength", withLength}});
 }
 
+/**
+ * Requests to `path` get the first `bytes` of the body (all of it when `bytes` is negative)
+ * under a Content-Length of `length`: a short body with a matching length, or a length smaller
+ * than the body that is sent.
+ */
+inline void announceLength(const QString& path, int bytes, int length)
+{
+    QJsonObject spec {{"path", path}, {"length", length}};
+    if (bytes >= 0)
+        spec.insert(QStringLiteral("cutAfter"), bytes);
+    control(spec);
+}
+
+/** Requests to `path` get a 200 answer with this body and content type instead of the file. */
+inline void replaceBody(const QString& path, const QString& body, const QString& contentType = QStringLiteral("text/html"))
+{
+    control({{"path", path}, {"body", body}, {"contentType", contentType}});
+}
+
 /** Requests to `path` get no answer at all (the connection stays open until reset). */
 inline void stall(const QString& path)
 {

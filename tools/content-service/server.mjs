@@ -116,13 +116,15 @@ function writeReply(req, res, reply) {
 }
 
 // A cut body is written straight to the socket, so that the answer can announce a length it
-// never delivers, or none at all and simply end with the connection.
+// never delivers, a length of the test's choosing, or none at all and simply end with the
+// connection.
 function writeCutReply(req, res, reply, fault) {
   const body = reply.file ? fs.readFileSync(reply.file) : reply.body;
-  const part = body.subarray(0, Math.min(fault.cutAfter, body.length));
+  const part = body.subarray(0, Math.min(fault.cutAfter ?? body.length, body.length));
   const lines = [`HTTP/1.1 ${reply.status} ${http.STATUS_CODES[reply.status] ?? ''}`];
   for (const [name, value] of Object.entries(reply.headers)) lines.push(`${name}: ${value}`);
-  if (fault.withLength) lines.push(`Content-Length: ${body.length}`);
+  if (fault.length !== undefined) lines.push(`Content-Length: ${fault.length}`);
+  else if (fault.withLength) lines.push(`Content-Length: ${body.length}`);
   lines.push('Connection: close', '', '');
   const socket = req.socket;
   res.detachSocket?.(socket);
@@ -359,7 +361,7 @@ function describeBody(body, contentType) {
   return described;
 }
 
-// POST /__test/control {path, status | cutAfter + withLength | stall, times?}
+// POST /__test/control {path, status | cutAfter + withLength | cutAfter? + length | body + contentType? | stall, times?}
 // POST /__test/reset [{path}]            everything, or one path only
 // GET  /__test/requests[?prefix=/p]      the requests seen since the last reset
 async function testControl(req, url, rawPath) {
@@ -443,6 +445,10 @@ async function handle(req, res) {
   if (fault?.status !== undefined) {
     req.resume();
     return writeReply(req, res, apiError(fault.status, 'testControl', `Status ${fault.status} set by a test`));
+  }
+  if (fault?.body !== undefined) {
+    req.resume();
+    return writeReply(req, res, { status: 200, headers: { 'Content-Type': fault.contentType }, body: Buffer.from(fault.body) });
   }
   const reply = await route(req, url, rawPath);
   if (fault?.cutAfter !== undefined) return writeCutReply(req, res, reply, fault);

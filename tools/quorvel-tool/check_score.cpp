@@ -1,6 +1,8 @@
 #include "commands.h"
 
+#include "models/json_reader.h"
 #include "models/score_document.h"
+#include "services/score_names.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -10,7 +12,10 @@
 namespace quorvel::tool {
 
 // Validates a score document before it is published: prints it back exactly as the program
-// caches it, or one line naming the offending key.
+// caches it, or one line naming the offending key. It refuses everything the program refuses
+// (text that is not JSON, nesting too deep, a key of the wrong type, a tempo out of bounds, a
+// name that cannot be one path segment, a movement naming another score) and, on top of that, a
+// key given twice in one object, which the program would silently read as the later value.
 int checkScore(const QStringList& args)
 {
     QTextStream err(stderr);
@@ -33,9 +38,18 @@ int checkScore(const QStringList& args)
     }
     const QByteArray text = file.readAll();
 
-    const Result<InitScore> score = parseScoreDocument(text);
+    const Result<Json> json = parseJsonText(text, DuplicateKeys::refused);
+    if (!json) {
+        err << json.error() << "\n";
+        return 1;
+    }
+    const Result<InitScore> score = InitScore::fromJson(*json);
     if (!score) {
         err << score.error() << "\n";
+        return 1;
+    }
+    if (const Result<void> checked = checkDeliveredScore(*score); !checked) {
+        err << checked.error() << "\n";
         return 1;
     }
     const QByteArray document = scoreDocumentText(*score) + '\n';

@@ -9,6 +9,7 @@ int checkScore(const QStringList& args);
 int setupScore(const QStringList& args);
 int play(const QStringList& args);
 int renderRun(const QStringList& args);
+int verifyCache(const QStringList& args);
 int gallery(const QStringList& args);
 int analyzeFolder(const QStringList& args);
 int addMovement(const QStringList& args);

@@ -26,6 +26,7 @@ const std::map<QString, Command>& commands()
                           "render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers] [--tempo N]" } },
         { "analyze-folder", { quorvel::tool::analyzeFolder, "analyze-folder DIR [--write]" } },
         { "add-movement", { quorvel::tool::addMovement, "add-movement DIR --score ID --title TEXT [--publish]" } },
+        { "verify-cache", { quorvel::tool::verifyCache, "verify-cache" } },
         { "gallery", { quorvel::tool::gallery, "gallery --out DIR [--size WxH] [--data DIR] [--only NAME]", true } },
     };
     return table;

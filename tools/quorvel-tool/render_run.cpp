@@ -5,7 +5,14 @@
 // manual audio device, writes the 48 kHz stereo render and prints one JSON line per sound
 // event, layer switch and error. --tempo chooses that tempo for every section that offers it,
 // --layers switches the accompaniment stems on before the first start.
+//
+// The render streams into the file (RF64 once it outgrows a plain WAV), so its memory does not
+// grow with its length. A section without a recording gets an error event and is passed over
+// as a performer would pass it (its own auto-continue, else the continue key); a run that does
+// not end within twice its recordings' length (a saved loop, say) is stopped with exit code 1.
+// Nothing is written outside the output file and the cache: the preferences are kept in memory.
 #include "commands.h"
+#include "wav_writer.h"
 
 #include "audio/audio_engine.h"
 #include "audio/manual_device.h"
@@ -22,9 +29,7 @@
 #include "providers/score_provider.h"
 
 #include <QCoroTask>
-#include <QFile>
-#include <QSaveFile>
-#include <QTemporaryDir>
+#include <QSet>
 #include <QTextStream>
 
 #include <nlohmann/json.hpp>
@@ -37,12 +42,26 @@ namespace quorvel::tool {
 namespace {
 
 constexpr int kRate = 48000;
-// A run that has not stopped after this much audio is stuck.
-constexpr qint64 kMaxRenderMs = 4 * 3600 * 1000;
+// Beyond twice its recordings, a run is stuck; this much more allows for the presses of the
+// continue key and the last tails.
+constexpr qint64 kRenderSlackMs = 60 * 1000;
 
-QCoro::Task<void> fetchScore(ScoreProvider& scores, QString id, std::optional<Score>& out)
+QCoro::Task<void> fetchScore(PersistentDataController& storage, ScoreProvider& scores, QString id,
+                             std::optional<Score>& out)
 {
+    // The holder learns which score it opens, as on every road into a score, with the revision
+    // of the document it will read, so that a first revision check records that one.
+    const Result<std::optional<InitScore>> document = co_await storage.readScoreData(id);
+    scores.setCurrentScoreIdAndRevision(id, document && document->has_value() ? (**document).rev : QString());
     out = co_await scores.getScore(id);
+}
+
+// Whether the current section hands over to the next by itself at its marker.
+bool continuesByItself(const PlaylistProvider& playlist)
+{
+    const Section* section = playlist.playlist().currentSection();
+    return section && playlist.playlist().nextSection() && section->autoContinue == true
+        && playlist.transport().adjustedMarkerPosition().has_value() && !section->looped;
 }
 
 // Forwards to the engine and reports every voice it starts, with its frame.
@@ -108,32 +127,6 @@ private:
     PlaylistMedia& _inner;
 };
 
-bool writeFloatWav(const QString& path, const std::vector<float>& interleaved)
-{
-    QByteArray wav;
-    auto put32 = [&](quint32 v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&](quint16 v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
-    const quint32 bytes = quint32(interleaved.size() * sizeof(float));
-    wav.append("RIFF");
-    put32(36 + bytes);
-    wav.append("WAVEfmt ");
-    put32(16);
-    put16(3); // IEEE float: the render may exceed full scale at the program's default volume
-    put16(2);
-    put32(kRate);
-    put32(kRate * 8);
-    put16(8);
-    put16(32);
-    wav.append("data");
-    put32(bytes);
-    wav.append(reinterpret_cast<const char*>(interleaved.data()), qsizetype(bytes));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(wav);
-    return file.commit();
-}
-
 } // namespace
 
 int renderRun(const QStringList& arguments)
@@ -196,28 +189,38 @@ int renderRun(const QStringList& arguments)
     PersistentDataController storage(http, *loaded.settings, reachability);
     ScoreProvider scores(storage);
     std::optional<Score> score;
-    QCoro::waitFor(fetchScore(scores, scoreId, score));
+    QCoro::waitFor(fetchScore(storage, scores, scoreId, score));
     if (!score) {
-        err << "no score " << scoreId << " from the content service or the cache\n";
+        err << "no score " << scoreId << " from the content service or the cache";
+        if (!scores.loadError().isEmpty())
+            err << ": " << scores.loadError();
+        err << "\n";
         return 1;
     }
 
-    // The program's settings, with the metronome switched on only when asked for.
-    QTemporaryDir preferencesDir;
-    PreferenceStore preferences(preferencesDir.path() + "/preferences.ini");
-    preferences.setBool(PreferenceKeys::metronomeMuted, !metronome);
+    // The program's settings, with the metronome switched on only when asked for; kept in
+    // memory only.
+    const std::unique_ptr<PreferenceStore> preferences = PreferenceStore::unsaved();
+    preferences->setBool(PreferenceKeys::metronomeMuted, !metronome);
+
+    WavWriter wav(outPath, kRate, 2);
+    if (const Result<void> opened = wav.open(); !opened) {
+        err << opened.error() << "\n";
+        return 1;
+    }
 
     auto device = std::make_unique<audio::ManualDevice>();
     audio::ManualDevice* manual = device.get();
     audio::AudioEngine engine(std::move(device));
     EnginePlaybackBackend engineBackend(engine, &http);
     VirtualScheduler scheduler;
-    std::vector<float> rendered;
+    QString writeError;
     scheduler.setRenderHook([&](qint64 from, qint64 to) {
-        if (!manual->isStarted())
+        if (!manual->isStarted() || !writeError.isEmpty())
             return;
         const auto frames = manual->render(int((to - from) * kRate / 1000));
-        rendered.insert(rendered.end(), frames.begin(), frames.end());
+        if (const Result<void> written = wav.write(frames.data(), qint64(frames.size() / 2)); !written)
+            writeError = written.error();
     });
 
     PlaylistProvider* holder = nullptr;
@@ -244,14 +247,15 @@ int renderRun(const QStringList& arguments)
     });
     StoragePlaylistMedia storageMedia(storage);
     ReadOnlyPrefsMedia media(storageMedia);
-    PlaylistProvider playlist(scheduler, backend, media, preferences);
+    PlaylistProvider playlist(scheduler, backend, media, *preferences);
     holder = &playlist;
-    // From the session start on, so that a recording that cannot be loaded is reported too.
-    QObject::connect(&playlist, &PlaylistProvider::errorRaised, [&](const QString& text) {
+    auto printError = [&](const QString& text) {
         nlohmann::ordered_json line { { "frame", engine.frameClock() }, { "event", "error" }, { "text", text.toStdString() } };
         out << QString::fromStdString(line.dump()) << "\n";
         out.flush();
-    });
+    };
+    // From the session start on, so that a recording that cannot be loaded is reported too.
+    QObject::connect(&playlist, &PlaylistProvider::errorRaised, printError);
 
     for (const Movement& movement : score->setupMovements) {
         if (!movementNumbers || movementNumbers->contains(movement.index))
@@ -301,23 +305,65 @@ int renderRun(const QStringList& arguments)
             err << "warning: layers stay off: " << playlist.status().error() << "\n";
     }
 
+    // The recordings' length bounds the run: a section without one counts with its stated length.
+    qint64 expectedMs = 0;
+    for (const Section& section : playlist.playlist().sections()) {
+        const PlayerPool* pool = playlist.sources().pool(section.key);
+        expectedMs += pool ? backend.length(pool->audioSource).count() / 1000
+                           : qint64(section.defaultSectionLength.value_or(0.0) * 1000.0);
+    }
+    const qint64 limitMs = 2 * expectedMs + kRenderSlackMs;
+
     playlist.startOrContinue();
     qint64 quietFrames = 0;
-    while (playlist.transport().isPlaying() && scheduler.nowMs() < kMaxRenderMs) {
+    QSet<QString> passedOver;
+    bool stuck = false;
+    while (playlist.transport().isPlaying() && writeError.isEmpty()) {
+        if (scheduler.nowMs() >= limitMs) {
+            stuck = true;
+            break;
+        }
         scheduler.advance(Scheduler::FrameInterval.count());
-        // A section that ended without continuing by itself: the performer presses Enter.
+        const Section* current = playlist.playlist().currentSection();
+        const QString key = current ? current->key : QString();
+        const bool hasRecording = playlist.sources().pool(key) != nullptr;
+        if (!hasRecording && playlist.transport().isPlaying() && !passedOver.contains(key)) {
+            passedOver.insert(key);
+            printError(QStringLiteral("Section %1 has no recording and is passed over").arg(key));
+        }
+        // A section that ended without continuing by itself: the performer presses the continue
+        // key. One without a recording that continues at its marker is left to do so, so that
+        // the sections after it start where they would; any other the performer skips, as the
+        // continue key does nothing while a section has no voice.
         const quint64 voice = playlist.transport().currentHandle();
-        if (voice && backend.position(voice).count() == 0)
-            ++quietFrames;
-        else
+        const bool silent = hasRecording ? (voice && backend.position(voice).count() == 0) : !continuesByItself(playlist);
+        quietFrames = silent ? quietFrames + 1 : 0;
+        if (quietFrames > 2) {
             quietFrames = 0;
-        if (quietFrames > 2)
-            playlist.startOrContinue();
+            if (hasRecording)
+                playlist.startOrContinue();
+            else if (playlist.playlist().nextSection())
+                playlist.skipToNextSection();
+            else
+                playlist.stop();
+        }
+    }
+    if (stuck) {
+        printError(QStringLiteral("The run did not end within %1 s and was stopped").arg(limitMs / 1000));
+        playlist.stop();
     }
     scheduler.advance(2000); // let the last tails and clicks ring out
 
-    if (!writeFloatWav(outPath, rendered)) {
-        err << "cannot write " << outPath << "\n";
+    if (!writeError.isEmpty()) {
+        err << writeError << "\n";
+        return 1;
+    }
+    if (const Result<void> finished = wav.finish(); !finished) {
+        err << finished.error() << "\n";
+        return 1;
+    }
+    if (stuck) {
+        err << "the run did not end within " << limitMs / 1000 << " s\n";
         return 1;
     }
     return 0;

@@ -2,6 +2,7 @@
 // on opening it and prints, for every section, the addresses the program will ask for.
 #include "commands.h"
 
+#include "models/json_reader.h"
 #include "models/score.h"
 #include "services/remote_addresses.h"
 #include "services/score_setup.h"
@@ -51,14 +52,12 @@ int setupScore(const QStringList& args)
         return 1;
     }
     const QByteArray bytes = input.readAll();
-    Json document;
-    try {
-        document = Json::parse(bytes.constData(), bytes.constData() + bytes.size());
-    } catch (const Json::exception& error) {
-        err << "setup-score: " << file << " is not JSON: " << error.what() << "\n";
+    const Result<Json> document = parseJsonText(bytes);
+    if (!document) {
+        err << "setup-score: " << file << ": " << document.error() << "\n";
         return 1;
     }
-    const Result<InitScore> delivered = InitScore::fromJson(document);
+    const Result<InitScore> delivered = InitScore::fromJson(*document);
     if (!delivered) {
         err << "setup-score: " << file << ": " << delivered.error() << "\n";
         return 1;

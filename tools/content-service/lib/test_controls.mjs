@@ -1,6 +1,8 @@
 // Faults that a test can put on one request path while the service runs with --test-controls:
-// answer a fixed status, cut the body after some bytes (with the full Content-Length announced
-// or with no length at all), or stall without answering. Reset lifts every fault and lets go of
+// answer a fixed status, cut the body after some bytes (with the full Content-Length announced,
+// with no length at all, or with a length of the test's choosing, which may also be smaller
+// than the whole body that is then sent), answer 200 with a body and content type of the test's
+// choosing (a page of HTML where a file was asked for), or stall without answering. Reset lifts every fault and lets go of
 // every stalled connection, or only those of one path, so that tests running side by side on
 // their own paths do not undo each other. The service also remembers the requests it saw so
 // that a test can check what a client asked for (without any header values).
@@ -25,15 +27,27 @@ export class TestControls {
     if (spec.status !== undefined) {
       if (!Number.isInteger(spec.status) || spec.status < 100 || spec.status > 599) return '"status" must be an HTTP status';
       fault.status = spec.status;
-    } else if (spec.cutAfter !== undefined) {
-      if (!Number.isInteger(spec.cutAfter) || spec.cutAfter < 0) return '"cutAfter" must be a byte count';
-      fault.cutAfter = spec.cutAfter;
+    } else if (spec.cutAfter !== undefined || spec.length !== undefined) {
+      if (spec.cutAfter !== undefined && (!Number.isInteger(spec.cutAfter) || spec.cutAfter < 0)) {
+        return '"cutAfter" must be a byte count';
+      }
+      if (spec.length !== undefined && (!Number.isInteger(spec.length) || spec.length < 0)) {
+        return '"length" must be a byte count';
+      }
+      // Without "cutAfter" the whole body is sent, under the announced "length".
+      fault.cutAfter = spec.cutAfter ?? null;
       fault.withLength = spec.withLength !== false;
+      if (spec.length !== undefined) fault.length = spec.length;
       fault.stall = spec.stall === true;
+    } else if (spec.body !== undefined) {
+      if (typeof spec.body !== 'string') return '"body" must be a text';
+      if (spec.contentType !== undefined && typeof spec.contentType !== 'string') return '"contentType" must be a text';
+      fault.body = spec.body;
+      fault.contentType = spec.contentType ?? 'text/html; charset=utf-8';
     } else if (spec.stall === true) {
       fault.stall = true;
     } else {
-      return 'a control needs "status", "cutAfter" (with "withLength") or "stall": true';
+      return 'a control needs "status", "cutAfter" (with "withLength" or "length"), "length", "body" or "stall": true';
     }
     this.faults.set(spec.path, fault);
     return null;

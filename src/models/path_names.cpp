@@ -1,4 +1,4 @@
-#include "controllers/path_names.h"
+#include "models/path_names.h"
 
 namespace quorvel {
 
