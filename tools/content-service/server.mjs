@@ -20,6 +20,7 @@ import { imageInfo } from './lib/image_info.mjs';
 import { applyTransaction, MutationError } from './lib/mutations.mjs';
 import { resolveInside } from './lib/safe_path.mjs';
 import { TestControls } from './lib/test_controls.mjs';
+import { writeChunkedReply } from './lib/chunked_reply.mjs';
 
 const HOST = '127.0.0.1';
 const DATASET = 'production';
@@ -37,6 +38,7 @@ const CONTENT_TYPES = {
   '.webp': 'image/webp',
   '.pdf': 'application/pdf',
   '.dmg': 'application/x-apple-diskimage',
+  '.deb': 'application/vnd.debian.binary-package',
   '.txt': 'text/plain; charset=utf-8',
 };
 
@@ -326,7 +328,7 @@ function assetFile(rawPath) {
   return found ? fileReply(found) : notFound();
 }
 
-// POST /__test/control {path, status | cutAfter + withLength | stall, times?}
+// POST /__test/control {path, status | cutAfter + withLength | stall | chunked, times?}
 // POST /__test/reset [{path}]            everything, or one path only
 // GET  /__test/requests[?prefix=/p]      the requests seen since the last reset
 async function testControl(req, url, rawPath) {
@@ -400,6 +402,7 @@ async function handle(req, res) {
     return writeReply(req, res, apiError(fault.status, 'testControl', `Status ${fault.status} set by a test`));
   }
   const reply = await route(req, url, rawPath);
+  if (fault?.chunked) return writeChunkedReply(req, res, reply, fault, controls);
   if (fault?.cutAfter !== undefined) return writeCutReply(req, res, reply, fault);
   writeReply(req, res, reply);
 }

@@ -1,9 +1,10 @@
 // Faults that a test can put on one request path while the service runs with --test-controls:
 // answer a fixed status, cut the body after some bytes (with the full Content-Length announced
-// or with no length at all), or stall without answering. Reset lifts every fault and lets go of
-// every stalled connection, or only those of one path, so that tests running side by side on
-// their own paths do not undo each other. The service also remembers the requests it saw so
-// that a test can check what a client asked for (without any header values).
+// or with no length at all), send it in chunks without a length (whole or cut), or stall without
+// answering. Reset lifts every fault and lets go of every stalled connection, or only those of
+// one path, so that tests running side by side on their own paths do not undo each other. The
+// service also remembers the requests it saw so that a test can check what a client asked for
+// (without any header values).
 
 export class TestControls {
   constructor() {
@@ -32,8 +33,13 @@ export class TestControls {
       fault.stall = spec.stall === true;
     } else if (spec.stall === true) {
       fault.stall = true;
-    } else {
-      return 'a control needs "status", "cutAfter" (with "withLength") or "stall": true';
+    } else if (spec.chunked !== true) {
+      return 'a control needs "status", "cutAfter" (with "withLength"), "stall": true or "chunked": true';
+    }
+    if (spec.chunked !== undefined) {
+      if (typeof spec.chunked !== 'boolean') return '"chunked" must be true or false';
+      if (spec.chunked && fault.status !== undefined) return '"chunked" does not go with "status"';
+      fault.chunked = spec.chunked;
     }
     this.faults.set(spec.path, fault);
     return null;
