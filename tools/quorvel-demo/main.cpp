@@ -1,6 +1,9 @@
-// quorvel-demo DIR: writes the demo catalogue that the local content service serves.
+// quorvel-demo DIR [--published-version X.Y.Z]: writes the demo catalogue that the local content
+// service serves; its version record (and the installer beside it) says X.Y.Z, by default the
+// version being built, so that a newer one makes the program offer its update.
 // quorvel-demo --sounds DIR: writes the metronome sounds metronome_click.wav and metronome_bell.wav.
 #include "catalogue_writer.h"
+#include "installer_placeholder.h"
 #include "metronome_sounds.h"
 
 #include <QDir>
@@ -13,7 +16,7 @@ namespace {
 
 int usage()
 {
-    QTextStream(stderr) << "usage: quorvel-demo DIR\n       quorvel-demo --sounds DIR\n";
+    QTextStream(stderr) << "usage: quorvel-demo DIR [--published-version X.Y.Z]\n       quorvel-demo --sounds DIR\n";
     return 2;
 }
 
@@ -48,12 +51,27 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == "--sounds")
         return writeSounds(args[1]);
-    if (args.size() != 1 || args[0].startsWith('-'))
+    quorvel::demo::WriteOptions options;
+    QString dir;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == "--published-version" && i + 1 < args.size()) {
+            options.version = args[++i];
+            if (!quorvel::demo::isPublishableVersion(options.version)) {
+                QTextStream(stderr) << "quorvel-demo: \"" << options.version << "\" is not a version\n";
+                return 2;
+            }
+        } else if (dir.isEmpty() && !args[i].startsWith('-')) {
+            dir = args[i];
+        } else {
+            return usage();
+        }
+    }
+    if (dir.isEmpty())
         return usage();
 
     QElapsedTimer clock;
     clock.start();
-    const auto result = quorvel::demo::writeCatalogue(quorvel::demo::demoCatalogue(), args[0], {});
+    const auto result = quorvel::demo::writeCatalogue(quorvel::demo::demoCatalogue(), dir, options);
     if (const auto* error = std::get_if<quorvel::demo::WriteError>(&result)) {
         QTextStream(stderr) << "quorvel-demo: " << error->message << "\n";
         return 1;
@@ -61,7 +79,8 @@ int main(int argc, char** argv)
     const auto& summary = std::get<quorvel::demo::CatalogueSummary>(result);
     QTextStream(stdout) << "quorvel-demo: " << summary.documents << " documents, " << summary.recordings
                         << " recordings, " << summary.stems << " stems, " << summary.clickTracks
-                        << " click tracks, " << summary.images << " images; "
+                        << " click tracks, " << summary.images << " images, version " << options.version
+                        << " published; "
                         << QString::number(summary.bytes / 1e6, 'f', 1) << " MB, "
                         << QString::number(summary.audioSeconds, 'f', 0) << " s of audio, in "
                         << QString::number(clock.elapsed() / 1000.0, 'f', 1) << " s\n";
