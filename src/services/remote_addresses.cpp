@@ -1,5 +1,6 @@
 #include "services/remote_addresses.h"
 
+#include "platform/app_info.h"
 #include "platform/settings.h"
 
 namespace quorvel {
@@ -62,8 +63,8 @@ QString RemoteAddresses::getImageUrl(const QString& imageRef) const
 QString RemoteAddresses::installerUrl(const QString& onlineVersion) const
 {
     // The base ends with "/", so the address holds two slashes before "app_release"; the storage
-    // keeps the installers under exactly that address.
-    return _storageBase + QStringLiteral("/app_release/Quorvel_v") + onlineVersion + QStringLiteral(".dmg");
+    // keeps the installers under exactly that address, one package per platform kind.
+    return _storageBase + QStringLiteral("/app_release/Quorvel_v") + onlineVersion + installerExtension();
 }
 
 Result<QString> RemoteAddresses::getAudioUrl(const Section& section)

@@ -35,6 +35,7 @@ public:
     QString getAudioLayerUrl(const QString& slug, const QString& pathName, const Section& section,
                              const QString& layerCode) const;
     QString getImageUrl(const QString& imageRef) const;
+    // The published installer of a version, in this platform's package kind (".deb", ".dmg").
     QString installerUrl(const QString& onlineVersion) const;
 
     // The recording of the section's chosen tempo (its default tempo when none is chosen); an
