@@ -3,13 +3,16 @@
 #include "app/main_window.h"
 #include "app/shell_shortcuts.h"
 #include "audio/audio_engine.h"
+#include "components/folder_dialog.h"
 #include "controllers/persistent_data_controller.h"
 #include "layout/responsive_layout.h"
+#include "platform/file_manager.h"
 #include "platform/http_client.h"
 #include "platform/http_reachability.h"
 #include "platform/preference_store.h"
 #include "platform/qt_scheduler.h"
 #include "providers/app_connection.h"
+#include "providers/app_update_service.h"
 #include "providers/library_provider.h"
 #include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
@@ -57,7 +60,12 @@ Application::Application(Settings settings, Options options)
         _reachability = std::move(monitor);
     }
 
+    _http = std::make_unique<HttpClient>();
+    _fileManager = options.fileManager ? std::move(options.fileManager) : std::make_unique<DesktopFileManager>();
+
     _prepareWindow();
+    _folderPicker = options.folderPicker ? std::move(options.folderPicker)
+                                         : std::make_unique<FolderDialog>(_window.get());
     _createHolders();
     _buildFrame();
     qCInfo(lcApp).noquote() << "started, version" << QUORVEL_VERSION << "content service"
@@ -78,9 +86,9 @@ void Application::_createHolders()
     _theme = std::make_unique<ThemeProvider>();
     _navigation = std::make_unique<NavigationProvider>();
     _connection = std::make_unique<AppConnection>(*_reachability);
-    // AppUpdateService (its creation starts the version check) goes here once it exists.
+    // Its creation starts the version check.
+    _update = std::make_unique<AppUpdateService>(*_http, _settings, *_folderPicker, *_fileManager);
 
-    _http = std::make_unique<HttpClient>();
     _storage = std::make_unique<PersistentDataController>(*_http, _settings, *_reachability);
     _library = std::make_unique<LibraryProvider>(*_storage, *_preferences);
     _score = std::make_unique<ScoreProvider>(*_storage);
@@ -100,6 +108,7 @@ void Application::_createHolders()
         .theme = *_theme,
         .navigation = *_navigation,
         .connection = *_connection,
+        .update = *_update,
         .library = *_library,
         .score = *_score,
         .playlist = *_playlist,

@@ -13,7 +13,10 @@
 namespace quorvel {
 
 class AppConnection;
+class AppUpdateService;
 class EnginePlaybackBackend;
+class FileManager;
+class FolderPicker;
 class HttpClient;
 class LibraryProvider;
 class MainWindow;
@@ -42,6 +45,9 @@ public:
         std::unique_ptr<Reachability> reachability;
         // Replaces the Qt-timer scheduler (tests inject a virtual-time one).
         std::unique_ptr<Scheduler> scheduler;
+        // Replace the folder dialog and the desktop's file manager (tests record what was asked).
+        std::unique_ptr<FolderPicker> folderPicker;
+        std::unique_ptr<FileManager> fileManager;
     };
 
     explicit Application(Settings settings);
@@ -64,6 +70,7 @@ private:
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<Reachability> _reachability;
     std::unique_ptr<HttpClient> _http;
+    std::unique_ptr<FileManager> _fileManager;
     // The holders' shared collaborators: one storage controller over the shared HTTP client,
     // and the audio engine behind the playback holder's seams.
     std::unique_ptr<PersistentDataController> _storage;
@@ -71,12 +78,13 @@ private:
     std::unique_ptr<EnginePlaybackBackend> _playbackBackend;
     std::unique_ptr<StoragePlaylistMedia> _playlistMedia;
     std::unique_ptr<MainWindow> _window;
+    std::unique_ptr<FolderPicker> _folderPicker;
 
     // The state holders, in creation order; destroyed in reverse.
     std::unique_ptr<ThemeProvider> _theme;
     std::unique_ptr<NavigationProvider> _navigation;
     std::unique_ptr<AppConnection> _connection;
-    // AppUpdateService belongs here, between AppConnection and LibraryProvider, once it exists.
+    std::unique_ptr<AppUpdateService> _update;
     std::unique_ptr<LibraryProvider> _library;
     std::unique_ptr<ScoreProvider> _score;
     std::unique_ptr<PlaylistProvider> _playlist;

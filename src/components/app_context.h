@@ -13,6 +13,7 @@ class Reachability;
 class ThemeProvider;
 class NavigationProvider;
 class AppConnection;
+class AppUpdateService;
 class LibraryProvider;
 class ScoreProvider;
 class PlaylistProvider;
@@ -28,7 +29,7 @@ struct AppContext {
     ThemeProvider& theme;
     NavigationProvider& navigation;
     AppConnection& connection;
-    // AppUpdateService belongs between the connection and the library once it exists.
+    AppUpdateService& update;
     LibraryProvider& library;
     ScoreProvider& score;
     PlaylistProvider& playlist;
