@@ -3,9 +3,11 @@
 #include "app/main_window.h"
 #include "app/shell_shortcuts.h"
 #include "audio/audio_engine.h"
+#include "components/accessibility.h"
 #include "components/folder_dialog.h"
 #include "controllers/persistent_data_controller.h"
 #include "layout/responsive_layout.h"
+#include "platform/browser.h"
 #include "platform/file_manager.h"
 #include "platform/http_client.h"
 #include "platform/http_reachability.h"
@@ -29,6 +31,7 @@
 #include "theme/fonts.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLoggingCategory>
 
 namespace quorvel {
@@ -46,12 +49,15 @@ Application::Application(Settings settings, Options options)
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvel Project"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/quorvel_icon.png")));
     loadFonts();
+    installAccessibilityRules();
 
     const QString preferencesFile =
         options.preferencesFile.isEmpty() ? PreferenceStore::defaultLocation() : options.preferencesFile;
     _preferences = std::make_unique<PreferenceStore>(preferencesFile);
     _scheduler = options.scheduler ? std::move(options.scheduler) : std::make_unique<QtScheduler>();
+    _browser = options.browser ? std::move(options.browser) : std::make_unique<DesktopBrowser>();
     if (options.reachability) {
         _reachability = std::move(options.reachability);
     } else {
@@ -104,6 +110,7 @@ void Application::_createHolders()
         .preferences = *_preferences,
         .scheduler = *_scheduler,
         .reachability = *_reachability,
+        .browser = *_browser,
         .appVersion = QStringLiteral(QUORVEL_VERSION),
         .theme = *_theme,
         .navigation = *_navigation,

@@ -4,6 +4,7 @@
 // once, in the order later ones depend on), then the frame with its layout, screens and
 // shortcuts. main() makes one; UI tests make one with their own seams.
 #include "components/app_context.h"
+#include "platform/browser.h"
 #include "platform/settings.h"
 
 #include <QString>
@@ -45,6 +46,8 @@ public:
         std::unique_ptr<Reachability> reachability;
         // Replaces the Qt-timer scheduler (tests inject a virtual-time one).
         std::unique_ptr<Scheduler> scheduler;
+        // Replaces the desktop's browser (tests record the addresses instead).
+        std::unique_ptr<Browser> browser;
         // Replace the folder dialog and the desktop's file manager (tests record what was asked).
         std::unique_ptr<FolderPicker> folderPicker;
         std::unique_ptr<FileManager> fileManager;
@@ -59,6 +62,8 @@ public:
     MainWindow& window() const { return *_window; }
     AppContext& context() const { return *_context; }
     ResponsiveLayout& layout() const { return *_layout; }
+    // The holders' storage controller (tools use it to cache scores before going offline).
+    PersistentDataController& storage() const { return *_storage; }
 
 private:
     void _prepareWindow();
@@ -69,6 +74,7 @@ private:
     std::unique_ptr<PreferenceStore> _preferences;
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<Reachability> _reachability;
+    std::unique_ptr<Browser> _browser;
     std::unique_ptr<HttpClient> _http;
     std::unique_ptr<FileManager> _fileManager;
     // The holders' shared collaborators: one storage controller over the shared HTTP client,

@@ -7,6 +7,7 @@
 namespace quorvel {
 
 struct Settings;
+class Browser;
 class PreferenceStore;
 class Scheduler;
 class Reachability;
@@ -23,6 +24,7 @@ struct AppContext {
     PreferenceStore& preferences;
     Scheduler& scheduler;
     Reachability& reachability;
+    Browser& browser;
     QString appVersion;
 
     // The state holders, in the order they are created.

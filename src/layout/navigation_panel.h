@@ -1,21 +1,24 @@
 #pragma once
-// The side panel's navigation: the application's round icon in its band, then an entry for the
-// library, the practice screen and help. The score and admin screens have no entry.
+// The navigation panel of the side panel, top to bottom: Nav (icon and entries), the update
+// panel in the remaining height, and a separator line.
+#include <QList>
 #include <QWidget>
 
 namespace quorvel {
 
-class NavigationProvider;
+class Nav;
 class NavigationItem;
+class NavigationProvider;
 
-class NavigationPanel final : public QWidget {
+class Navigation final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int width = 240;
-
-    NavigationPanel(NavigationProvider& navigation, QWidget* parent = nullptr);
+    Navigation(NavigationProvider& navigation, bool tablet, QWidget* parent = nullptr);
 
     QList<NavigationItem*> items() const;
+
+private:
+    Nav* _nav;
 };
 
 } // namespace quorvel

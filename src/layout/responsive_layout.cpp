@@ -1,43 +1,78 @@
 #include "layout/responsive_layout.h"
 
 #include "components/app_context.h"
-#include "layout/navigation_panel.h"
+#include "components/icon_button.h"
+#include "components/library/find_score_dialog.h"
+#include "components/message_bar.h"
+#include "layout/footer.h"
+#include "layout/refresh_button.h"
 #include "layout/screen_stack.h"
+#include "layout/side_panel.h"
 #include "layout/status_bar.h"
+#include "layout/tablet_drawer.h"
 #include "layout/tablet_tab_bar.h"
 #include "layout/title_bar.h"
+#include "providers/navigation_provider.h"
 #include "providers/theme_provider.h"
+#include "theme/app_colors.h"
 #include "theme/constants.h"
+#include "theme/fonts.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace quorvel {
+
+namespace {
+
+constexpr int refreshMargin = 24;
+constexpr int footerRight = 48;
+constexpr int footerBottom = 64;
+
+QString backgroundPath(bool dark, bool tablet)
+{
+    return QStringLiteral(":/assets/images/bg-%1-%2.png")
+        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"), tablet ? QStringLiteral("tablet") : QStringLiteral("desktop"));
+}
+
+} // namespace
 
 ResponsiveLayout::ResponsiveLayout(AppContext& context, const QList<QWidget*>& screens, QWidget* parent)
     : QWidget(parent)
     , _context(context)
     , _titleBar(new TitleBar(context, this))
-    , _tabBar(new TabletTabBar(context.navigation, this))
-    , _sidePanel(new QWidget(this))
-    , _navigationPanel(new NavigationPanel(context.navigation, _sidePanel))
+    , _tabletBar(new QWidget(this))
+    , _menu(new IconButton(context.theme, Icons::menu, QStringLiteral("Open menu"), _tabletBar))
+    , _tabBar(new TabletTabBar(context.navigation, context.theme, _tabletBar))
+    , _sidePanel(new SidePanel(context, false, this))
     , _screens(new ScreenStack(context.navigation, screens, this))
     , _statusBar(new StatusBar(context, this))
+    , _refresh(new RefreshButton(context, this))
+    , _footer(new Footer(context, this))
+    , _drawer(new TabletDrawer(context, *this))
+    , _messages(new MessageBar(context.theme, context.scheduler, *this))
+    , _findShortcut(new QShortcut(QKeySequence(Qt::Key_F), this))
 {
     setObjectName(QStringLiteral("responsiveLayout"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#responsiveLayout { background: %1; }")
-                      .arg(cssColor(context.theme.themeData().background)));
+    const bool dark = context.theme.isDarkMode();
+    _desktopBackground = QPixmap(backgroundPath(dark, false));
+    _tabletBackground = QPixmap(backgroundPath(dark, true));
 
-    _sidePanel->setObjectName(QStringLiteral("sidePanel"));
-    _sidePanel->setAttribute(Qt::WA_StyledBackground);
-    _sidePanel->setFixedWidth(NavigationPanel::width);
-    _sidePanel->setStyleSheet(QStringLiteral("#sidePanel { background: %1; }")
-                                  .arg(cssColor(context.theme.themeData().surface)));
-    auto* sideLayout = new QVBoxLayout(_sidePanel);
-    sideLayout->setContentsMargins(0, 0, 0, 0);
-    sideLayout->addWidget(_navigationPanel);
+    _tabletBar->setObjectName(QStringLiteral("tabletBar"));
+    _tabletBar->setFixedHeight(TabletTabBar::height);
+    _tabletBar->setAttribute(Qt::WA_StyledBackground);
+    _tabletBar->setStyleSheet(QStringLiteral("#tabletBar { background: %1; }")
+                                  .arg(cssColor(withAlpha(context.theme.themeData().surface, 0.9))));
+    _menu->setObjectName(QStringLiteral("menuButton"));
+    auto* tabletBarLayout = new QHBoxLayout(_tabletBar);
+    tabletBarLayout->setContentsMargins(4, 0, 0, 0);
+    tabletBarLayout->setSpacing(4);
+    tabletBarLayout->addWidget(_menu);
+    tabletBarLayout->addWidget(_tabBar, 1);
+    connect(_menu, &QAbstractButton::clicked, _drawer, &TabletDrawer::open);
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
@@ -49,11 +84,37 @@ ResponsiveLayout::ResponsiveLayout(AppContext& context, const QList<QWidget*>& s
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(_titleBar);
-    layout->addWidget(_tabBar);
+    layout->addWidget(_tabletBar);
     layout->addLayout(body, 1);
     layout->addWidget(_statusBar);
 
+    // F opens the find-score dialog anywhere in the desktop layout, but not in dialogs (other
+    // windows) and not while a text field takes the letter as typing.
+    _findShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    _findShortcut->setAutoRepeat(false);
+    connect(_findShortcut, &QShortcut::activated, this, &ResponsiveLayout::openFindScoreDialog);
+
+    connect(&context.navigation, &NavigationProvider::changed, this, &ResponsiveLayout::_updateFloating);
     _applyWidth(width());
+}
+
+FindScoreDialog* ResponsiveLayout::findScoreDialog() const
+{
+    // A closed dialog lingers until its deletion comes round; only a shown one counts.
+    for (FindScoreDialog* dialog : window()->findChildren<FindScoreDialog*>(Qt::FindDirectChildrenOnly)) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+void ResponsiveLayout::openFindScoreDialog()
+{
+    if (findScoreDialog())
+        return;
+    auto* dialog = new FindScoreDialog(_context, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void ResponsiveLayout::resizeEvent(QResizeEvent* event)
@@ -68,8 +129,51 @@ void ResponsiveLayout::_applyWidth(int width)
     _titleBar->setVisible(!_tablet);
     _sidePanel->setVisible(!_tablet);
     _statusBar->setVisible(!_tablet);
-    _tabBar->setVisible(_tablet);
+    _tabletBar->setVisible(_tablet);
     _screens->setTabletMargins(_tablet);
+    _findShortcut->setEnabled(!_tablet);
+    if (!_tablet)
+        _drawer->close();
+    _updateFloating();
+}
+
+void ResponsiveLayout::_updateFloating()
+{
+    const int screen = _context.navigation.currentIndex();
+    _refresh->setVisible(!_tablet && screen == NavigationProvider::library);
+    _footer->setVisible(_tablet && screen == NavigationProvider::practice);
+    // Both float over the screen area, above everything but the drawer and the message bar.
+    const QRect area = _screens->geometry().isValid() ? _screens->geometry() : rect();
+    _refresh->move(area.right() - refreshMargin - RefreshButton::diameter,
+                   area.bottom() - refreshMargin - RefreshButton::diameter);
+    const QSize footer = _footer->sizeHint();
+    _footer->setGeometry(width() - footerRight - footer.width(), height() - footerBottom - footer.height(), footer.width(),
+                         footer.height());
+    _refresh->raise();
+    _footer->raise();
+    _drawer->raise();
+    _messages->raise();
+}
+
+void ResponsiveLayout::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.fillRect(rect(), _context.theme.themeData().background);
+    if (!_tablet) {
+        // Stretched to the whole window.
+        painter.drawPixmap(rect(), _desktopBackground);
+        return;
+    }
+    // Below the bar, covering the area: scaled to fill it and cut at the sides or the bottom.
+    const QRect area(0, TabletTabBar::height, width(), height() - TabletTabBar::height);
+    if (_tabletBackground.isNull() || area.isEmpty())
+        return;
+    const QSizeF source = _tabletBackground.size();
+    const qreal scale = std::max(area.width() / source.width(), area.height() / source.height());
+    const QSizeF cut(area.width() / scale, area.height() / scale);
+    const QRectF from((source.width() - cut.width()) / 2.0, 0, cut.width(), cut.height());
+    painter.drawPixmap(QRectF(area), _tabletBackground, from);
 }
 
 } // namespace quorvel

@@ -22,7 +22,6 @@ ScreenStack::ScreenStack(NavigationProvider& navigation, const QList<QWidget*>& 
         // The margins live on a holder inside the scrolling area, so that they scroll with
         // the screen instead of clipping it.
         auto* holder = new QWidget;
-        holder->setAutoFillBackground(false);
         auto* margins = new QVBoxLayout(holder);
         margins->addWidget(screen);
         auto* scroll = new QScrollArea(this);
@@ -30,6 +29,9 @@ ScreenStack::ScreenStack(NavigationProvider& navigation, const QList<QWidget*>& 
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidget(holder);
+        // Transparent all the way down, so that the layout's background picture shows
+        // (setWidget() turns the holder's background filling on).
+        holder->setAutoFillBackground(false);
         scroll->viewport()->setAutoFillBackground(false);
         _margins << margins;
         addWidget(scroll);

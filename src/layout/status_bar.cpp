@@ -1,31 +1,38 @@
 #include "layout/status_bar.h"
 
 #include "components/app_context.h"
+#include "components/fading_label.h"
+#include "layout/playback_status.h"
+#include "layout/status_texts.h"
 #include "providers/app_connection.h"
+#include "providers/navigation_provider.h"
+#include "providers/score_provider.h"
 #include "providers/theme_provider.h"
-#include "theme/constants.h"
+#include "theme/fonts.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QPainter>
 
 namespace quorvel {
 
 namespace {
 
-QLabel* item(QWidget* parent)
+FadingLabel* item(QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new FadingLabel(QString(), parent);
     label->setObjectName(QStringLiteral("statusItem"));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(false);
+    label->setFont(textFont(12));
+    label->setColor(Qt::white);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     return label;
 }
 
-QFrame* separator(QWidget* parent)
+QWidget* separator(QWidget* parent)
 {
-    auto* line = new QFrame(parent);
+    auto* line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("statusSeparator"));
     line->setFixedSize(1, 16);
+    line->setAttribute(Qt::WA_StyledBackground);
     line->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 77);"));
     return line;
 }
@@ -37,10 +44,9 @@ StatusBar::StatusBar(AppContext& context, QWidget* parent)
     , _context(context)
     , _version(item(this))
     , _status(item(this))
-    , _score(item(this))
+    , _items(new QHBoxLayout)
 {
     setObjectName(QStringLiteral("statusBar"));
-    setAttribute(Qt::WA_StyledBackground);
     setFixedHeight(height);
     auto* first = new QWidget(this);
     first->setFixedWidth(230);
@@ -48,35 +54,77 @@ StatusBar::StatusBar(AppContext& context, QWidget* parent)
     firstLayout->setContentsMargins(0, 0, 0, 0);
     firstLayout->setSpacing(12);
     firstLayout->addWidget(_version);
-    firstLayout->addWidget(_status);
-    firstLayout->addStretch(1);
+    firstLayout->addWidget(_status, 1);
     firstLayout->addWidget(separator(first));
 
+    _items->setContentsMargins(0, 0, 0, 0);
+    _items->setSpacing(12);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(18, 0, 18, 0);
     layout->setSpacing(12);
     layout->addWidget(first);
-    layout->addWidget(_score);
-    layout->addStretch(1);
+    layout->addLayout(_items, 1);
 
     connect(&_context.connection, &AppConnection::changed, this, &StatusBar::_update);
-    connect(&_context.theme, &ThemeProvider::changed, this, &StatusBar::_update);
+    connect(&_context.theme, &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
+    connect(&_context.navigation, &NavigationProvider::changed, this, &StatusBar::_update);
+    connect(&_context.score, &ScoreProvider::changed, this, &StatusBar::_update);
+    watchPlayback(_context.playlist, this, [this] { _update(); });
     _update();
 }
 
 QStringList StatusBar::itemTexts() const
 {
-    return { _version->text(), _status->text(), _score->text() };
+    QStringList texts { _version->text(), _status->text() };
+    for (const FadingLabel* label : _labels)
+        texts << label->text();
+    return texts;
 }
 
 void StatusBar::_update()
 {
-    const ThemeData& theme = _context.theme.themeData();
-    setStyleSheet(QStringLiteral("#statusBar { background: %1; } #statusItem { color: white; font-size: 12px; }")
-                      .arg(cssColor(theme.surface)));
     _version->setText(QStringLiteral("Quorvel v.") + _context.appVersion);
     _status->setText(QStringLiteral("App status: ") + _context.connection.statusName());
-    _score->setText(QStringLiteral("Current score: Not selected"));
+    const ScoreProvider& score = _context.score;
+    QStringList texts { currentScoreText(score.currentScore()) };
+    const int screen = _context.navigation.currentIndex();
+    if (screen == NavigationProvider::score)
+        texts << currentSectionText(score.currentMovement(), score.currentSection());
+    if (screen == NavigationProvider::practice) {
+        const PlaybackStatus playback = readPlaybackStatus(_context.playlist);
+        if (playback.hasCurrentMovement)
+            texts << practiceItems(playback, score.allSections());
+    }
+    _setItems(texts);
+}
+
+void StatusBar::_setItems(const QStringList& texts)
+{
+    // The widgets are kept while the number of items stays; only their texts change.
+    while (_labels.size() > texts.size()) {
+        delete _labels.takeLast();
+        delete _separators.takeLast();
+    }
+    while (_labels.size() < texts.size()) {
+        if (!_labels.isEmpty()) {
+            _separators << separator(this);
+            _items->addWidget(_separators.last());
+        } else {
+            _separators << nullptr;
+        }
+        _labels << item(this);
+        _items->addWidget(_labels.last(), _labels.size() == texts.size() ? 1 : 0);
+    }
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        _labels[i]->setText(texts[i]);
+        _items->setStretchFactor(_labels[i], i + 1 == texts.size() ? 1 : 0);
+    }
+}
+
+void StatusBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), _context.theme.themeData().surface);
 }
 
 } // namespace quorvel

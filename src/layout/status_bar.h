@@ -1,13 +1,18 @@
 #pragma once
-// The line along the bottom of the desktop layout: the program's version, the connection
-// status and the current score, as white single-line items between thin separators.
+// The line along the bottom of the desktop layout, 30 high on the surface colour: the
+// program's version and the connection status (230 wide, 18 from the left edge), the current
+// score, on the score screen the current section, and on the practice screen the playing
+// section's tempo and the engine's message, volume and layers. Items are white single lines
+// that fade out when too long, between thin separators.
+#include <QList>
 #include <QWidget>
 
-class QLabel;
+class QHBoxLayout;
 
 namespace quorvel {
 
 struct AppContext;
+class FadingLabel;
 
 class StatusBar final : public QWidget {
     Q_OBJECT
@@ -19,13 +24,19 @@ public:
     // The texts of the items from left to right, as shown.
     QStringList itemTexts() const;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void _update();
+    void _setItems(const QStringList& texts);
 
     AppContext& _context;
-    QLabel* _version;
-    QLabel* _status;
-    QLabel* _score;
+    FadingLabel* _version;
+    FadingLabel* _status;
+    QHBoxLayout* _items;
+    QList<FadingLabel*> _labels;
+    QList<QWidget*> _separators;
 };
 
 } // namespace quorvel

@@ -88,14 +88,15 @@ QCoro::Task<std::optional<Score>> ScoreProvider::getScore(QString id)
     }
     const quint64 generation = ++_scoreGeneration;
     _movementIndex = 0;
-    _isLoading = true;
+    // Told, so that the library card of this score can show that it is opening.
+    _setIsLoading(true);
     const Result<std::optional<InitScore>> document = co_await _storage.readScoreData(id);
     if (_stale(alive, generation))
         co_return std::nullopt;
     if (!document) {
         qCWarning(lcScore).noquote() << "score" << id << "could not be read:" << document.error();
     } else if (!document->has_value()) {
-        _isLoading = false;
+        _setIsLoading(false);
         co_return std::nullopt;
     } else if (Result<Score> score = setupScore(**document, _storage.addresses()); !score) {
         qCWarning(lcScore).noquote() << "score" << id << "could not be set up:" << score.error();
@@ -106,7 +107,7 @@ QCoro::Task<std::optional<Score>> ScoreProvider::getScore(QString id)
             co_return std::nullopt;
         startDetached(setMovementIndex(_movementIndex), QStringLiteral("opening the movement of ") + id);
     }
-    _isLoading = false;
+    _setIsLoading(false);
     co_return std::optional<Score>(_currentScore); // a copy: the holder keeps its score
 }
 
@@ -281,6 +282,14 @@ QCoro::Task<void> ScoreProvider::_saveOne(std::shared_ptr<Download> download, QS
     // A finished download leaves no progress showing.
     if (_progressDownload == 1.0)
         setProgressDownload(0.0);
+}
+
+void ScoreProvider::_setIsLoading(bool loading)
+{
+    if (loading == _isLoading)
+        return;
+    _isLoading = loading;
+    emit changed();
 }
 
 void ScoreProvider::setCurrentTempo(int tempo)

@@ -80,6 +80,7 @@ private:
     QCoro::Task<void> _saveOne(std::shared_ptr<Download> download, QString address);
     QCoro::Task<void> _checkRevision(QString id);
     bool _stale(const std::shared_ptr<bool>& alive, quint64 generation) const;
+    void _setIsLoading(bool loading);
     std::optional<qsizetype> _movementPosition(const QString& movementKey) const;
 
     PersistentDataController& _storage;

@@ -1,15 +1,41 @@
 #pragma once
-// The library screen; for now its placeholder, titled like its navigation entry.
-#include "components/placeholder_screen.h"
+// The library screen, the first screen of the program: while the library is fetched it shows
+// its loading view, then cross-fades in 200 ms to the library view (banner, search, composer
+// grid, recent lists). It keeps nothing but what its widgets hold.
+#include <QWidget>
 
 namespace quorvel {
 
 struct AppContext;
+class CrossFade;
+class LibraryLoadingView;
+class LibraryView;
 
-class LibraryScreen final : public PlaceholderScreen {
+class LibraryScreen final : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int fadeMs = 200;
+
     explicit LibraryScreen(AppContext& context, QWidget* parent = nullptr);
+
+    LibraryView* libraryView() const { return _view; }
+    LibraryLoadingView* loadingView() const { return _loading; }
+    CrossFade* crossFade() const { return _fade; }
+    bool isShowingLibrary() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void _update();
+    void _followWindow();
+
+    AppContext& _context;
+    LibraryLoadingView* _loading;
+    LibraryView* _view;
+    CrossFade* _fade;
+    QWidget* _watchedWindow = nullptr;
 };
 
 } // namespace quorvel

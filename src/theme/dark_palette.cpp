@@ -1,5 +1,6 @@
 #include "theme/dark_palette.h"
 
+#include "theme/app_colors.h"
 #include "theme/constants.h"
 
 #include <QApplication>
@@ -39,9 +40,19 @@ QPalette paletteFor(const ThemeData& theme)
 
 QString styleSheetFor(const ThemeData& theme)
 {
+    // Scroll bars are thin handles without arrows that do not hide the background.
     return QStringLiteral("QToolTip { color: %1; background: %2; border: none; padding: 4px; }"
-                          " QScrollArea { background: transparent; border: none; }")
-        .arg(cssColor(theme.onSurface), cssColor(theme.secondary));
+                          " QScrollArea { background: transparent; border: none; }"
+                          " QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
+                          " QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }"
+                          " QScrollBar::handle { background: %3; border-radius: 3px; }"
+                          " QScrollBar::handle:vertical { min-height: 32px; }"
+                          " QScrollBar::handle:horizontal { min-width: 32px; }"
+                          " QScrollBar::handle:hover { background: %4; }"
+                          " QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+                          " QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+        .arg(cssColor(theme.onSurface), cssColor(theme.secondary), cssColor(withAlpha(theme.onSurface, 0.22)),
+             cssColor(withAlpha(theme.onSurface, 0.4)));
 }
 
 void applyTheme(QApplication& application, const ThemeData& theme)

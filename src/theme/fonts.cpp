@@ -49,4 +49,14 @@ QFont iconFont(int pixelSize)
     return font;
 }
 
+QFont textFont(int pixelSize, QFont::Weight weight, qreal letterSpacing)
+{
+    QFont font(textFontFamily);
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    if (letterSpacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return font;
+}
+
 } // namespace quorvel

@@ -28,6 +28,10 @@ LoadedFonts loadFonts();
 // The icon font at the given pixel size.
 QFont iconFont(int pixelSize);
 
+// Roboto at a pixel size (sizes in this program are logical pixels, as the designs give them),
+// with an optional weight and extra letter spacing in pixels.
+QFont textFont(int pixelSize, QFont::Weight weight = QFont::Normal, qreal letterSpacing = 0);
+
 // The text that draws one icon (a code point of the icon font).
 inline QString iconText(char16_t codePoint)
 {
@@ -42,6 +46,13 @@ inline constexpr char16_t refresh = u'\ue5d5';
 inline constexpr char16_t payment = u'\ue8a1';
 inline constexpr char16_t bugReport = u'\ue868';
 inline constexpr char16_t libraryMusic = u'\ue030';
+inline constexpr char16_t piano = u'\ue521';
+inline constexpr char16_t search = u'\ue8b6';
+inline constexpr char16_t searchOff = u'\uea76';
+inline constexpr char16_t close = u'\ue5cd';
+inline constexpr char16_t checkCircle = u'\ue86c';
+inline constexpr char16_t arrowBack = u'\ue5c4';
+inline constexpr char16_t help = u'\ue887';
 } // namespace Icons
 
 } // namespace quorvel

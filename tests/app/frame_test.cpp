@@ -11,6 +11,7 @@
 #include "platform/reachability.h"
 #include "platform/virtual_scheduler.h"
 #include "providers/navigation_provider.h"
+#include "screens/library_screen.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -44,18 +45,22 @@ protected:
             .preferencesFile = dir.filePath(QStringLiteral("preferences.ini")),
             .reachability = std::move(reachability),
             .scheduler = std::make_unique<VirtualScheduler>(),
+            .browser = {},
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
         app->window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&app->window()));
     }
 
-    // The text of the placeholder label of the screen shown, if it is visible.
+    // The name of the screen shown, if it is visible: the library screen's navigation label,
+    // or the text of a placeholder screen's label.
     QString shownScreenLabel() const
     {
         QWidget* screen = app->layout().screenStack().currentScreen();
         if (!screen || !screen->isVisible())
             return {};
+        if (qobject_cast<LibraryScreen*>(screen))
+            return app->context().navigation.screens().at(NavigationProvider::library).label;
         auto* label = screen->findChild<QLabel*>(QStringLiteral("placeholderLabel"));
         return label && label->isVisible() ? label->text() : QString();
     }

@@ -9,5 +9,6 @@ int checkScore(const QStringList& args);
 int setupScore(const QStringList& args);
 int play(const QStringList& args);
 int renderRun(const QStringList& args);
+int gallery(const QStringList& args);
 
 } // namespace quorvel::tool

@@ -1,16 +1,19 @@
 #include "commands.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTextStream>
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
 struct Command {
     std::function<int(const QStringList&)> run;
     const char* usage;
+    // Commands that draw widgets need a QApplication on a (possibly offscreen) platform.
+    bool widgets = false;
 };
 
 const std::map<QString, Command>& commands()
@@ -20,7 +23,8 @@ const std::map<QString, Command>& commands()
         { "setup-score", { quorvel::tool::setupScore, "setup-score FILE --storage-base B --image-base C" } },
         { "play", { quorvel::tool::play, "play FILE..." } },
         { "render-run", { quorvel::tool::renderRun,
-                          "render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome]" } },
+                          "render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers] [--tempo N]" } },
+        { "gallery", { quorvel::tool::gallery, "gallery --out DIR [--size WxH] [--data DIR] [--only NAME]", true } },
     };
     return table;
 }
@@ -38,12 +42,20 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty())
+    const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const auto found = commands().find(name);
+    if (found == commands().end()) {
+        QCoreApplication app(argc, argv);
         return usage();
-    const auto found = commands().find(args.takeFirst());
-    if (found == commands().end())
-        return usage();
-    return found->second.run(args);
+    }
+    std::unique_ptr<QCoreApplication> app;
+    if (found->second.widgets) {
+        // Pictures are drawn without a display unless the caller chose a platform.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    return found->second.run(app->arguments().mid(2));
 }

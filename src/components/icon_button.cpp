@@ -1,0 +1,134 @@
+#include "components/icon_button.h"
+
+#include "providers/theme_provider.h"
+#include "theme/app_colors.h"
+#include "theme/fonts.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace quorvel {
+
+IconButton::IconButton(const ThemeProvider& theme, char16_t icon, const QString& tooltip, QWidget* parent)
+    : QAbstractButton(parent)
+    , _theme(theme)
+    , _icon(icon)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setToolTipText(tooltip);
+    connect(&theme, &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
+}
+
+void IconButton::setIcon(char16_t icon)
+{
+    _icon = icon;
+    update();
+}
+
+void IconButton::setIconSize(int pixels)
+{
+    _iconSize = pixels;
+    updateGeometry();
+    update();
+}
+
+void IconButton::setIconColor(const QColor& color)
+{
+    _iconColor = color;
+    update();
+}
+
+void IconButton::setHoverColor(const QColor& color)
+{
+    _hoverColor = color;
+    update();
+}
+
+void IconButton::setFaceColor(const QColor& color)
+{
+    _faceColor = color;
+    update();
+}
+
+void IconButton::setToolTipText(const QString& tooltip)
+{
+    const bool nameFollowsTooltip = accessibleName().isEmpty() || accessibleName() == toolTip();
+    setToolTip(tooltip);
+    if (nameFollowsTooltip)
+        setAccessibleName(tooltip);
+}
+
+QSize IconButton::sizeHint() const
+{
+    return { _iconSize + 16, _iconSize + 16 };
+}
+
+void IconButton::enterEvent(QEnterEvent* event)
+{
+    _hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void IconButton::leaveEvent(QEvent* event)
+{
+    _hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void IconButton::focusInEvent(QFocusEvent* event)
+{
+    _focusRing.focusIn(event);
+    QAbstractButton::focusInEvent(event);
+}
+
+void IconButton::focusOutEvent(QFocusEvent* event)
+{
+    _focusRing.focusOut();
+    QAbstractButton::focusOutEvent(event);
+}
+
+void IconButton::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses a focused button as Space does, as a keyboard user expects.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void IconButton::paintEvent(QPaintEvent*)
+{
+    const ThemeData& theme = _theme.themeData();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(width(), height());
+    const QRectF face((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+    painter.setPen(Qt::NoPen);
+    if (_faceColor.isValid()) {
+        painter.setBrush(_faceColor);
+        painter.drawEllipse(face.adjusted(1, 1, -1, -1));
+    }
+    if (isEnabled() && (_hovered || isDown())) {
+        painter.setBrush(withAlpha(theme.onSurface, isDown() ? 0.16 : 0.08));
+        painter.drawEllipse(face.adjusted(1, 1, -1, -1));
+    }
+    if (_focusRing.shown(hasFocus())) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(withAlpha(theme.onSurface, 0.6), 1.5));
+        painter.drawEllipse(face.adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+    QColor ink = _iconColor.isValid() ? _iconColor : theme.onSurface;
+    if (_hovered && _hoverColor.isValid())
+        ink = _hoverColor;
+    if (!isEnabled())
+        ink = withAlpha(ink, 0.38);
+    painter.setPen(ink);
+    painter.setFont(iconFont(_iconSize));
+    painter.drawText(face, Qt::AlignCenter, iconText(_icon));
+}
+
+} // namespace quorvel

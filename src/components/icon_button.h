@@ -1,0 +1,54 @@
+#pragma once
+// A round button that shows one glyph of the Material icon font, with a tooltip. The glyph is
+// painted, never set as the button's text, so assistive technology hears the tooltip (or the
+// label given with setAccessibleName) instead of a private-use character.
+#include "components/focus_ring.h"
+
+#include <QAbstractButton>
+#include <QColor>
+
+namespace quorvel {
+
+class ThemeProvider;
+
+class IconButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    IconButton(const ThemeProvider& theme, char16_t icon, const QString& tooltip, QWidget* parent = nullptr);
+
+    char16_t icon() const { return _icon; }
+    void setIcon(char16_t icon);
+    // Pixel size of the glyph (24 by default); the button is 16 pixels larger.
+    void setIconSize(int pixels);
+    // The glyph's colour; the theme's text colour when not set.
+    void setIconColor(const QColor& color);
+    // The glyph's colour while hovered; the icon colour when not set.
+    void setHoverColor(const QColor& color);
+    // Fills the round face, for buttons that float over content.
+    void setFaceColor(const QColor& color);
+    // Also sets the accessible name, unless one was given on its own.
+    void setToolTipText(const QString& tooltip);
+
+    bool isHovered() const { return _hovered; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    const ThemeProvider& _theme;
+    char16_t _icon;
+    int _iconSize = 24;
+    QColor _iconColor;
+    QColor _hoverColor;
+    QColor _faceColor;
+    bool _hovered = false;
+    FocusRing _focusRing;
+};
+
+} // namespace quorvel

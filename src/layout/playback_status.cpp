@@ -1,0 +1,35 @@
+// The only file of the shell that reads the playback holder.
+#include "layout/playback_status.h"
+
+#include "providers/playlist/playlist_provider.h"
+
+namespace quorvel {
+
+PlaybackStatus readPlaybackStatus(const PlaylistProvider& playback)
+{
+    const Playlist& playlist = playback.playlist();
+    const StemMixer& mixer = playback.mixer();
+    PlaybackStatus status;
+    status.performanceMode = playlist.performanceMode();
+    status.playlistEmpty = playlist.sections().isEmpty();
+    status.sectionState = playlist.currentSectionState();
+    status.hasCurrentMovement = playlist.current().movementKey.has_value();
+    if (const Section* section = playlist.currentSection())
+        status.currentSection = PlaybackStatus::SectionInfo { section->key, section->defaultTempo, section->userTempo };
+    status.isSessionLoading = playback.isSessionLoading();
+    status.isFetchingFiles = playback.sources().isLoadingFiles();
+    status.layersEnabled = mixer.layersEnabled();
+    status.isLoadingLayers = mixer.isLoadingLayers();
+    status.message = playback.status().message();
+    status.playerVolume = mixer.mainPlayerVolume();
+    for (const Layer& layer : mixer.globalLayerPlayerPool().layers)
+        status.layers.append({ layer.layerName, layer.volume });
+    return status;
+}
+
+QMetaObject::Connection watchPlayback(PlaylistProvider& playback, QObject* receiver, std::function<void()> onChange)
+{
+    return QObject::connect(&playback, &PlaylistProvider::changed, receiver, std::move(onChange));
+}
+
+} // namespace quorvel

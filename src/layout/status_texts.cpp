@@ -1,0 +1,75 @@
+#include "layout/status_texts.h"
+
+#include "models/movement.h"
+#include "models/score.h"
+
+namespace quorvel {
+
+namespace {
+
+QString twoDecimals(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+} // namespace
+
+QString currentScoreText(const std::optional<Score>& score)
+{
+    if (!score)
+        return QStringLiteral("Current score: Not selected");
+    return QStringLiteral("Current score: ") + score->shortTitle + QStringLiteral(" - ") + score->composer;
+}
+
+QString currentSectionText(const Movement* movement, const std::optional<Section>& section)
+{
+    if (!section || section->name.isEmpty())
+        return QStringLiteral("Current section: Not selected");
+    QString text = QStringLiteral("Current section: ") + (movement ? movement->title : QString()) + QStringLiteral(" / ")
+        + section->name;
+    if (section->updateRequired.has_value())
+        text += QLatin1Char('*');
+    return text;
+}
+
+bool tempoChangedMark(const QList<Section>& scoreSections, const PlaybackStatus::SectionInfo& playing)
+{
+    const auto found = std::find_if(scoreSections.cbegin(), scoreSections.cend(),
+                                    [&](const Section& section) { return section.key == playing.key; });
+    if (found == scoreSections.cend())
+        return false;
+    if (found->userTempo.has_value() && found->userTempo != playing.userTempo)
+        return true;
+    return playing.userTempo.has_value() && *playing.userTempo != found->defaultTempo;
+}
+
+QStringList practiceItems(const PlaybackStatus& playback, const QList<Section>& scoreSections)
+{
+    QStringList items;
+    if (!playback.currentSection || playback.isSessionLoading) {
+        items << QStringLiteral("Not selected");
+    } else {
+        const PlaybackStatus::SectionInfo& section = *playback.currentSection;
+        QString tempo = QStringLiteral("Default tempo: ") + QString::number(section.defaultTempo) + QLatin1Char(' ');
+        if (section.userTempo) {
+            tempo += QStringLiteral("| User tempo: ") + QString::number(*section.userTempo);
+            if (tempoChangedMark(scoreSections, section))
+                tempo += QLatin1Char('*');
+        }
+        items << tempo;
+    }
+    QString engine = playback.message;
+    if (!playback.isSessionLoading) {
+        engine += QStringLiteral("|  Player volume: ") + twoDecimals(playback.playerVolume);
+        if (!playback.layersEnabled) {
+            engine += QStringLiteral("|  Layers disabled");
+        } else if (!playback.isLoadingLayers) {
+            for (const PlaybackStatus::LayerLevel& layer : playback.layers)
+                engine += QStringLiteral("  ") + layer.name + QLatin1Char(':') + twoDecimals(layer.volume);
+        }
+    }
+    items << engine;
+    return items;
+}
+
+} // namespace quorvel

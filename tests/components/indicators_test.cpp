@@ -1,0 +1,120 @@
+// The progress ring and line, the file loading indicator, the cross-fade, the separator and
+// the decorative mark.
+#include "components/accessibility.h"
+#include "components/cross_fade.h"
+#include "components/library/score_progress_indicator.h"
+#include "components/loading_files.h"
+#include "components/progress_line.h"
+#include "components/progress_ring.h"
+#include "components/separator_line.h"
+#include "providers/theme_provider.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+TEST(IndicatorsTest, RingAndLineAreDeterminateOrRunning)
+{
+    ThemeProvider theme;
+    ProgressRing ring(theme);
+    EXPECT_TRUE(ring.isSpinning());
+    ring.setValue(1.4);
+    EXPECT_FALSE(ring.isSpinning());
+    EXPECT_EQ(ring.value(), 1.0);
+    ring.setDiameter(40);
+    EXPECT_EQ(ring.size(), QSize(40, 40));
+
+    ProgressLine line(theme);
+    EXPECT_FALSE(line.isRunning());
+    line.setValue(std::nullopt);
+    EXPECT_TRUE(line.isRunning());
+    line.setValue(-0.2);
+    EXPECT_EQ(line.value(), 0.0);
+    line.setThickness(4);
+    EXPECT_EQ(line.height(), 4);
+}
+
+TEST(IndicatorsTest, ScoreProgressFillsToTheCompletePercentage)
+{
+    ThemeProvider theme;
+    struct Case {
+        int complete;
+        double fraction;
+    };
+    for (const Case& c : { Case { 99, 0.99 }, Case { 40, 0.40 }, Case { 0, 0.0 }, Case { 130, 1.0 }, Case { -5, 0.0 } }) {
+        ScoreProgressIndicator indicator(theme, c.complete);
+        EXPECT_NEAR(indicator.fraction(), c.fraction, 1e-9) << c.complete;
+        EXPECT_EQ(indicator.height(), 2);
+    }
+}
+
+TEST(IndicatorsTest, LoadingFilesShowsTheStageAndTheLoadedShare)
+{
+    ThemeProvider theme;
+    LoadingFiles loading(theme);
+    struct Case {
+        bool fetching;
+        int loaded, total;
+        const char* text;
+        double fraction;
+    };
+    const Case cases[] = {
+        { true, 0, 10, "getting files ready...", 0.0 },
+        { false, 3, 12, "loading files...", 0.25 },
+        { false, 5, 0, "loading files...", 0.0 },   // no total: the line stays empty
+        { false, 9, 4, "loading files...", 1.0 },
+    };
+    for (const Case& c : cases) {
+        loading.setProgress(c.fetching, c.loaded, c.total);
+        EXPECT_EQ(loading.text(), c.text);
+        EXPECT_NEAR(loading.fraction(), c.fraction, 1e-9) << c.loaded << "/" << c.total;
+    }
+}
+
+TEST(IndicatorsTest, CrossFadeShowsOnlyTheChosenWidgetOnceItEnds)
+{
+    QWidget host;
+    auto* first = new QLabel(QStringLiteral("first"));
+    auto* second = new QLabel(QStringLiteral("second"));
+    auto* fade = new CrossFade(first, second, 200, &host);
+    host.show();
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(second->isVisible());
+    fade->setCurrent(1);
+    EXPECT_TRUE(fade->isFading());
+    EXPECT_TRUE(first->isVisible() && second->isVisible());
+    fade->finish();
+    EXPECT_FALSE(fade->isFading());
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->graphicsEffect(), nullptr);
+}
+
+TEST(IndicatorsTest, SeparatorIsAThinRuleInItsBox)
+{
+    SeparatorLine line(32);
+    EXPECT_EQ(line.height(), 32);
+    EXPECT_EQ(line.sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+}
+
+TEST(IndicatorsTest, DecorativePicturesAreHiddenFromAssistiveTechnology)
+{
+    QWidget window;
+    auto* picture = new QWidget(&window);
+    auto* control = new QWidget(&window);
+    markDecorative(picture);
+    window.show();
+    QAccessibleInterface* hidden = QAccessible::queryAccessibleInterface(picture);
+    ASSERT_TRUE(hidden);
+    EXPECT_TRUE(hidden->state().invisible);
+    EXPECT_TRUE(hidden->text(QAccessible::Name).isEmpty());
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(control)->state().invisible);
+}
+
+} // namespace
+} // namespace quorvel

@@ -1,0 +1,101 @@
+#pragma once
+// The whole program on the offscreen platform, pointed at the local content service, with a
+// reachability the test reports, a virtual-time scheduler and a browser that only records.
+// Waits are on the holders' signals; nothing sleeps.
+#include "support/recording_browser.h"
+#include "../controllers/storage_fixture.h"
+
+#include "app/application.h"
+#include "app/main_window.h"
+#include "components/cross_fade.h"
+#include "layout/responsive_layout.h"
+#include "platform/reachability.h"
+#include "platform/virtual_scheduler.h"
+#include "providers/library_provider.h"
+#include "providers/navigation_provider.h"
+#include "providers/score_provider.h"
+#include "screens/library_screen.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+
+class ScriptedReachability final : public Reachability {
+public:
+    QCoro::Task<bool> isReachable() override { co_return status().value_or(false); }
+    void report(bool reachable) { _report(reachable); }
+};
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override { start(); }
+
+    // Starts the program; a first report (online or offline) comes before the library fetch
+    // that the library holder starts at once, as it does when the monitor is quick.
+    void start(std::optional<bool> firstReport = true, const QSize& size = { 1440, 900 })
+    {
+        auto reachability = std::make_unique<ScriptedReachability>();
+        monitor = reachability.get();
+        if (firstReport)
+            monitor->report(*firstReport);
+        auto recording = std::make_unique<RecordingBrowser>();
+        browser = recording.get();
+        Settings settings = serviceSettings(documents.path());
+        settings.donationLink = QStringLiteral("https://donate.example/quorvel");
+        settings.bugReportLink = QStringLiteral("https://chat.example/bugs");
+        app = std::make_unique<Application>(settings, Application::Options {
+            .preferencesFile = documents.filePath(QStringLiteral("preferences.ini")),
+            .reachability = std::move(reachability),
+            .scheduler = std::make_unique<VirtualScheduler>(),
+            .browser = std::move(recording),
+        });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
+        app->window().resize(size);
+        QCoreApplication::processEvents();
+    }
+
+    AppContext& context() const { return app->context(); }
+    ResponsiveLayout& layout() const { return app->layout(); }
+    LibraryScreen& libraryScreen() const { return *app->window().findChild<LibraryScreen*>(); }
+
+    // Waits for the library fetch in flight to end, then ends the cross-fade.
+    void waitForLibrary()
+    {
+        QSignalSpy changed(&context().library, &LibraryProvider::changed);
+        while (context().library.isLoading())
+            ASSERT_TRUE(changed.wait(10000)) << "the library fetch did not end";
+        finishAnimations();
+    }
+
+    void finishAnimations()
+    {
+        QCoreApplication::processEvents();
+        for (CrossFade* fade : app->window().findChildren<CrossFade*>())
+            fade->finish();
+    }
+
+    // Waits for the score screen to be shown (the end of opening a score).
+    void waitForScoreScreen()
+    {
+        QSignalSpy changed(&context().navigation, &NavigationProvider::changed);
+        while (context().navigation.currentIndex() != NavigationProvider::score)
+            ASSERT_TRUE(changed.wait(10000)) << "the score screen was not shown";
+        QCoreApplication::processEvents();
+    }
+
+    void resize(int width, int height)
+    {
+        app->window().resize(width, height);
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir documents;
+    ScriptedReachability* monitor = nullptr;
+    RecordingBrowser* browser = nullptr;
+    std::unique_ptr<Application> app;
+};
+
+} // namespace quorvel::test

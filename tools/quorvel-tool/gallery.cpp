@@ -1,0 +1,112 @@
+// quorvel-tool gallery --out DIR [--size WxH] [--data DIR] [--only NAME]: renders every named
+// state of the screens to DIR/<state>-<W>x<H>.png by driving the real program offscreen. It
+// uses the configured content service, or else starts the local one on the demo catalogue
+// (data/demo as scripts/run makes it, generated into the build folder when missing). Without
+// --size each state is drawn at 1440×900 and at 980×700.
+#include "commands.h"
+
+#include "gallery_driver.h"
+#include "gallery_states.h"
+#include "local_content_service.h"
+
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace quorvel::tool {
+
+namespace {
+
+int usageError(const QString& problem)
+{
+    QTextStream(stderr) << "gallery: " << problem
+                        << "\nusage: quorvel-tool gallery --out DIR [--size WxH] [--data DIR] [--only NAME]\n";
+    return 2;
+}
+
+} // namespace
+
+int gallery(const QStringList& arguments)
+{
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    SettingsResult loaded = loadSettings(SettingsInput { arguments });
+    if (!loaded.settings) {
+        err << loaded.error << "\n";
+        return 2;
+    }
+    QString outDir;
+    QString data;
+    QString only;
+    QList<QSize> sizes;
+    const QStringList args = loaded.remainingArguments;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (arg == u"--out" || arg == u"--size" || arg == u"--data" || arg == u"--only") {
+            if (i + 1 >= args.size())
+                return usageError(arg + QStringLiteral(" needs a value"));
+            const QString value = args.at(++i);
+            if (arg == u"--out") {
+                outDir = value;
+            } else if (arg == u"--data") {
+                data = value;
+            } else if (arg == u"--only") {
+                only = value;
+            } else {
+                const auto match = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(value);
+                if (!match.hasMatch())
+                    return usageError(QStringLiteral("--size takes WxH, e.g. 1440x900"));
+                sizes << QSize(match.captured(1).toInt(), match.captured(2).toInt());
+            }
+        } else {
+            return usageError(QStringLiteral("unexpected argument ") + arg);
+        }
+    }
+    if (outDir.isEmpty())
+        return usageError(QStringLiteral("--out is required"));
+    if (sizes.isEmpty())
+        sizes = { QSize(1440, 900), QSize(980, 700) };
+    if (!QDir().mkpath(outDir)) {
+        err << "gallery: cannot create " << outDir << "\n";
+        return 1;
+    }
+
+    Settings settings = *loaded.settings;
+    std::unique_ptr<LocalContentService> service;
+    if (settings.cmsApiBase.isEmpty()) {
+        const QString catalogue = demoCatalogue(data, QStringLiteral("gallery-demo"), err);
+        if (catalogue.isEmpty()) {
+            err << "gallery: no demo catalogue\n";
+            return 1;
+        }
+        service = std::make_unique<LocalContentService>();
+        if (!service->start(catalogue, err))
+            return 1;
+        service->configure(settings);
+    }
+
+    int written = 0;
+    for (const GalleryState& state : galleryStates()) {
+        if (!only.isEmpty() && state.name != only)
+            continue;
+        for (const QSize& size : std::as_const(sizes)) {
+            GalleryDriver driver(settings, size);
+            state.prepare(driver);
+            const QString file = QDir(outDir).filePath(
+                QStringLiteral("%1-%2x%3.png").arg(state.name).arg(size.width()).arg(size.height()));
+            if (!driver.grab().save(file, "PNG")) {
+                err << "gallery: cannot write " << file << "\n";
+                return 1;
+            }
+            out << file << "  " << state.shows << Qt::endl;
+            ++written;
+        }
+    }
+    if (written == 0)
+        return usageError(QStringLiteral("no state named ") + only);
+    return 0;
+}
+
+} // namespace quorvel::tool

@@ -1,0 +1,63 @@
+#pragma once
+// Drives the real program into the states the gallery shows: it starts the application with a
+// reachability it decides (online or offline), waits for the holders, types into the search,
+// opens dialogs, runs animations to their end and grabs the window as a picture.
+#include "app/application.h"
+#include "platform/reachability.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace quorvel::tool {
+
+// Online while the gallery says so; the service itself is real.
+class GalleryReachability final : public Reachability {
+public:
+    QCoro::Task<bool> isReachable() override;
+    void setOnline(bool online);
+
+private:
+    bool _online = true;
+};
+
+class GalleryDriver {
+public:
+    // A fresh program with its own documents and preferences, online, at `size`.
+    GalleryDriver(const Settings& settings, const QSize& size);
+    ~GalleryDriver();
+
+    Application& app() const { return *_app; }
+    AppContext& context() const { return _app->context(); }
+
+    // Switches the connection and fetches the library again, waiting for it.
+    void setOnline(bool online);
+    void reloadLibrary();
+    // Opens every score of the library once, so that they are cached for offline use.
+    void cacheLibrary();
+    // Moves the first `count` scores of the library into the recently accessed list.
+    void openedEarlier(int count);
+    // Types into the library screen's search bar (its view opens).
+    void typeSearch(const QString& text);
+    // Opens the find-score dialog with the F key and types into it.
+    void openFindDialog(const QString& text);
+
+    // Lets pending work finish and animations end, then grabs the window (and a dialog over
+    // it, where one is open).
+    QImage grab();
+
+    // Spins the event loop until `done` holds or `timeoutMs` passes; false on timeout.
+    static bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000);
+
+private:
+    void _settle();
+
+    QTemporaryDir _documents;
+    Settings _settings;
+    GalleryReachability* _reachability = nullptr;
+    std::unique_ptr<Application> _app;
+};
+
+} // namespace quorvel::tool

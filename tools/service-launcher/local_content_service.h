@@ -1,0 +1,34 @@
+#pragma once
+// The local content service (tools/content-service) on the demo catalogue, started with a token
+// of its own on a free loopback port and stopped with this object.
+#include "platform/settings.h"
+
+#include <QProcess>
+#include <QString>
+#include <QTextStream>
+
+namespace quorvel::tool {
+
+// The demo catalogue to serve: `given` when set, else data/demo as scripts/run makes it, else
+// one generated (once) with quorvel-demo into `<build>/<cacheName>`. Empty when none could be had.
+QString demoCatalogue(const QString& given, const QString& cacheName, QTextStream& err);
+
+class LocalContentService {
+public:
+    LocalContentService() = default;
+    ~LocalContentService();
+    LocalContentService(const LocalContentService&) = delete;
+    LocalContentService& operator=(const LocalContentService&) = delete;
+
+    bool start(const QString& catalogue, QTextStream& err);
+    // `settings` pointed at this service (addresses, project and token).
+    void configure(Settings& settings) const;
+    const QString& url() const { return _url; }
+
+private:
+    QProcess _process;
+    QString _url;
+    QString _token;
+};
+
+} // namespace quorvel::tool
