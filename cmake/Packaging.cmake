@@ -12,23 +12,17 @@ set(packaging_dir ${PROJECT_BINARY_DIR}/packaging)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/${QUORVEL_APP_ID}.metainfo.xml.in
                ${packaging_dir}/${QUORVEL_APP_ID}.metainfo.xml @ONLY)
 
-# The 256 × 256 icon is drawn from the SVG at build time, so that the SVG is the only source.
-set(icon_png ${packaging_dir}/${QUORVEL_APP_ID}.png)
-add_custom_command(OUTPUT ${icon_png}
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-          $<TARGET_FILE:render-icon> ${PROJECT_SOURCE_DIR}/assets/icons/quorvel.svg ${icon_png} 256
-  DEPENDS render-icon ${PROJECT_SOURCE_DIR}/assets/icons/quorvel.svg
-  COMMENT "Drawing the 256 px application icon")
-add_custom_target(quorvel_icon ALL DEPENDS ${icon_png})
-
 install(TARGETS quorvel quorvel-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvel/assets)
+# The pictures are built into the program; the sounds are read from files.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/audio DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvel/assets)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/${QUORVEL_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging_dir}/${QUORVEL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/quorvel.svg
+# The icon as quorvel-artwork draws it, at 256 px and as an SVG.
+install(FILES ${PROJECT_SOURCE_DIR}/assets/images/quorvel_icon.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${QUORVEL_APP_ID}.svg)
-install(FILES ${icon_png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/images/quorvel_icon_256.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME ${QUORVEL_APP_ID}.png)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvel)

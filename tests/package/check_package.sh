@@ -43,7 +43,7 @@ for file in "${files[@]}"; do
     *) fail "installs outside /usr: $file" ;;
   esac
   case "$file" in
-    */test_* | */quorvel-demo | */render-icon | *.a | *.h) fail "installs a build-only file: $file" ;;
+    */test_* | */quorvel-demo | */quorvel-artwork | *.a | *.h) fail "installs a build-only file: $file" ;;
   esac
 done
 
