@@ -48,7 +48,11 @@ Application::Application(Settings settings, Options options)
 {
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvel Project"));
-    QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    // The running version as the platform reports it; the update holder and the status bar read it.
+    QApplication::setApplicationVersion(options.runningVersion.isEmpty() ? QStringLiteral(QUORVEL_VERSION)
+                                                                         : options.runningVersion);
+    // Desktops match the window to its desktop entry (and so to its icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/quorvel_icon.png")));
     loadFonts();
     installAccessibilityRules();
@@ -74,7 +78,7 @@ Application::Application(Settings settings, Options options)
                                          : std::make_unique<FolderDialog>(_window.get());
     _createHolders();
     _buildFrame();
-    qCInfo(lcApp).noquote() << "started, version" << QUORVEL_VERSION << "content service"
+    qCInfo(lcApp).noquote() << "started, version" << QApplication::applicationVersion() << "content service"
                             << (_settings.cmsApiBase.isEmpty() ? QStringLiteral("not configured") : _settings.cmsApiBase);
 }
 
@@ -111,7 +115,6 @@ void Application::_createHolders()
         .scheduler = *_scheduler,
         .reachability = *_reachability,
         .browser = *_browser,
-        .appVersion = QStringLiteral(QUORVEL_VERSION),
         .theme = *_theme,
         .navigation = *_navigation,
         .connection = *_connection,

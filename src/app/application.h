@@ -5,6 +5,8 @@
 // shortcuts. main() makes one; UI tests make one with their own seams.
 #include "components/app_context.h"
 #include "platform/browser.h"
+#include "platform/file_manager.h"
+#include "platform/folder_picker.h"
 #include "platform/settings.h"
 
 #include <QString>
@@ -16,8 +18,6 @@ namespace quorvel {
 class AppConnection;
 class AppUpdateService;
 class EnginePlaybackBackend;
-class FileManager;
-class FolderPicker;
 class HttpClient;
 class LibraryProvider;
 class MainWindow;
@@ -51,6 +51,9 @@ public:
         // Replace the folder dialog and the desktop's file manager (tests record what was asked).
         std::unique_ptr<FolderPicker> folderPicker;
         std::unique_ptr<FileManager> fileManager;
+        // The version the program reports as running; the build's version when empty. The
+        // gallery shows an update offered to an older program with it.
+        QString runningVersion;
     };
 
     explicit Application(Settings settings);

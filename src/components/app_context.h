@@ -25,7 +25,6 @@ struct AppContext {
     Scheduler& scheduler;
     Reachability& reachability;
     Browser& browser;
-    QString appVersion;
 
     // The state holders, in the order they are created.
     ThemeProvider& theme;

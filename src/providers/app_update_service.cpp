@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <utility>
+
 namespace quorvel {
 
 Q_LOGGING_CATEGORY(lcUpdate, "quorvel.update")
@@ -65,9 +67,11 @@ AppUpdateService::AppUpdateService(HttpClient& http, Settings settings, FolderPi
 
 AppUpdateService::~AppUpdateService()
 {
-    // A download must not go on writing into the user's folder for a holder that is gone.
-    if (_cancelToken)
-        _cancelToken->cancel();
+    // A download must not go on writing into the user's folder for a holder that is gone; the
+    // work that resumes from the cancel finds its ticket stale and touches nothing here.
+    _lifetime.advance();
+    if (const std::shared_ptr<HttpCancel> token = std::exchange(_cancelToken, nullptr))
+        token->cancel();
 }
 
 QString AppUpdateService::getVersionNumber()
@@ -251,10 +255,9 @@ void AppUpdateService::_onProgress(qint64 received, qint64 total)
 void AppUpdateService::cancelUpdate()
 {
     _downloadProgress.reset();
-    if (_cancelToken) {
-        _cancelToken->cancel();
-        _cancelToken.reset();
-    }
+    // Held here while it cancels: the download may end, and drop its own hold, inside cancel().
+    if (const std::shared_ptr<HttpCancel> token = std::exchange(_cancelToken, nullptr))
+        token->cancel();
     _isAborted = true;
     emit changed();
 }

@@ -6,10 +6,9 @@
 #include "providers/app_update_service.h"
 
 #include "platform/app_info.h"
-#include "platform/file_manager.h"
-#include "platform/folder_picker.h"
 #include "platform/http_client.h"
 #include "support/content_service.h"
+#include "support/update_fakes.h"
 #include "support/wait.h"
 
 #include <QCoreApplication>
@@ -23,23 +22,6 @@
 
 namespace quorvel::test {
 namespace {
-
-class RecordingFileManager final : public FileManager {
-public:
-    void reveal(const QString& filePath) override { revealed.append(filePath); }
-    QStringList revealed;
-};
-
-class ScriptedFolderPicker final : public FolderPicker {
-public:
-    QCoro::Task<std::optional<QString>> pickFolder(QString) override
-    {
-        ++asked;
-        co_return answer;
-    }
-    std::optional<QString> answer;
-    int asked = 0;
-};
 
 QByteArray versionAnswer(const QByteArray& result)
 {
