@@ -15,6 +15,9 @@ struct GalleryState {
     // What the picture shows, for the list the command prints.
     QString shows;
     std::function<void(GalleryDriver&)> prepare;
+    // The version the program reports as running (the build's when empty): an older one makes
+    // the catalogue's published version an update.
+    QString runningVersion = {};
 };
 
 const QList<GalleryState>& galleryStates();
