@@ -202,14 +202,15 @@ QCoro::Task<std::optional<QString>> AppUpdateService::updateApp()
 
     _installerPath = *folder + u'/' + _installerName + installerExtension();
     const QUrl address(RemoteAddresses(_settings).installerUrl(_onlineVersion));
-    const HttpDownloadResult download = co_await _http.download(
-        address, _installerPath,
-        [this, ticket, cancelToken](qint64 received, qint64 total) {
-            // Reports that arrive after a cancel would bring the progress back.
-            if (ticket.isCurrent() && !cancelToken->isCancelled())
-                _onProgress(received, total);
-        },
-        cancelToken);
+    // Reports that arrive after a cancel would bring the progress back.
+    HttpProgress onProgress = [this, ticket, cancelToken](qint64 received, qint64 total) {
+        if (ticket.isCurrent() && !cancelToken->isCancelled())
+            _onProgress(received, total);
+    };
+    // The task is made before it is awaited: the compiler destroys temporaries of the awaited
+    // expression twice (the path's copy and the progress callback with its ticket among them).
+    QCoro::Task<HttpDownloadResult> downloading = _http.download(address, _installerPath, std::move(onProgress), cancelToken);
+    const HttpDownloadResult download = co_await std::move(downloading);
     if (!ticket.isCurrent())
         co_return std::nullopt;
     _isUpdating = false;
@@ -232,7 +233,9 @@ QCoro::Task<std::optional<QString>> AppUpdateService::updateApp()
     _state = AppState::idle;
     emit changed();
     _fileManager.reveal(_installerPath);
-    co_return _installerPath;
+    // A copy: the task's promise moves from whatever lvalue is returned, and this one is the
+    // holder's own field.
+    co_return std::optional<QString>(_installerPath);
 }
 
 void AppUpdateService::_onProgress(qint64 received, qint64 total)
