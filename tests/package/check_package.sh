@@ -57,7 +57,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 echo "depends: $depends"
 # The libraries the program links and the fonts it loads by name.
-for wanted in libqt6widgets6 libqt6network6 libqt6dbus6 libqt6svg6 libqt6keychain1 libqcoro6core0 \
+for wanted in libqt6widgets6 libqt6network6 libqt6dbus6 libqt6keychain1 libqcoro6network0 \
   libportaudio2 libmpg123-0 libsndfile1 libsoxr0 libc6 fonts-roboto-unhinted fonts-material-design-icons-iconfont; do
   grep -Eq "(^|, )$wanted( |,|$)" <<<"$depends" || fail "Depends lacks $wanted"
 done
