@@ -162,7 +162,11 @@ void GalleryDriver::downloadUpdate(bool holdMidway)
     }
     QTest::mouseClick(column->button(), Qt::LeftButton);
     if (!_heldPath.isEmpty())
-        waitFor([&] { return update.downloadProgress().value_or(QString()).endsWith(u'%'); });
+        // Until the held part has arrived (the first reports come with the first chunks).
+        waitFor([&] {
+            const QString progress = update.downloadProgress().value_or(QString());
+            return progress.endsWith(u'%') && progress.chopped(1).toInt() >= 30;
+        });
     else
         waitFor([&] { return update.isDownloaded() || (!update.downloadProgress() && update.state() == AppState::idle); });
     _settle();

@@ -11,9 +11,12 @@
 #include "theme/fonts.h"
 
 #include <QLabel>
+#include <QResizeEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -161,6 +164,22 @@ void AppUpdateCol1::refresh()
     _aborted->setVisible(available && _update.isAborted());
 }
 
+void AppUpdateCol1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _fitNotes();
+}
+
+void AppUpdateCol1::_fitNotes()
+{
+    // A wrapped label's own height hint assumes a wide line, which would squeeze the box to a
+    // line or two in the narrow panel; the panel scrolls as a whole when the window is too low.
+    const int inner = width() - 2 * 8;
+    if (inner <= 0)
+        return;
+    _notes->setMinimumHeight(std::min(400, _notesContent->layout()->heightForWidth(inner)));
+}
+
 void AppUpdateCol1::_setNotes(const QStringList& changes)
 {
     if (changes == _shownChanges)
@@ -177,6 +196,7 @@ void AppUpdateCol1::_setNotes(const QStringList& changes)
         entry->setObjectName(QStringLiteral("releaseNote"));
         _notesLayout->addWidget(entry);
     }
+    _fitNotes();
 }
 
 void AppUpdateCol1::_onButton()

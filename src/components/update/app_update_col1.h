@@ -34,7 +34,12 @@ signals:
     // The download the button started has landed at `path`.
     void downloaded(const QString& path);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The notes box is as tall as its wrapped lines at the panel's width, up to 400.
+    void _fitNotes();
     void _onButton();
     void _setNotes(const QStringList& changes);
 
