@@ -4,14 +4,17 @@
 #include "app/shell_shortcuts.h"
 #include "audio/audio_engine.h"
 #include "components/accessibility.h"
+#include "components/folder_dialog.h"
 #include "controllers/persistent_data_controller.h"
 #include "layout/responsive_layout.h"
 #include "platform/browser.h"
+#include "platform/file_manager.h"
 #include "platform/http_client.h"
 #include "platform/http_reachability.h"
 #include "platform/preference_store.h"
 #include "platform/qt_scheduler.h"
 #include "providers/app_connection.h"
+#include "providers/app_update_service.h"
 #include "providers/library_provider.h"
 #include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
@@ -45,7 +48,11 @@ Application::Application(Settings settings, Options options)
 {
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvel Project"));
-    QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    // The running version as the platform reports it; the update holder and the status bar read it.
+    QApplication::setApplicationVersion(options.runningVersion.isEmpty() ? QStringLiteral(QUORVEL_VERSION)
+                                                                         : options.runningVersion);
+    // Desktops match the window to its desktop entry (and so to its icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/quorvel_icon.png")));
     loadFonts();
     installAccessibilityRules();
@@ -63,10 +70,15 @@ Application::Application(Settings settings, Options options)
         _reachability = std::move(monitor);
     }
 
+    _http = std::make_unique<HttpClient>();
+    _fileManager = options.fileManager ? std::move(options.fileManager) : std::make_unique<DesktopFileManager>();
+
     _prepareWindow();
+    _folderPicker = options.folderPicker ? std::move(options.folderPicker)
+                                         : std::make_unique<FolderDialog>(_window.get());
     _createHolders(std::move(options.audioDevice));
     _buildFrame();
-    qCInfo(lcApp).noquote() << "started, version" << QUORVEL_VERSION << "content service"
+    qCInfo(lcApp).noquote() << "started, version" << QApplication::applicationVersion() << "content service"
                             << (_settings.cmsApiBase.isEmpty() ? QStringLiteral("not configured") : _settings.cmsApiBase);
 }
 
@@ -84,9 +96,9 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
     _theme = std::make_unique<ThemeProvider>();
     _navigation = std::make_unique<NavigationProvider>();
     _connection = std::make_unique<AppConnection>(*_reachability);
-    // AppUpdateService (its creation starts the version check) goes here once it exists.
+    // Its creation starts the version check.
+    _update = std::make_unique<AppUpdateService>(*_http, _settings, *_folderPicker, *_fileManager);
 
-    _http = std::make_unique<HttpClient>();
     _storage = std::make_unique<PersistentDataController>(*_http, _settings, *_reachability);
     _library = std::make_unique<LibraryProvider>(*_storage, *_preferences);
     _score = std::make_unique<ScoreProvider>(*_storage);
@@ -103,10 +115,10 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
         .scheduler = *_scheduler,
         .reachability = *_reachability,
         .browser = *_browser,
-        .appVersion = QStringLiteral(QUORVEL_VERSION),
         .theme = *_theme,
         .navigation = *_navigation,
         .connection = *_connection,
+        .update = *_update,
         .library = *_library,
         .score = *_score,
         .playlist = *_playlist,

@@ -6,6 +6,8 @@
 #include "audio/audio_device.h"
 #include "components/app_context.h"
 #include "platform/browser.h"
+#include "platform/file_manager.h"
+#include "platform/folder_picker.h"
 #include "platform/settings.h"
 
 #include <QString>
@@ -15,6 +17,7 @@
 namespace quorvel {
 
 class AppConnection;
+class AppUpdateService;
 class EnginePlaybackBackend;
 class HttpClient;
 class LibraryProvider;
@@ -48,6 +51,12 @@ public:
         std::unique_ptr<Browser> browser;
         // Replaces the default audio output (tests render on a manual device).
         std::unique_ptr<audio::AudioDevice> audioDevice = nullptr;
+        // Replace the folder dialog and the desktop's file manager (tests record what was asked).
+        std::unique_ptr<FolderPicker> folderPicker;
+        std::unique_ptr<FileManager> fileManager;
+        // The version the program reports as running; the build's version when empty. The
+        // gallery shows an update offered to an older program with it.
+        QString runningVersion;
     };
 
     explicit Application(Settings settings);
@@ -73,6 +82,7 @@ private:
     std::unique_ptr<Reachability> _reachability;
     std::unique_ptr<Browser> _browser;
     std::unique_ptr<HttpClient> _http;
+    std::unique_ptr<FileManager> _fileManager;
     // The holders' shared collaborators: one storage controller over the shared HTTP client,
     // and the audio engine behind the playback holder's seams.
     std::unique_ptr<PersistentDataController> _storage;
@@ -80,12 +90,13 @@ private:
     std::unique_ptr<EnginePlaybackBackend> _playbackBackend;
     std::unique_ptr<StoragePlaylistMedia> _playlistMedia;
     std::unique_ptr<MainWindow> _window;
+    std::unique_ptr<FolderPicker> _folderPicker;
 
     // The state holders, in creation order; destroyed in reverse.
     std::unique_ptr<ThemeProvider> _theme;
     std::unique_ptr<NavigationProvider> _navigation;
     std::unique_ptr<AppConnection> _connection;
-    // AppUpdateService belongs here, between AppConnection and LibraryProvider, once it exists.
+    std::unique_ptr<AppUpdateService> _update;
     std::unique_ptr<LibraryProvider> _library;
     std::unique_ptr<ScoreProvider> _score;
     std::unique_ptr<PlaylistProvider> _playlist;

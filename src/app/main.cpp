@@ -1,5 +1,6 @@
-// The program's entry: logging first, then the settings (file, environment, options, and the
-// token from the environment or the keychain), then the application in its start-up order.
+// The program's entry: "--version" first, then logging, then the settings (file, environment,
+// options, and the token from the environment or the keychain), then the application in its
+// start-up order.
 #include "app/application.h"
 #include "platform/keychain.h"
 #include "platform/logging.h"
@@ -12,6 +13,9 @@
 
 #include <QCoroTask>
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcMain, "quorvel.main")
@@ -20,6 +24,13 @@ Q_LOGGING_CATEGORY(lcMain, "quorvel.main")
 
 int main(int argc, char** argv)
 {
+    // Answered before the application object exists: it needs no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("quorvel %s\n", QUORVEL_VERSION);
+            return 0;
+        }
+    }
     quorvel::installLogging();
     QApplication app(argc, argv);
 

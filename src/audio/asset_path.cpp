@@ -1,5 +1,6 @@
 #include "audio/asset_path.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -10,6 +11,12 @@ QString assetsFolder()
     const QString fromEnvironment = qEnvironmentVariable("QUORVEL_ASSETS_DIR");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
+    // An installed program (bin/quorvel) finds its assets in share/quorvel/assets beside bin/.
+    if (QCoreApplication::instance()) {
+        const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quorvel/assets");
+        if (QFileInfo(installed).isDir())
+            return QDir::cleanPath(installed);
+    }
     return QStringLiteral(QUORVEL_DEFAULT_ASSETS_DIR);
 }
 

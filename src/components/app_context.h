@@ -14,6 +14,7 @@ class Reachability;
 class ThemeProvider;
 class NavigationProvider;
 class AppConnection;
+class AppUpdateService;
 class LibraryProvider;
 class ScoreProvider;
 class PlaylistProvider;
@@ -24,13 +25,12 @@ struct AppContext {
     Scheduler& scheduler;
     Reachability& reachability;
     Browser& browser;
-    QString appVersion;
 
     // The state holders, in the order they are created.
     ThemeProvider& theme;
     NavigationProvider& navigation;
     AppConnection& connection;
-    // AppUpdateService belongs between the connection and the library once it exists.
+    AppUpdateService& update;
     LibraryProvider& library;
     ScoreProvider& score;
     PlaylistProvider& playlist;

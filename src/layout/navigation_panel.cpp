@@ -1,23 +1,26 @@
 #include "layout/navigation_panel.h"
 
+#include "components/app_context.h"
 #include "components/separator_line.h"
+#include "components/update/app_update.h"
 #include "layout/nav.h"
 
 #include <QVBoxLayout>
 
 namespace quorvel {
 
-Navigation::Navigation(NavigationProvider& navigation, bool tablet, QWidget* parent)
+Navigation::Navigation(AppContext& context, bool tablet, QWidget* parent)
     : QWidget(parent)
-    , _nav(new Nav(navigation, tablet, this))
+    , _nav(new Nav(context.navigation, tablet, this))
+    , _update(new AppUpdate({ context.update, context.connection, context.theme, context.browser, context.settings },
+                            this))
 {
     setObjectName(QStringLiteral("navigationPanel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(_nav);
-    // The update panel of the version check takes this space once it exists.
-    layout->addStretch(1);
+    layout->addWidget(_update, 1);
     layout->addWidget(new SeparatorLine(16, this));
 }
 

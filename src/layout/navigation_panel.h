@@ -6,19 +6,22 @@
 
 namespace quorvel {
 
+struct AppContext;
+class AppUpdate;
 class Nav;
 class NavigationItem;
-class NavigationProvider;
 
 class Navigation final : public QWidget {
     Q_OBJECT
 public:
-    Navigation(NavigationProvider& navigation, bool tablet, QWidget* parent = nullptr);
+    Navigation(AppContext& context, bool tablet, QWidget* parent = nullptr);
 
     QList<NavigationItem*> items() const;
+    AppUpdate* updatePanel() const { return _update; }
 
 private:
     Nav* _nav;
+    AppUpdate* _update;
 };
 
 } // namespace quorvel

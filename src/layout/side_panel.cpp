@@ -50,7 +50,7 @@ void SidePanel::_update()
         setContent(panel);
         _opacity = opacity;
     } else {
-        setContent(new Navigation(_context.navigation, _tablet));
+        setContent(new Navigation(_context, _tablet));
         _opacity = nullptr;
     }
 }

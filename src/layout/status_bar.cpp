@@ -5,6 +5,7 @@
 #include "layout/playback_status.h"
 #include "layout/status_texts.h"
 #include "providers/app_connection.h"
+#include "providers/app_update_service.h"
 #include "providers/navigation_provider.h"
 #include "providers/score_provider.h"
 #include "providers/theme_provider.h"
@@ -66,6 +67,7 @@ StatusBar::StatusBar(AppContext& context, QWidget* parent)
     layout->addLayout(_items, 1);
 
     connect(&_context.connection, &AppConnection::changed, this, &StatusBar::_update);
+    connect(&_context.update, &AppUpdateService::changed, this, &StatusBar::_update);
     connect(&_context.theme, &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
     connect(&_context.navigation, &NavigationProvider::changed, this, &StatusBar::_update);
     connect(&_context.score, &ScoreProvider::changed, this, &StatusBar::_update);
@@ -83,7 +85,7 @@ QStringList StatusBar::itemTexts() const
 
 void StatusBar::_update()
 {
-    _version->setText(QStringLiteral("Quorvel v.") + _context.appVersion);
+    _version->setText(QStringLiteral("Quorvel v.") + _context.update.currentVersion());
     _status->setText(QStringLiteral("App status: ") + _context.connection.statusName());
     const ScoreProvider& score = _context.score;
     QStringList texts { currentScoreText(score.currentScore()) };

@@ -7,6 +7,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSaveFile>
+#include <QVariant>
 #include <QStringDecoder>
 
 namespace quorvel {
@@ -173,6 +174,15 @@ QCoro::Task<HttpDownloadResult> HttpClient::download(QUrl url, QString filePath,
         reply, [](QNetworkReply* r) { r->deleteLater(); });
 
     QString writeError;
+    // Progress is reported from the bytes written, not from downloadProgress: Qt holds that
+    // signal back for its first 100 ms and, when the peer gave no length, reports the length
+    // as known once the body is complete.
+    const auto report = [&] {
+        if (!progress)
+            return;
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        progress(result.bytes, length.isValid() ? length.toLongLong() : -1);
+    };
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         const QByteArray chunk = reply->readAll();
         if (!writeError.isEmpty())
@@ -183,11 +193,8 @@ QCoro::Task<HttpDownloadResult> HttpClient::download(QUrl url, QString filePath,
             return;
         }
         result.bytes += chunk.size();
+        report();
     });
-    if (progress) {
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [&](qint64 received, qint64 total) { progress(received, total); });
-    }
     if (cancel)
         QObject::connect(cancel.get(), &HttpCancel::cancelled, reply, [reply] { reply->abort(); });
 
@@ -198,6 +205,8 @@ QCoro::Task<HttpDownloadResult> HttpClient::download(QUrl url, QString filePath,
             writeError = file.errorString();
         else
             result.bytes += rest.size();
+        if (writeError.isEmpty() && !(cancel && cancel->isCancelled()))
+            report();
     }
     QObject::disconnect(reply, nullptr, nullptr, nullptr);
 

@@ -1,6 +1,7 @@
 #include "services/remote_addresses.h"
 
 #include "models/path_names.h"
+#include "platform/app_info.h"
 #include "platform/settings.h"
 
 #include <QLoggingCategory>
@@ -110,11 +111,11 @@ QString RemoteAddresses::getImageUrl(const QString& imageRef) const
 
 QString RemoteAddresses::installerUrl(const QString& onlineVersion) const
 {
-    const auto file = segment(QStringLiteral("Quorvel_v") + onlineVersion + QStringLiteral(".dmg"));
+    const auto file = segment(QStringLiteral("Quorvel_v") + onlineVersion + installerExtension());
     if (!file)
         return {};
     // The base ends with "/", so the address holds two slashes before "app_release"; the storage
-    // keeps the installers under exactly that address.
+    // keeps the installers under exactly that address, one package per platform kind.
     return _storageBase + QStringLiteral("/app_release/") + *file;
 }
 

@@ -42,6 +42,7 @@ public:
     QString getAudioLayerUrl(const QString& slug, const QString& pathName, const Section& section,
                              const QString& layerCode) const;
     QString getImageUrl(const QString& imageRef) const;
+    // The published installer of a version, in this platform's package kind (".deb", ".dmg").
     QString installerUrl(const QString& onlineVersion) const;
 
     // Whether a name can stand as one segment of an address.

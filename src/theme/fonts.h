@@ -53,6 +53,8 @@ inline constexpr char16_t close = u'\ue5cd';
 inline constexpr char16_t checkCircle = u'\ue86c';
 inline constexpr char16_t arrowBack = u'\ue5c4';
 inline constexpr char16_t help = u'\ue887';
+inline constexpr char16_t download = u'\ue2c4';
+inline constexpr char16_t chat = u'\ue0b7';
 } // namespace Icons
 
 } // namespace quorvel

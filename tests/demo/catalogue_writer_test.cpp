@@ -1,5 +1,6 @@
 #include "catalogue_paths.h"
 #include "catalogue_writer.h"
+#include "installer_placeholder.h"
 #include "mp3_decode.h"
 #include "score_documents.h"
 #include "synth.h"
@@ -126,6 +127,28 @@ TEST_F(CatalogueWriter, WritesADraftOfEachScoreAndTheVersionRecord)
         }
     }
     EXPECT_EQ(versions, 1);
+    // The installer of that version lies where the program asks for it.
+    EXPECT_EQ(readFile(path("storage/" + installerPath(QUORVEL_DEMO_VERSION))), installerPlaceholder(QUORVEL_DEMO_VERSION));
+}
+
+TEST(PublishedVersion, InstallerOfThePublishedVersion)
+{
+#ifdef Q_OS_MACOS
+    EXPECT_EQ(installerPath("2.0.0"), "app_release/Quorvel_v2.0.0.dmg");
+#else
+    EXPECT_EQ(installerPath("2.0.0"), "app_release/Quorvel_v2.0.0.deb");
+#endif
+    const QByteArray installer = installerPlaceholder("2.0.0");
+    EXPECT_EQ(installer.size(), 4 * 1024 * 1024);
+    EXPECT_TRUE(installer.startsWith("Quorvel demo installer placeholder, version 2.0.0\n"));
+    EXPECT_EQ(installer, installerPlaceholder("2.0.0"));
+    EXPECT_NE(installer.mid(100, 1000), installerPlaceholder("2.0.1").mid(100, 1000));
+    for (const char* refused : { "", "../x", "2.0/1", ".." })
+        EXPECT_FALSE(isPublishableVersion(refused)) << refused;
+    QTemporaryDir dir;
+    WriteOptions options;
+    options.version = "../evil";
+    EXPECT_TRUE(std::holds_alternative<WriteError>(writeCatalogue({}, dir.path(), options)));
 }
 
 TEST_F(CatalogueWriter, DefaultTempoRecordingsLastExactlyTheirDefaultSectionLength)

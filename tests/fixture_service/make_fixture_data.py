@@ -274,7 +274,9 @@ def main():
         "_id": "app-version-9-9-9-test", "_type": "app_version", "_rev": "fixtureVersionRev00002",
         "_createdAt": UPDATED_AT, "_updatedAt": UPDATED_AT, "date": "2026-12-01", "build": "9.9.9",
         "test": True, "changes": ["Internal test build"]})
-    write("storage/app_release/Quorvel_v0.2.0.dmg", bytes((i * 37) % 256 for i in range(4096)))
+    # The published version's installer, as the program asks for it on macOS and on Linux.
+    for extension in (".dmg", ".deb"):
+        write("storage/app_release/Quorvel_v0.2.0" + extension, bytes((i * 37) % 256 for i in range(4096)))
 
     # The storage tests' own recordings (their score document is written by hand): short tones,
     # so that the cache, which keeps only what decodes as a whole recording, takes them.

@@ -40,7 +40,12 @@ TEST(RemoteAddresses, WorkedExampleComesOutToTheCharacter)
     const QString image = addresses.getImageUrl("image-0a1b2c3d-1920x1080-png");
     EXPECT_EQ(image, C + "0a1b2c3d-1920x1080.png?w=1536&auto=format");
     EXPECT_EQ(RemoteAddresses::imageFileName(image), "0a1b2c3d-1920x1080.png");
+    // The installer is this platform's package: a disk image on macOS, a Debian package here.
+#ifdef Q_OS_MACOS
     EXPECT_EQ(addresses.installerUrl("1.4.0"), B + "/app_release/Quorvel_v1.4.0.dmg");
+#else
+    EXPECT_EQ(addresses.installerUrl("1.4.0"), B + "/app_release/Quorvel_v1.4.0.deb");
+#endif
 }
 
 TEST(RemoteAddresses, LayersIgnoreTheMultiplierAndFollowTheLayerTempo)

@@ -1,8 +1,10 @@
 #pragma once
 // The whole program on the offscreen platform, pointed at the local content service, with a
-// reachability the test reports, a virtual-time scheduler and a browser that only records.
+// reachability the test reports, a virtual-time scheduler, a browser that only records, and a
+// folder picker and file manager that the test scripts.
 // Waits are on the holders' signals; nothing sleeps.
 #include "support/recording_browser.h"
+#include "support/update_fakes.h"
 #include "../controllers/storage_fixture.h"
 
 #include "app/application.h"
@@ -43,6 +45,10 @@ protected:
             monitor->report(*firstReport);
         auto recording = std::make_unique<RecordingBrowser>();
         browser = recording.get();
+        auto picker = std::make_unique<ScriptedFolderPicker>();
+        folderPicker = picker.get();
+        auto files = std::make_unique<RecordingFileManager>();
+        fileManager = files.get();
         Settings settings = serviceSettings(documents.path());
         settings.donationLink = QStringLiteral("https://donate.example/quorvel");
         settings.bugReportLink = QStringLiteral("https://chat.example/bugs");
@@ -53,6 +59,8 @@ protected:
             .scheduler = std::make_unique<VirtualScheduler>(),
             .browser = std::move(recording),
             .audioDevice = std::move(audioDevice),
+            .folderPicker = std::move(picker),
+            .fileManager = std::move(files),
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
         app->window().resize(size);
@@ -101,6 +109,8 @@ protected:
     RecordingBrowser* browser = nullptr;
     // Set before start() to play through this device instead of the default output.
     std::unique_ptr<audio::AudioDevice> audioDevice;
+    ScriptedFolderPicker* folderPicker = nullptr;
+    RecordingFileManager* fileManager = nullptr;
     std::unique_ptr<Application> app;
 };
 

@@ -149,6 +149,21 @@ inline void stall(const QString& path)
 }
 
 /**
+ * Requests to `path` get the body in chunks without a Content-Length, so the client cannot know
+ * its size. With `cutAfter` >= 0 only that many body bytes come and the closing chunk never
+ * does: the connection ends, or with `stall` stays open until reset.
+ */
+inline void chunked(const QString& path, int cutAfter = -1, bool stall = false)
+{
+    QJsonObject spec {{"path", path}, {"chunked", true}};
+    if (cutAfter >= 0) {
+        spec.insert(QStringLiteral("cutAfter"), cutAfter);
+        spec.insert(QStringLiteral("stall"), stall);
+    }
+    control(spec);
+}
+
+/**
  * Lifts the control of `path`, drops its stalled connections and forgets its recorded requests.
  * Test executables run side by side against one service: each uses paths of its own and resets
  * only those. Without a path everything is reset (only for a test that owns the whole service).

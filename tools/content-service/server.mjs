@@ -21,6 +21,7 @@ import { applyActions } from './lib/actions.mjs';
 import { applyTransaction, MutationError } from './lib/mutations.mjs';
 import { resolveInside } from './lib/safe_path.mjs';
 import { TestControls } from './lib/test_controls.mjs';
+import { writeChunkedReply } from './lib/chunked_reply.mjs';
 
 const HOST = '127.0.0.1';
 const DATASET = 'production';
@@ -38,6 +39,7 @@ const CONTENT_TYPES = {
   '.webp': 'image/webp',
   '.pdf': 'application/pdf',
   '.dmg': 'application/x-apple-diskimage',
+  '.deb': 'application/vnd.debian.binary-package',
   '.txt': 'text/plain; charset=utf-8',
 };
 
@@ -361,7 +363,7 @@ function describeBody(body, contentType) {
   return described;
 }
 
-// POST /__test/control {path, status | cutAfter + withLength | cutAfter? + length | body + contentType? | stall, times?}
+// POST /__test/control {path, status | cutAfter + withLength | cutAfter? + length | body + contentType? | stall | chunked, times?}
 // POST /__test/reset [{path}]            everything, or one path only
 // GET  /__test/requests[?prefix=/p]      the requests seen since the last reset
 async function testControl(req, url, rawPath) {
@@ -451,6 +453,7 @@ async function handle(req, res) {
     return writeReply(req, res, { status: 200, headers: { 'Content-Type': fault.contentType }, body: Buffer.from(fault.body) });
   }
   const reply = await route(req, url, rawPath);
+  if (fault?.chunked) return writeChunkedReply(req, res, reply, fault, controls);
   if (fault?.cutAfter !== undefined) return writeCutReply(req, res, reply, fault);
   writeReply(req, res, reply);
 }

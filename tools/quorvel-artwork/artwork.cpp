@@ -1,9 +1,11 @@
 #include "artwork.h"
 
+#include <QBuffer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSvgGenerator>
 
 #include <cmath>
 
@@ -96,12 +98,8 @@ QImage tabletBackground(Shade shade)
     return background({ 1000, 1300 }, shade);
 }
 
-QImage applicationIcon()
+void drawApplicationIcon(QPainter& painter, qreal side)
 {
-    const int side = 512;
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
 
     // The field: the accent, lit from the upper left.
@@ -150,7 +148,31 @@ QImage applicationIcon()
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawPath(flag);
+}
+
+QImage applicationIcon(int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    drawApplicationIcon(painter, side);
     return image;
+}
+
+QByteArray applicationIconSvg()
+{
+    constexpr int side = 512;
+    QBuffer buffer;
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(QSize(side, side));
+    generator.setViewBox(QRect(0, 0, side, side));
+    generator.setTitle(QStringLiteral("Quorvel"));
+    {
+        QPainter painter(&generator);
+        drawApplicationIcon(painter, side);
+    }
+    return buffer.data();
 }
 
 } // namespace quorvel::artwork

@@ -1,8 +1,9 @@
 // quorvel-artwork DIR: writes the backgrounds and the application icon into DIR (the program's
-// assets/images).
+// assets/images); the icon also at 256 px and as an SVG for the desktop's icon theme.
 #include "artwork.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTextStream>
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
         { "bg-dark-tablet.png", tabletBackground(Shade::dark) },
         { "bg-light-tablet.png", tabletBackground(Shade::light) },
         { "quorvel_icon.png", applicationIcon() },
+        { "quorvel_icon_256.png", applicationIcon(256) },
     };
     for (const auto& [name, image] : pictures) {
         const QString path = dir.filePath(QString::fromLatin1(name));
@@ -37,6 +39,12 @@ int main(int argc, char** argv)
             err << "cannot write " << path << "\n";
             return 1;
         }
+    }
+    QFile svg(dir.filePath(QStringLiteral("quorvel_icon.svg")));
+    const QByteArray drawing = applicationIconSvg();
+    if (!svg.open(QIODevice::WriteOnly) || svg.write(drawing) != drawing.size()) {
+        err << "cannot write " << svg.fileName() << "\n";
+        return 1;
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "arrangement.h"
 #include "catalogue_paths.h"
 #include "click_track.h"
+#include "installer_placeholder.h"
 #include "page_image.h"
 #include "score_documents.h"
 #include "synth.h"
@@ -125,6 +126,8 @@ void runJob(const AudioJob& job, const QString& storage, const Mp3Settings& mp3,
 std::variant<CatalogueSummary, WriteError> writeCatalogue(const std::vector<ScorePlan>& scores, const QString& dir,
                                                          const WriteOptions& options)
 {
+    if (!isPublishableVersion(options.version))
+        return WriteError { "the published version \"" + options.version + "\" cannot name an installer" };
     const QString documents = dir + "/documents";
     const QString storage = dir + "/storage";
     const QString images = dir + "/images";
@@ -196,6 +199,10 @@ std::variant<CatalogueSummary, WriteError> writeCatalogue(const std::vector<Scor
     }
     if (auto error = writeDocument(appVersionDocument(options.version)))
         return WriteError { *error };
+    const QByteArray installer = installerPlaceholder(options.version);
+    if (auto error = writeFile(storage + "/" + installerPath(options.version), installer))
+        return WriteError { *error };
+    summary.bytes += installer.size();
 
     // The largest jobs first, so that the threads finish together.
     std::stable_sort(jobs.begin(), jobs.end(), [](const AudioJob& a, const AudioJob& b) {

@@ -1,7 +1,8 @@
-// Writes a whole catalogue into a data folder: DIR/documents (one JSON file per document),
-// DIR/storage (recordings, layer stems, click tracks) and DIR/images (page images). The audio is
-// rendered and encoded on several threads; every file depends only on the plan, never on the
-// order in which the threads finish.
+// Writes a whole catalogue into a data folder: DIR/documents (one JSON file per document, the
+// version record among them), DIR/storage (recordings, layer stems, click tracks, the installer
+// of the published version) and DIR/images (page images). The audio is rendered and encoded on
+// several threads; every file depends only on the plan, never on the order in which the threads
+// finish.
 #pragma once
 
 #include "catalogue_plan.h"
@@ -16,6 +17,7 @@ namespace quorvel::demo {
 struct WriteOptions {
     Mp3Settings mp3;
     int threads = 2;
+    // The version record's build, and the version of the installer published beside it.
     QString version = QUORVEL_DEMO_VERSION;
 };
 

@@ -81,7 +81,7 @@ int gallery(const QStringList& arguments)
             return 1;
         }
         service = std::make_unique<LocalContentService>();
-        if (!service->start(catalogue, err))
+        if (!service->start(catalogue, err, true))
             return 1;
         service->configure(settings);
     }
@@ -92,7 +92,7 @@ int gallery(const QStringList& arguments)
             continue;
         const QList<QSize> stateSizes = sizes.isEmpty() ? (state.sizes.isEmpty() ? defaultSizes : state.sizes) : sizes;
         for (const QSize& size : stateSizes) {
-            GalleryDriver driver(settings, size);
+            GalleryDriver driver(settings, size, state.runningVersion);
             state.prepare(driver);
             const QString file = QDir(outDir).filePath(
                 QStringLiteral("%1-%2x%3.png").arg(state.name).arg(size.width()).arg(size.height()));

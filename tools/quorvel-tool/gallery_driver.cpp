@@ -5,23 +5,68 @@
 #include "components/library/library_search.h"
 #include "components/library/library_view.h"
 #include "components/library/search_field.h"
+#include "components/outlined_button.h"
+#include "components/update/app_update.h"
+#include "components/update/app_update_col1.h"
 #include "controllers/persistent_data_controller.h"
+#include "layout/navigation_panel.h"
 #include "layout/responsive_layout.h"
+#include "layout/side_panel.h"
+#include "layout/tablet_drawer.h"
 #include "layout/tablet_tab_bar.h"
+#include "platform/file_manager.h"
+#include "platform/folder_picker.h"
 #include "platform/qt_scheduler.h"
 #include "platform/run_to_completion.h"
+#include "providers/app_update_service.h"
 #include "providers/library_provider.h"
 #include "screens/library_screen.h"
+#include "services/remote_addresses.h"
 #include "app/main_window.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QTest>
+#include <QTextStream>
 #include <QThread>
 
 namespace quorvel::tool {
+
+namespace {
+
+// The folder picker answers a folder of the driver's at once.
+class GalleryFolderPicker final : public FolderPicker {
+public:
+    explicit GalleryFolderPicker(QString folder) : _folder(std::move(folder)) { }
+    QCoro::Task<std::optional<QString>> pickFolder(QString) override { co_return _folder; }
+
+private:
+    QString _folder;
+};
+
+// No file manager window opens while the gallery draws.
+class QuietFileManager final : public FileManager {
+public:
+    void reveal(const QString&) override { }
+};
+
+// The update panel the window shows: in the side panel, or on a tablet in the drawer.
+AppUpdateCol1* shownUpdateColumn(Application& app)
+{
+    ResponsiveLayout& layout = app.layout();
+    SidePanel* panel = layout.isTabletLayout() ? layout.drawer().panel() : &layout.sidePanel();
+    Navigation* navigation = panel ? panel->navigation() : nullptr;
+    return navigation ? navigation->updatePanel()->progress()->column() : nullptr;
+}
+
+} // namespace
 
 QCoro::Task<bool> GalleryReachability::isReachable()
 {
@@ -47,7 +92,7 @@ bool GalleryDriver::waitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-GalleryDriver::GalleryDriver(const Settings& settings, const QSize& size)
+GalleryDriver::GalleryDriver(const Settings& settings, const QSize& size, const QString& runningVersion)
     : _settings(settings)
 {
     _settings.documentsDir = _documents.path();
@@ -58,14 +103,86 @@ GalleryDriver::GalleryDriver(const Settings& settings, const QSize& size)
         .reachability = std::move(reachability),
         .scheduler = std::make_unique<QtScheduler>(),
         .browser = {},
+        .folderPicker = std::make_unique<GalleryFolderPicker>(_documents.path()),
+        .fileManager = std::make_unique<QuietFileManager>(),
+        .runningVersion = runningVersion,
     });
     _app->window().resize(size);
     _reachability->setOnline(true);
-    waitFor([this] { return !context().library.isLoading(); });
+    waitFor([this] { return !context().library.isLoading() && context().update.isChecked(); });
     reloadLibrary();
 }
 
-GalleryDriver::~GalleryDriver() = default;
+GalleryDriver::~GalleryDriver()
+{
+    // The held download's connection is let go, so the service does not keep it.
+    if (!_heldPath.isEmpty())
+        _control(QStringLiteral("/__test/reset"), QJsonDocument(QJsonObject { { "path", _heldPath } }).toJson());
+}
+
+bool GalleryDriver::_control(const QString& route, const QByteArray& json)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(_settings.cmsApiBase + route));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setTransferTimeout(10000);
+    QNetworkReply* reply = manager.post(request, json);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    const bool accepted = reply->error() == QNetworkReply::NoError;
+    reply->deleteLater();
+    return accepted;
+}
+
+void GalleryDriver::showUpdatePanel()
+{
+    if (_app->layout().isTabletLayout()) {
+        _app->layout().drawer().open();
+        _app->layout().drawer().finishSlide();
+    }
+    _settle();
+}
+
+void GalleryDriver::downloadUpdate(bool holdMidway)
+{
+    showUpdatePanel();
+    AppUpdateService& update = context().update;
+    AppUpdateCol1* column = shownUpdateColumn(*_app);
+    if (!column || !update.isUpdateAvailable())
+        return;
+    if (holdMidway) {
+        const QString path = QUrl(RemoteAddresses(_settings).installerUrl(update.onlineVersion())).path();
+        // About a third of the demo installer, then nothing until the driver lets go.
+        const QJsonObject hold { { "path", path }, { "cutAfter", 1500000 }, { "withLength", true }, { "stall", true } };
+        if (_control(QStringLiteral("/__test/control"), QJsonDocument(hold).toJson()))
+            _heldPath = path;
+        else
+            QTextStream(stderr) << "gallery: the service takes no test controls; the download runs to its end\n";
+    }
+    QTest::mouseClick(column->button(), Qt::LeftButton);
+    if (!_heldPath.isEmpty())
+        // Until the held part has arrived (the first reports come with the first chunks).
+        waitFor([&] {
+            const QString progress = update.downloadProgress().value_or(QString());
+            return progress.endsWith(u'%') && progress.chopped(1).toInt() >= 30;
+        });
+    else
+        waitFor([&] { return update.isDownloaded() || (!update.downloadProgress() && update.state() == AppState::idle); });
+    _settle();
+}
+
+void GalleryDriver::cancelUpdate()
+{
+    AppUpdateService& update = context().update;
+    AppUpdateCol1* column = shownUpdateColumn(*_app);
+    if (!column || !update.downloadProgress())
+        return;
+    QTest::mouseClick(column->button(), Qt::LeftButton);
+    waitFor([&] { return update.state() == AppState::idle; });
+    _settle();
+}
 
 void GalleryDriver::setOnline(bool online)
 {

@@ -1,7 +1,8 @@
 #pragma once
 // Drives the real program into the states the gallery shows: it starts the application with a
 // reachability it decides (online or offline), waits for the holders, types into the search,
-// opens dialogs, runs animations to their end and grabs the window as a picture.
+// opens dialogs, downloads the published installer into a folder of its own, runs animations to
+// their end and grabs the window as a picture.
 #include "app/application.h"
 #include "platform/reachability.h"
 
@@ -25,8 +26,9 @@ private:
 
 class GalleryDriver {
 public:
-    // A fresh program with its own documents and preferences, online, at `size`.
-    GalleryDriver(const Settings& settings, const QSize& size);
+    // A fresh program with its own documents and preferences, online, at `size`, reporting
+    // `runningVersion` as its version (the build's when empty); its update check has run.
+    GalleryDriver(const Settings& settings, const QSize& size, const QString& runningVersion = {});
     ~GalleryDriver();
 
     Application& app() const { return *_app; }
@@ -43,6 +45,14 @@ public:
     void typeSearch(const QString& text);
     // Opens the find-score dialog with the F key and types into it.
     void openFindDialog(const QString& text);
+    // Shows the navigation panel with the update panel (on a tablet it is in the drawer).
+    void showUpdatePanel();
+    // Presses the update panel's download button; the folder picker answers a folder of the
+    // driver's. With `holdMidway` the service sends part of the installer and then waits (its
+    // test controls), so the picture shows the download running; otherwise it waits for the end.
+    void downloadUpdate(bool holdMidway);
+    // Presses the button again while the download runs ("Cancel update").
+    void cancelUpdate();
 
     // A folder of this driver's own for files a state makes; removed with the driver.
     QString scratchDir() const { return _documents.path(); }
@@ -57,8 +67,12 @@ public:
 private:
     void _settle();
 
+    // Posts one test control to the service ({"path", ...}); false when it was refused.
+    bool _control(const QString& route, const QByteArray& json);
+
     QTemporaryDir _documents;
     Settings _settings;
+    QString _heldPath;
     GalleryReachability* _reachability = nullptr;
     std::unique_ptr<Application> _app;
 };

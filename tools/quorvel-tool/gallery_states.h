@@ -21,6 +21,9 @@ struct GalleryState {
     std::function<QImage(GalleryDriver&)> picture = {};
     // The window sizes to draw when none is asked for; empty means 1440×900 and 980×700.
     QList<QSize> sizes = {};
+    // The version the program reports as running (the build's when empty): an older one makes
+    // the catalogue's published version an update.
+    QString runningVersion = {};
 };
 
 const QList<GalleryState>& galleryStates();

@@ -21,7 +21,7 @@ QString demoCatalogue(const QString& given, const QString& cacheName, QTextStrea
     return status == 0 ? built : QString();
 }
 
-bool LocalContentService::start(const QString& catalogue, QTextStream& err)
+bool LocalContentService::start(const QString& catalogue, QTextStream& err, bool testControls)
 {
     _token = QString::number(QRandomGenerator::system()->generate64(), 16)
         + QString::number(QRandomGenerator::system()->generate64(), 16);
@@ -29,9 +29,12 @@ bool LocalContentService::start(const QString& catalogue, QTextStream& err)
     // The token reaches the service through its environment, never its command line.
     environment.insert(QStringLiteral("CONTENT_SERVICE_TOKEN"), _token);
     _process.setProcessEnvironment(environment);
-    _process.start(QStringLiteral("node"), { QStringLiteral(QUORVEL_SOURCE_DIR "/tools/content-service/server.mjs"),
-                                             QStringLiteral("--data"), catalogue, QStringLiteral("--port"),
-                                             QStringLiteral("0"), QStringLiteral("--project"), QStringLiteral("demo") });
+    QStringList arguments { QStringLiteral(QUORVEL_SOURCE_DIR "/tools/content-service/server.mjs"),
+                            QStringLiteral("--data"), catalogue, QStringLiteral("--port"), QStringLiteral("0"),
+                            QStringLiteral("--project"), QStringLiteral("demo") };
+    if (testControls)
+        arguments << QStringLiteral("--test-controls");
+    _process.start(QStringLiteral("node"), arguments);
     if (!_process.waitForStarted(10000)) {
         err << "node did not start: " << _process.errorString() << Qt::endl;
         return false;

@@ -20,7 +20,9 @@ public:
     LocalContentService(const LocalContentService&) = delete;
     LocalContentService& operator=(const LocalContentService&) = delete;
 
-    bool start(const QString& catalogue, QTextStream& err);
+    // With `testControls` the service also takes the test controls (tools/content-service's
+    // README), with which the gallery holds a download in mid-course.
+    bool start(const QString& catalogue, QTextStream& err, bool testControls = false);
     // `settings` pointed at this service (addresses, project and token).
     void configure(Settings& settings) const;
     const QString& url() const { return _url; }

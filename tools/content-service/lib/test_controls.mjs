@@ -1,11 +1,12 @@
 // Faults that a test can put on one request path while the service runs with --test-controls:
 // answer a fixed status, cut the body after some bytes (with the full Content-Length announced,
 // with no length at all, or with a length of the test's choosing, which may also be smaller
-// than the whole body that is then sent), answer 200 with a body and content type of the test's
-// choosing (a page of HTML where a file was asked for), or stall without answering. Reset lifts every fault and lets go of
-// every stalled connection, or only those of one path, so that tests running side by side on
-// their own paths do not undo each other. The service also remembers the requests it saw so
-// that a test can check what a client asked for (without any header values).
+// than the whole body that is then sent), send it in chunks without a length (whole or cut),
+// answer 200 with a body and content type of the test's choosing (a page of HTML where a file
+// was asked for), or stall without answering. Reset lifts every fault and lets go of every
+// stalled connection, or only those of one path, so that tests running side by side on their
+// own paths do not undo each other. The service also remembers the requests it saw so that a
+// test can check what a client asked for (without any header values).
 
 export class TestControls {
   constructor() {
@@ -46,8 +47,13 @@ export class TestControls {
       fault.contentType = spec.contentType ?? 'text/html; charset=utf-8';
     } else if (spec.stall === true) {
       fault.stall = true;
-    } else {
-      return 'a control needs "status", "cutAfter" (with "withLength" or "length"), "length", "body" or "stall": true';
+    } else if (spec.chunked !== true) {
+      return 'a control needs "status", "cutAfter" (with "withLength" or "length"), "length", "body", "stall": true or "chunked": true';
+    }
+    if (spec.chunked !== undefined) {
+      if (typeof spec.chunked !== 'boolean') return '"chunked" must be true or false';
+      if (spec.chunked && (fault.status !== undefined || fault.body !== undefined)) return '"chunked" does not go with "status" or "body"';
+      fault.chunked = spec.chunked;
     }
     this.faults.set(spec.path, fault);
     return null;

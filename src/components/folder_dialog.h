@@ -1,0 +1,22 @@
+#pragma once
+// The program's folder picker: the desktop's folder dialog, shown window-modal over the main
+// window and awaited without a nested event loop.
+#include "platform/folder_picker.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace quorvel {
+
+class FolderDialog final : public FolderPicker {
+public:
+    // `window` is the dialog's parent; it may go away before the dialog is asked for.
+    explicit FolderDialog(QWidget* window);
+
+    QCoro::Task<std::optional<QString>> pickFolder(QString title) override;
+
+private:
+    QPointer<QWidget> _window;
+};
+
+} // namespace quorvel

@@ -1,0 +1,39 @@
+// Answers with the body in chunks and no Content-Length, as a server does that streams a body
+// whose size it does not know. The test controls use it to make the size unknown to a client;
+// with "cutAfter" the connection ends after that many body bytes without the closing chunk (or,
+// with "stall", stays open without sending more), which a client must take as a broken body.
+import fs from 'node:fs';
+import http from 'node:http';
+
+const CHUNK_BYTES = 16 * 1024;
+
+export function writeChunkedReply(req, res, reply, fault, controls) {
+  const body = reply.file ? fs.readFileSync(reply.file) : reply.body;
+  const cut = Number.isInteger(fault.cutAfter) ? Math.min(fault.cutAfter, body.length) : null;
+  const lines = [`HTTP/1.1 ${reply.status} ${http.STATUS_CODES[reply.status] ?? ''}`];
+  for (const [name, value] of Object.entries(reply.headers)) {
+    if (name.toLowerCase() !== 'content-length') lines.push(`${name}: ${value}`);
+  }
+  lines.push('Transfer-Encoding: chunked', 'Connection: close', '', '');
+  const socket = req.socket;
+  res.detachSocket?.(socket);
+  socket.write(lines.join('\r\n'));
+  if (req.method === 'HEAD') {
+    socket.end();
+    return;
+  }
+  const sent = cut ?? body.length;
+  for (let offset = 0; offset < sent; offset += CHUNK_BYTES) {
+    const part = body.subarray(offset, Math.min(offset + CHUNK_BYTES, sent));
+    socket.write(`${part.length.toString(16)}\r\n`);
+    socket.write(part);
+    socket.write('\r\n');
+  }
+  if (cut === null) {
+    socket.end('0\r\n\r\n');
+  } else if (fault.stall) {
+    controls.hold(socket, fault.key);
+  } else {
+    socket.end();
+  }
+}
