@@ -4,8 +4,11 @@
 #include "app/shell_shortcuts.h"
 #include "audio/audio_engine.h"
 #include "components/accessibility.h"
+#include "components/performance/performance_sidebar.h"
 #include "controllers/persistent_data_controller.h"
 #include "layout/responsive_layout.h"
+#include "layout/side_panel.h"
+#include "layout/tablet_drawer.h"
 #include "platform/browser.h"
 #include "platform/http_client.h"
 #include "platform/http_reachability.h"
@@ -64,7 +67,7 @@ Application::Application(Settings settings, Options options)
     }
 
     _prepareWindow();
-    _createHolders();
+    _createHolders(std::move(options.audioDevice));
     _buildFrame();
     qCInfo(lcApp).noquote() << "started, version" << QUORVEL_VERSION << "content service"
                             << (_settings.cmsApiBase.isEmpty() ? QStringLiteral("not configured") : _settings.cmsApiBase);
@@ -79,7 +82,7 @@ void Application::_prepareWindow()
     _window->showCentredAndFocus();
 }
 
-void Application::_createHolders()
+void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice)
 {
     _theme = std::make_unique<ThemeProvider>();
     _navigation = std::make_unique<NavigationProvider>();
@@ -91,7 +94,7 @@ void Application::_createHolders()
     _library = std::make_unique<LibraryProvider>(*_storage, *_preferences);
     _score = std::make_unique<ScoreProvider>(*_storage);
     // The engine opens its device only when the first session starts, not here.
-    _engine = std::make_unique<audio::AudioEngine>();
+    _engine = std::make_unique<audio::AudioEngine>(std::move(audioDevice));
     _playbackBackend = std::make_unique<EnginePlaybackBackend>(*_engine, _http.get());
     _playlistMedia = std::make_unique<StoragePlaylistMedia>(*_storage);
     _playlist = std::make_unique<PlaylistProvider>(*_scheduler, *_playbackBackend, *_playlistMedia,
@@ -128,6 +131,13 @@ void Application::_buildFrame()
     };
     _layout = new ResponsiveLayout(context, screens);
     _window->setCentralWidget(_layout);
+    // The practice screen's side panel, on the desktop and in the tablet drawer.
+    const SidePanel::SidebarFactory sidebar = [&context](OpacityProvider& opacity) {
+        return new PerformanceSidebar(context, opacity);
+    };
+    _layout->sidePanel().setSidebarFactory(sidebar);
+    if (SidePanel* drawer = _layout->drawer().panel())
+        drawer->setSidebarFactory(sidebar);
     _shortcuts = new ShellShortcuts(*_window, *_navigation);
 
     // The one theme never changes today, but a replaced theme must reach every widget.

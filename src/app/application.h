@@ -3,6 +3,7 @@
 // fonts and theme, the window (prepared, centred, shown, focused), the state holders (each
 // once, in the order later ones depend on), then the frame with its layout, screens and
 // shortcuts. main() makes one; UI tests make one with their own seams.
+#include "audio/audio_device.h"
 #include "components/app_context.h"
 #include "platform/browser.h"
 #include "platform/settings.h"
@@ -45,6 +46,9 @@ public:
         std::unique_ptr<Scheduler> scheduler;
         // Replaces the desktop's browser (tests record the addresses instead).
         std::unique_ptr<Browser> browser;
+        // Replaces the default sound output (tests render a manual device in virtual time,
+        // benchmarks use the null device).
+        std::unique_ptr<audio::AudioDevice> audioDevice;
     };
 
     explicit Application(Settings settings);
@@ -58,10 +62,11 @@ public:
     ResponsiveLayout& layout() const { return *_layout; }
     // The holders' storage controller (tools use it to cache scores before going offline).
     PersistentDataController& storage() const { return *_storage; }
+    audio::AudioEngine& audioEngine() const { return *_engine; }
 
 private:
     void _prepareWindow();
-    void _createHolders();
+    void _createHolders(std::unique_ptr<audio::AudioDevice> audioDevice);
     void _buildFrame();
 
     Settings _settings;
