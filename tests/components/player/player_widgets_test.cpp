@@ -4,6 +4,7 @@
 #include "support/practice_fixture.h"
 
 #include "components/icon_button.h"
+#include "components/player/convert_duration.h"
 #include "components/player/metronome_display.h"
 #include "components/player/metronome_volume.h"
 #include "components/player/picture_button.h"
