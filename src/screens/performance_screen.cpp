@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace quorvel {
@@ -50,15 +51,25 @@ PerformanceScreen::PerformanceScreen(AppContext& context, PracticeSeams seams, Q
     , _loading(new PracticeLoadingView(*_practice))
     , _player(new QWidget)
     , _main(new MainArea(*_practice))
+    , _mainScroll(new QScrollArea)
     , _tablet(new TabletBody(*_practice))
     , _fade(new CrossFade(_loading, _player, fadeMs))
 {
     setObjectName(QStringLiteral("PerformanceScreen"));
     // Only the body in use takes part in the layout, so the narrow one may be narrower than the
     // wide one's minimum.
+    // The wide body scrolls, so its minimum width does not hold the screen wider than the window
+    // and the narrow body can take over below 900 pixels.
+    _mainScroll->setObjectName(QStringLiteral("mainAreaScroll"));
+    _mainScroll->setFrameShape(QFrame::NoFrame);
+    _mainScroll->setWidgetResizable(true);
+    _mainScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _mainScroll->viewport()->setAutoFillBackground(false);
+    _main->setAutoFillBackground(false);
+    _mainScroll->setWidget(_main);
     auto* bodies = new QVBoxLayout(_player);
     bodies->setContentsMargins(0, 0, 0, 0);
-    bodies->addWidget(_main);
+    bodies->addWidget(_mainScroll);
     bodies->addWidget(_tablet);
     _tablet->hide();
 
@@ -113,9 +124,9 @@ void PerformanceScreen::resizeEvent(QResizeEvent* event)
 void PerformanceScreen::_chooseWidth()
 {
     const bool narrow = width() < narrowWidth;
-    if (_tablet->isVisibleTo(_player) == narrow && _main->isVisibleTo(_player) == !narrow)
+    if (_tablet->isVisibleTo(_player) == narrow && _mainScroll->isVisibleTo(_player) == !narrow)
         return;
-    _main->setVisible(!narrow);
+    _mainScroll->setVisible(!narrow);
     _tablet->setVisible(narrow);
 }
 

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QScrollArea;
+
 namespace quorvel {
 
 struct AppContext;
@@ -58,6 +60,7 @@ private:
     PracticeLoadingView* _loading;
     QWidget* _player;
     MainArea* _main;
+    QScrollArea* _mainScroll;
     TabletBody* _tablet;
     CrossFade* _fade;
     QPointer<LayersErrorDialog> _layersDialog;
