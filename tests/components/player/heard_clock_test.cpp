@@ -165,7 +165,9 @@ TEST(HeardClock, BeatShowsOnTheDisplayFrameItsClickIsHeard)
             ASSERT_GE(onset, 0) << "beat " << i << " is silent";
             ASSERT_TRUE(shownAt.count(i)) << "beat " << i << " never showed";
             const qint64 lag = shownAt[i] - onset;
-            EXPECT_GE(lag, 0) << "beat " << i << " showed before its click";
+            // The click's wave starts at zero, so its first audible sample is the frame after
+            // the one it starts on; a display frame that falls on its start is not early.
+            EXPECT_GE(lag, -1) << "beat " << i << " showed before its click";
             EXPECT_LE(lag, kDisplayFrame) << "beat " << i;
             ++checked;
         }
