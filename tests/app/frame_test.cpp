@@ -11,7 +11,9 @@
 #include "platform/reachability.h"
 #include "platform/virtual_scheduler.h"
 #include "providers/navigation_provider.h"
+#include "screens/performance_screen.h"
 #include "screens/library_screen.h"
+#include "screens/performance_screen.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -61,6 +63,9 @@ protected:
             return {};
         if (qobject_cast<LibraryScreen*>(screen))
             return app->context().navigation.screens().at(NavigationProvider::library).label;
+        // The practice screen is built; it has no placeholder label of its own.
+        if (qobject_cast<PerformanceScreen*>(screen))
+            return app->context().navigation.screens().at(NavigationProvider::practice).label;
         auto* label = screen->findChild<QLabel*>(QStringLiteral("placeholderLabel"));
         return label && label->isVisible() ? label->text() : QString();
     }
