@@ -5,8 +5,11 @@
 #include "audio/audio_engine.h"
 #include "components/accessibility.h"
 #include "components/folder_dialog.h"
+#include "components/performance/performance_sidebar.h"
 #include "controllers/persistent_data_controller.h"
 #include "layout/responsive_layout.h"
+#include "layout/side_panel.h"
+#include "layout/tablet_drawer.h"
 #include "platform/browser.h"
 #include "platform/file_manager.h"
 #include "platform/http_client.h"
@@ -140,6 +143,13 @@ void Application::_buildFrame()
     };
     _layout = new ResponsiveLayout(context, screens);
     _window->setCentralWidget(_layout);
+    // The practice screen's side panel, on the desktop and in the tablet drawer.
+    const SidePanel::SidebarFactory sidebar = [&context](OpacityProvider& opacity) {
+        return new PerformanceSidebar(context, opacity);
+    };
+    _layout->sidePanel().setSidebarFactory(sidebar);
+    if (SidePanel* drawer = _layout->drawer().panel())
+        drawer->setSidebarFactory(sidebar);
     _shortcuts = new ShellShortcuts(*_window, *_navigation);
 
     // The one theme never changes today, but a replaced theme must reach every widget.

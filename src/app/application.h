@@ -49,7 +49,8 @@ public:
         std::unique_ptr<Scheduler> scheduler;
         // Replaces the desktop's browser (tests record the addresses instead).
         std::unique_ptr<Browser> browser;
-        // Replaces the default audio output (tests render on a manual device).
+        // Replaces the default sound output (tests render a manual device in virtual time,
+        // benchmarks use the null device).
         std::unique_ptr<audio::AudioDevice> audioDevice = nullptr;
         // Replace the folder dialog and the desktop's file manager (tests record what was asked).
         std::unique_ptr<FolderPicker> folderPicker;
@@ -70,6 +71,7 @@ public:
     ResponsiveLayout& layout() const { return *_layout; }
     // The holders' storage controller (tools use it to cache scores before going offline).
     PersistentDataController& storage() const { return *_storage; }
+    audio::AudioEngine& audioEngine() const { return *_engine; }
 
 private:
     void _prepareWindow();

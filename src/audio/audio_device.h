@@ -31,6 +31,10 @@ public:
     // Whether the output could be started again at `rate` instead of the rate it runs at. The
     // engine asks before it follows the rate of the recordings it plays.
     virtual bool supportsSampleRate(int /*rate*/) const { return false; }
+
+    // How long a rendered frame takes to reach the ear, in seconds: the buffers between the
+    // render call and the speaker. Zero for a device that renders on demand.
+    virtual double outputLatency() const { return 0.0; }
 };
 
 } // namespace quorvel::audio

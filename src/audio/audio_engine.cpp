@@ -379,6 +379,13 @@ std::optional<FrameCount> AudioEngine::positionFrames(VoiceHandle voice)
     return Mixer::positionOf(state);
 }
 
+FrameCount AudioEngine::outputLatencyFrames() const
+{
+    if (!_initialized || !_device)
+        return 0;
+    return FrameCount(std::llround(_device->outputLatency() * _settings.sampleRate));
+}
+
 std::optional<double> AudioEngine::position(VoiceHandle voice)
 {
     const auto frames = positionFrames(voice);

@@ -123,6 +123,9 @@ public:
     FrameCount frameClock() const { return _mixer->clock(); }
     // The rate the output runs at now (see above: it may follow the sources' rate).
     int sampleRate() const { return _settings.sampleRate; }
+    // Frames between the clock and what is heard: a frame rendered now reaches the ear this many
+    // frames later. Zero on the manual and null devices.
+    FrameCount outputLatencyFrames() const;
 
     RenderStats renderStats() const;
     void resetRenderStats();

@@ -2,6 +2,7 @@
 
 #include <portaudio.h>
 
+#include <algorithm>
 #include <atomic>
 
 #if QUORVEL_HAVE_ALSA
@@ -137,6 +138,9 @@ Result<void> PortAudioDevice::start(const EngineSettings& settings, RenderFuncti
         stop();
         return fail(QStringLiteral("portaudio: %1").arg(paText(error)) + reportsNote());
     }
+    // What the host reports once the stream runs; the suggested value is only a wish.
+    const PaStreamInfo* info = Pa_GetStreamInfo(_stream);
+    _latency = info ? std::max(0.0, info->outputLatency) : parameters.suggestedLatency;
     return {};
 }
 
@@ -146,6 +150,7 @@ void PortAudioDevice::stop()
         Pa_StopStream(_stream);
         Pa_CloseStream(_stream);
         _stream = nullptr;
+        _latency = 0.0;
     }
 }
 

@@ -20,6 +20,7 @@ public:
     Result<void> start(const EngineSettings& settings, RenderFunction render) override;
     void stop() override;
     bool supportsSampleRate(int rate) const override;
+    double outputLatency() const override { return _latency; }
 
 private:
     static int _callback(const void* input, void* output, unsigned long frames,
@@ -31,6 +32,7 @@ private:
     PaStream* _stream = nullptr;
     bool _initialized = false;
     PaDeviceIndex _device = paNoDevice;
+    double _latency = 0.0;
     QString _name = QStringLiteral("portaudio");
 };
 

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace quorvel {
 
 IconButton::IconButton(const ThemeProvider& theme, char16_t icon, const QString& tooltip, QWidget* parent)
@@ -23,6 +25,9 @@ IconButton::IconButton(const ThemeProvider& theme, char16_t icon, const QString&
 
 void IconButton::setIcon(char16_t icon)
 {
+    // Holders notify often; an unchanged value must not repaint.
+    if (_icon == icon)
+        return;
     _icon = icon;
     update();
 }
@@ -36,24 +41,53 @@ void IconButton::setIconSize(int pixels)
 
 void IconButton::setIconColor(const QColor& color)
 {
+    // Holders notify often; an unchanged value must not repaint.
+    if (_iconColor == color)
+        return;
     _iconColor = color;
     update();
 }
 
 void IconButton::setHoverColor(const QColor& color)
 {
+    // Holders notify often; an unchanged value must not repaint.
+    if (_hoverColor == color)
+        return;
     _hoverColor = color;
     update();
 }
 
 void IconButton::setFaceColor(const QColor& color)
 {
+    // Holders notify often; an unchanged value must not repaint.
+    if (_faceColor == color)
+        return;
     _faceColor = color;
+    update();
+}
+
+void IconButton::setHoverFaceColor(const QColor& color)
+{
+    // Holders notify often; an unchanged value must not repaint.
+    if (_hoverFaceColor == color)
+        return;
+    _hoverFaceColor = color;
+    update();
+}
+
+void IconButton::setOpacity(double opacity)
+{
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (opacity == _opacity)
+        return;
+    _opacity = opacity;
     update();
 }
 
 void IconButton::setToolTipText(const QString& tooltip)
 {
+    if (tooltip == toolTip() && !tooltip.isEmpty())
+        return;
     const bool nameFollowsTooltip = accessibleName().isEmpty() || accessibleName() == toolTip();
     setToolTip(tooltip);
     if (nameFollowsTooltip)
@@ -112,6 +146,7 @@ void IconButton::paintEvent(QPaintEvent*)
     const ThemeData& theme = _theme.themeData();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(_opacity);
     const qreal side = std::min(width(), height());
     const QRectF face((width() - side) / 2.0, (height() - side) / 2.0, side, side);
     painter.setPen(Qt::NoPen);
@@ -120,7 +155,7 @@ void IconButton::paintEvent(QPaintEvent*)
         painter.drawEllipse(face.adjusted(1, 1, -1, -1));
     }
     if (isEnabled() && (_hovered || isDown())) {
-        painter.setBrush(withAlpha(theme.onSurface, isDown() ? 0.16 : 0.08));
+        painter.setBrush(_hoverFaceColor.isValid() ? _hoverFaceColor : withAlpha(theme.onSurface, isDown() ? 0.16 : 0.08));
         painter.drawEllipse(face.adjusted(1, 1, -1, -1));
     }
     if (_focusRing.shown(hasFocus())) {

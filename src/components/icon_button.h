@@ -26,6 +26,12 @@ public:
     void setHoverColor(const QColor& color);
     // Fills the round face, for buttons that float over content.
     void setFaceColor(const QColor& color);
+    QColor faceColor() const { return _faceColor; }
+    // The hover tint of the face; a faint white when not set.
+    void setHoverFaceColor(const QColor& color);
+    // Opacity of the whole button, for controls that are shown but not in effect.
+    void setOpacity(double opacity);
+    double opacity() const { return _opacity; }
     // Also sets the accessible name, unless one was given on its own.
     void setToolTipText(const QString& tooltip);
     // Turns the glyph about its centre, clockwise, by an angle in radians (an animated icon).
@@ -51,6 +57,8 @@ private:
     QColor _hoverColor;
     QColor _faceColor;
     qreal _rotation = 0.0;
+    QColor _hoverFaceColor;
+    double _opacity = 1.0;
     bool _hovered = false;
     FocusRing _focusRing;
 };

@@ -74,7 +74,7 @@ void MessageBar::showMessage(MessageBarRequest request)
     // The action reads in a light tint of the accent, which stays legible on every band colour.
     _action->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 10px; }"
                                           " QPushButton:hover { background: rgba(255, 255, 255, 20); border-radius: 4px; }")
-                               .arg(cssColor(_theme.themeData().highlight.lighter(260))));
+                               .arg(cssColor(_request.actionColor.isValid() ? _request.actionColor : _theme.themeData().highlight.lighter(260))));
     _action->setText(_request.actionLabel);
     _action->setVisible(!_request.actionLabel.isEmpty());
     _place();

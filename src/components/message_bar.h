@@ -29,6 +29,8 @@ struct MessageBarRequest {
     // and closes the bar.
     QString actionLabel;
     std::function<void()> action;
+    // The action's text colour; a light tint of the accent when not set.
+    QColor actionColor;
 };
 
 class MessageBar final : public QWidget {

@@ -39,7 +39,8 @@ TickSlider::TickSlider(const ThemeProvider& theme, Qt::Orientation orientation, 
         setAccessibleDescription(valueText(realValue()));
         if (_tooltipShown)
             _showValueTooltip();
-        emit realValueChanged(realValue());
+        if (!_showing)
+            emit realValueChanged(realValue());
     });
     connect(&theme, &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
 }
@@ -77,10 +78,28 @@ void TickSlider::setMajorTicks(int everySteps, bool labelled)
     update();
 }
 
-void TickSlider::setMinorTicks(bool shown)
+void TickSlider::setMinorTicks(bool shown, int between)
 {
     _minorShown = shown;
+    _minorBetween = std::max(0, between);
     update();
+}
+
+void TickSlider::showRealValue(double value)
+{
+    if (isSliderDown())
+        return; // the person's drag wins until it ends
+    _showing = true;
+    setRealValue(value);
+    _showing = false;
+}
+
+void TickSlider::setValueTooltip(bool shown, Qt::Edge side)
+{
+    _valueTooltip = shown;
+    _tooltipSide = side;
+    if (!shown && _tooltipShown)
+        _hideValueTooltip();
 }
 
 void TickSlider::setLabelFormatter(std::function<QString(double)> format)
@@ -103,12 +122,16 @@ QString TickSlider::valueText(double value) const
 
 void TickSlider::setActiveColor(const QColor& color)
 {
+    if (color == _activeColor)
+        return;
     _activeColor = color;
     update();
 }
 
 void TickSlider::setInactiveColor(const QColor& color)
 {
+    if (color == _inactiveColor)
+        return;
     _inactiveColor = color;
     update();
 }
@@ -139,7 +162,12 @@ qreal TickSlider::_axisEnd() const
 
 QPointF TickSlider::_pointFor(int steps) const
 {
-    const qreal fraction = maximum() > 0 ? qreal(steps) / maximum() : 0.0;
+    return _pointForReal(steps);
+}
+
+QPointF TickSlider::_pointForReal(qreal steps) const
+{
+    const qreal fraction = maximum() > 0 ? steps / maximum() : 0.0;
     const qreal along = _axisStart() + (_axisEnd() - _axisStart()) * fraction;
     return orientation() == Qt::Horizontal ? QPointF(along, trackCentre) : QPointF(trackCentre, along);
 }
@@ -201,9 +229,17 @@ void TickSlider::paintEvent(QPaintEvent*)
     painter.setPen(track);
     painter.drawLine(start, thumb);
 
-    // Minor ticks: a dot at every step, in the colour of the other part of the track.
+    // Minor ticks: a dot at every step (or evenly between the major ticks), in the colour of
+    // the other part of the track.
     const qreal spacing = maximum() > 0 ? std::abs(_axisEnd() - _axisStart()) / maximum() : 0;
-    if (_minorShown && maximum() > 0 && spacing >= minimumTickSpacing) {
+    if (_minorShown && maximum() > 0 && _minorBetween > 0 && _majorEvery > 0) {
+        painter.setPen(Qt::NoPen);
+        const qreal every = qreal(_majorEvery) / (_minorBetween + 1);
+        for (qreal s = 0; s <= maximum() + 1e-9; s += every) {
+            painter.setBrush(s <= value() ? withAlpha(theme.onSurface, 0.45) : withAlpha(active, 0.7));
+            painter.drawEllipse(_pointForReal(s), 1.0, 1.0);
+        }
+    } else if (_minorShown && maximum() > 0 && spacing >= minimumTickSpacing) {
         painter.setPen(Qt::NoPen);
         for (int s = 0; s <= maximum(); ++s) {
             painter.setBrush(s <= value() ? withAlpha(theme.onSurface, 0.45) : withAlpha(active, 0.7));
@@ -249,11 +285,21 @@ void TickSlider::paintEvent(QPaintEvent*)
 
 void TickSlider::_showValueTooltip()
 {
+    if (!_valueTooltip)
+        return;
     _tooltipShown = true;
     const QPointF thumb = _pointFor(value());
-    const QPoint above = orientation() == Qt::Horizontal ? QPoint(int(thumb.x()) - 12, -34)
-                                                         : QPoint(int(thumb.x() + haloRadius + 4), int(thumb.y()) - 12);
-    QToolTip::showText(mapToGlobal(above), valueText(realValue()), this);
+    const QString text = valueText(realValue());
+    QPoint at;
+    if (orientation() == Qt::Horizontal) {
+        at = QPoint(int(thumb.x()) - 12, -34);
+    } else if (_tooltipSide == Qt::LeftEdge) {
+        const int width = fontMetrics().horizontalAdvance(text) + 24;
+        at = QPoint(int(thumb.x() - haloRadius - 4) - width, int(thumb.y()) - 12);
+    } else {
+        at = QPoint(int(thumb.x() + haloRadius + 4), int(thumb.y()) - 12);
+    }
+    QToolTip::showText(mapToGlobal(at), text, this);
 }
 
 void TickSlider::_hideValueTooltip()
@@ -269,6 +315,7 @@ void TickSlider::mousePressEvent(QMouseEvent* event)
         return;
     }
     event->accept();
+    _pressValue = value();
     setSliderDown(true);
     setSliderPosition(_stepsAt(event->position().toPoint()));
     _showValueTooltip();
@@ -296,6 +343,16 @@ void TickSlider::mouseReleaseEvent(QMouseEvent* event)
     setSliderDown(false);
     _hideValueTooltip();
     update();
+    if (value() != _pressValue)
+        emit valueCommitted();
+}
+
+void TickSlider::keyPressEvent(QKeyEvent* event)
+{
+    const int before = value();
+    QSlider::keyPressEvent(event);
+    if (value() != before)
+        emit valueCommitted();
 }
 
 void TickSlider::mouseDoubleClickEvent(QMouseEvent* event)

@@ -32,7 +32,9 @@ public:
 
     // A major tick every `everySteps` steps from the minimum (0: none), labelled or not.
     void setMajorTicks(int everySteps, bool labelled);
-    void setMinorTicks(bool shown);
+    // Minor ticks at every step, or, with `between` above 0, that many evenly spaced between
+    // two major ticks instead.
+    void setMinorTicks(bool shown, int between = 0);
     // How values are written in labels and the tooltip; the value with up to two decimals when
     // not set.
     void setLabelFormatter(std::function<QString(double)> format);
@@ -41,14 +43,22 @@ public:
     void setActiveColor(const QColor& color);
     void setInactiveColor(const QColor& color);
 
-    // While dragging the value is shown in a tooltip.
+    // Shows a value that came from elsewhere (a state holder) without reporting it as a change.
+    void showRealValue(double value);
+
+    // While dragging the value is shown in a tooltip, beside the thumb: above a horizontal
+    // slider, to the right of a vertical one unless asked to the left.
+    void setValueTooltip(bool shown, Qt::Edge side = Qt::RightEdge);
     bool isShowingValueTooltip() const { return _tooltipShown; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 signals:
+    // The person moved the value (dragging, clicking, keys); not sent by showRealValue.
     void realValueChanged(double value);
+    // A change is complete: the pointer was released after moving the value, or a key moved it.
+    void valueCommitted();
     void doubleClicked();
 
 protected:
@@ -57,6 +67,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -65,6 +76,7 @@ private:
     qreal _axisStart() const;
     qreal _axisEnd() const;
     QPointF _pointFor(int steps) const;
+    QPointF _pointForReal(qreal steps) const;
     int _stepsAt(const QPoint& pos) const;
     qreal _endMargin() const;
     void _showValueTooltip();
@@ -76,6 +88,11 @@ private:
     int _majorEvery = 0;
     bool _majorLabelled = false;
     bool _minorShown = true;
+    int _minorBetween = 0;
+    bool _valueTooltip = true;
+    Qt::Edge _tooltipSide = Qt::RightEdge;
+    bool _showing = false;
+    int _pressValue = 0;
     std::function<QString(double)> _format;
     QColor _activeColor;
     QColor _inactiveColor;

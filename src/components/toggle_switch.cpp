@@ -14,7 +14,6 @@ namespace {
 constexpr qreal trackWidth = 36;
 constexpr qreal trackHeight = 14;
 constexpr qreal thumbDiameter = 20;
-constexpr int labelGap = 10;
 constexpr int labelPixels = 14;
 
 } // namespace
@@ -50,13 +49,26 @@ void ToggleSwitch::setScale(double scale)
 
 void ToggleSwitch::setOpacity(double opacity)
 {
-    _opacity = std::clamp(opacity, 0.0, 1.0);
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (opacity == _opacity)
+        return;
+    _opacity = opacity;
     update();
 }
 
 void ToggleSwitch::setActiveColor(const QColor& color)
 {
+    if (color == _activeColor)
+        return;
     _activeColor = color;
+    update();
+}
+
+void ToggleSwitch::setLabelFirst(bool first, int gap)
+{
+    _labelFirst = first;
+    _labelGap = gap;
+    updateGeometry();
     update();
 }
 
@@ -82,7 +94,7 @@ QSize ToggleSwitch::sizeHint() const
     const qreal knob = _thumbDiameter();
     const int switchWidth = int(std::ceil(_trackSize().width() + knob * 0.3));
     const int height = int(std::ceil(std::max<qreal>(knob + 8, fontMetrics().height() + 4)));
-    const int label = text().isEmpty() ? 0 : labelGap + fontMetrics().horizontalAdvance(text());
+    const int label = text().isEmpty() ? 0 : _labelGap + fontMetrics().horizontalAdvance(text());
     return { switchWidth + label, height };
 }
 
@@ -115,7 +127,9 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     const QColor active = _activeColor.isValid() ? _activeColor : theme.highlight;
     const QSizeF track = _trackSize();
     const qreal knob = _thumbDiameter();
-    const qreal left = knob * 0.15;
+    // The switch sits at the left, or at the right end when the label comes first.
+    const qreal switchWidth = std::ceil(track.width() + knob * 0.3);
+    const qreal left = _labelFirst ? width() - switchWidth + knob * 0.15 : knob * 0.15;
     const QRectF trackRect(left, (height() - track.height()) / 2.0, track.width(), track.height());
 
     // The track blends from grey to the active colour as the thumb travels.
@@ -144,8 +158,13 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     if (!text().isEmpty()) {
         painter.setPen(theme.onSurface);
         painter.setFont(font());
-        const int textLeft = int(std::ceil(trackRect.right() + knob * 0.15)) + labelGap;
-        painter.drawText(QRect(textLeft, 0, width() - textLeft, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        if (_labelFirst) {
+            const int textRight = int(std::floor(trackRect.left() - knob * 0.15)) - _labelGap;
+            painter.drawText(QRect(0, 0, textRight, height()), Qt::AlignVCenter | Qt::AlignRight, text());
+        } else {
+            const int textLeft = int(std::ceil(trackRect.right() + knob * 0.15)) + _labelGap;
+            painter.drawText(QRect(textLeft, 0, width() - textLeft, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        }
     }
 }
 

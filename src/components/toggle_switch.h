@@ -25,6 +25,10 @@ public:
     double opacity() const { return _opacity; }
     // The track and thumb colour while on; the theme's accent when not set.
     void setActiveColor(const QColor& color);
+    // The label before the switch (both right-aligned) instead of after it, with `gap` pixels
+    // between them.
+    void setLabelFirst(bool first, int gap = 10);
+    bool isLabelFirst() const { return _labelFirst; }
 
     // Moves the thumb to where the state puts it at once (the move is otherwise animated).
     void finishAnimation();
@@ -46,6 +50,8 @@ private:
     double _scale = 1.0;
     double _opacity = 1.0;
     QColor _activeColor;
+    bool _labelFirst = false;
+    int _labelGap = 10;
     bool _hovered = false;
     // 0.0 off to 1.0 on; follows the checked state through the animation.
     qreal _position = 0.0;

@@ -1,14 +1,162 @@
 #include "screens/performance_screen.h"
 
 #include "components/app_context.h"
+#include "components/cross_fade.h"
+#include "components/performance/playlist_is_empty.h"
+#include "components/performance/practice_stand_ins.h"
+#include "components/performance/tablet_body.h"
+#include "components/player/layers_error.h"
+#include "components/player/main_area.h"
+#include "components/player/practice_context.h"
+#include "components/player/practice_loading_view.h"
+#include "layout/responsive_layout.h"
 #include "providers/navigation_provider.h"
+#include "providers/playlist/playlist_provider.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace quorvel {
 
-PerformanceScreen::PerformanceScreen(AppContext& context, QWidget* parent)
-    : PlaceholderScreen(context.navigation.screens().at(NavigationProvider::practice).label, parent)
+namespace {
+
+PracticeSeams withStandIns(PracticeSeams seams)
+{
+    const PracticeSeams standIns = practiceStandIns();
+    if (!seams.sectionTempos)
+        seams.sectionTempos = standIns.sectionTempos;
+    if (!seams.imageProgress)
+        seams.imageProgress = standIns.imageProgress;
+    if (!seams.sessionPanel)
+        seams.sessionPanel = standIns.sessionPanel;
+    if (!seams.openFindScore) {
+        seams.openFindScore = [](QWidget* from) {
+            if (auto* layout = from->window()->findChild<ResponsiveLayout*>())
+                layout->openFindScoreDialog();
+        };
+    }
+    return seams;
+}
+
+} // namespace
+
+PerformanceScreen::PerformanceScreen(AppContext& context, PracticeSeams seams, QWidget* parent)
+    : QWidget(parent)
+    , _context(context)
+    , _practice(new PracticeContext(context, withStandIns(std::move(seams)), this))
+    , _empty(new PlaylistIsEmpty(context, _practice->seams()))
+    , _loading(new PracticeLoadingView(*_practice))
+    , _player(new QWidget)
+    , _main(new MainArea(*_practice))
+    , _mainScroll(new QScrollArea)
+    , _tablet(new TabletBody(*_practice))
+    , _fade(new CrossFade(_loading, _player, fadeMs))
 {
     setObjectName(QStringLiteral("PerformanceScreen"));
+    // Only the body in use takes part in the layout, so the narrow one may be narrower than the
+    // wide one's minimum.
+    // The wide body scrolls, so its minimum width does not hold the screen wider than the window
+    // and the narrow body can take over below 900 pixels.
+    _mainScroll->setObjectName(QStringLiteral("mainAreaScroll"));
+    _mainScroll->setFrameShape(QFrame::NoFrame);
+    _mainScroll->setWidgetResizable(true);
+    _mainScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _mainScroll->viewport()->setAutoFillBackground(false);
+    _main->setAutoFillBackground(false);
+    _mainScroll->setWidget(_main);
+    auto* bodies = new QVBoxLayout(_player);
+    bodies->setContentsMargins(0, 0, 0, 0);
+    bodies->addWidget(_mainScroll);
+    bodies->addWidget(_tablet);
+    _tablet->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_empty);
+    layout->addWidget(_fade);
+    connect(&_practice->watch(), &PlaybackWatch::changed, this, &PerformanceScreen::_update);
+    connect(&context.playlist, &PlaylistProvider::errorRaised, this, [this] { _errorDismissed = false; });
+    _update();
+    _fade->finish();
+}
+
+PerformanceScreen::~PerformanceScreen() = default;
+
+PerformanceScreen::Body PerformanceScreen::body() const
+{
+    if (_empty->isVisibleTo(this))
+        return Body::empty;
+    if (_fade->current() == 0) {
+        const PlaylistProvider& playlist = _context.playlist;
+        return playlist.sources().isLoadingFiles() ? Body::loadingFiles : Body::sessionLoading;
+    }
+    return _tablet->isVisibleTo(_player) ? Body::narrow : Body::wide;
+}
+
+void PerformanceScreen::_update()
+{
+    const PlaylistProvider& playlist = _context.playlist;
+    const bool empty = playlist.playlist().sections().isEmpty() && !playlist.isSessionLoading();
+    const bool loading = playlist.sources().isLoadingFiles() || playlist.isSessionLoading();
+    // The empty panel comes without a transition; between loading and the player, a fade.
+    _empty->setVisible(empty);
+    _fade->setVisible(!empty);
+    _fade->setCurrent(loading ? 0 : 1);
+    if (empty)
+        _fade->finish();
+    _chooseWidth();
+    // The check runs once the new frame is drawn, as a dialog opens over what is shown.
+    if (!_checkPending) {
+        _checkPending = true;
+        QMetaObject::invokeMethod(this, &PerformanceScreen::_checkLayersError, Qt::QueuedConnection);
+    }
+}
+
+void PerformanceScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _chooseWidth();
+}
+
+void PerformanceScreen::_chooseWidth()
+{
+    const bool narrow = width() < narrowWidth;
+    if (_tablet->isVisibleTo(_player) == narrow && _mainScroll->isVisibleTo(_player) == !narrow)
+        return;
+    _mainScroll->setVisible(!narrow);
+    _tablet->setVisible(narrow);
+}
+
+void PerformanceScreen::_checkLayersError()
+{
+    _checkPending = false;
+    const PlaylistProvider& playlist = _context.playlist;
+    if (playlist.tempo().isTempoInAllRanges() || playlist.status().error().isEmpty()) {
+        _errorDismissed = false;
+        return;
+    }
+    if (_errorDismissed || _layersDialog || !isVisible())
+        return;
+    // Nothing else may be open over the screen: no dialog, no other window in front.
+    if (QApplication::activeModalWidget())
+        return;
+    for (QDialog* dialog : window()->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+        if (dialog->isVisible())
+            return;
+    }
+    _showLayersErrorDialog();
+}
+
+void PerformanceScreen::_showLayersErrorDialog()
+{
+    auto* dialog = new LayersErrorDialog(_context.theme, _practice->watch(), window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::rejected, this, [this] { _errorDismissed = true; });
+    _layersDialog = dialog;
+    dialog->open();
 }
 
 } // namespace quorvel

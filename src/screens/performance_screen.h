@@ -1,15 +1,72 @@
 #pragma once
-// The practice (performance) screen; for now its placeholder, titled like its navigation entry.
-#include "components/placeholder_screen.h"
+// The practice screen. With an empty playlist (and no session loading) it shows the session
+// panel; while a playlist starts, the loading view with its Cancel; then the player: the wide
+// body, or the narrow one when the screen is narrower than 900 pixels. The loading view and the
+// player cross-fade over 300 ms. After each change it opens the layers error dialog when layers
+// could not be switched on for the movement's tempos.
+#include "components/performance/practice_seams.h"
+#include "components/player/layers_error.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QScrollArea;
 
 namespace quorvel {
 
 struct AppContext;
+class CrossFade;
+class MainArea;
+class PlaylistIsEmpty;
+class PracticeContext;
+class PracticeLoadingView;
+class TabletBody;
 
-class PerformanceScreen final : public PlaceholderScreen {
+class PerformanceScreen final : public QWidget {
     Q_OBJECT
 public:
-    explicit PerformanceScreen(AppContext& context, QWidget* parent = nullptr);
+    static constexpr int fadeMs = 300;
+    static constexpr int narrowWidth = 900;
+
+    // Seams left empty are filled with the practice screen's stand-ins; the find-score dialog
+    // opens over the window's layout.
+    explicit PerformanceScreen(AppContext& context, PracticeSeams seams = {}, QWidget* parent = nullptr);
+    ~PerformanceScreen() override;
+
+    enum class Body { empty, loadingFiles, sessionLoading, wide, narrow };
+    Body body() const;
+
+    PracticeContext& practice() const { return *_practice; }
+    PlaylistIsEmpty* emptyPanel() const { return _empty; }
+    PracticeLoadingView* loadingView() const { return _loading; }
+    MainArea* mainArea() const { return _main; }
+    TabletBody* tabletBody() const { return _tablet; }
+    CrossFade* crossFade() const { return _fade; }
+    // The layers error dialog while it is open.
+    LayersErrorDialog* layersErrorDialog() const { return _layersDialog.data(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _update();
+    void _chooseWidth();
+    void _checkLayersError();
+    void _showLayersErrorDialog();
+
+    AppContext& _context;
+    PracticeContext* _practice;
+    PlaylistIsEmpty* _empty;
+    PracticeLoadingView* _loading;
+    QWidget* _player;
+    MainArea* _main;
+    QScrollArea* _mainScroll;
+    TabletBody* _tablet;
+    CrossFade* _fade;
+    QPointer<LayersErrorDialog> _layersDialog;
+    // An error closed without "OK" is not shown again until the engine raises one anew.
+    bool _errorDismissed = false;
+    bool _checkPending = false;
 };
 
 } // namespace quorvel

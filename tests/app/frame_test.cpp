@@ -11,6 +11,7 @@
 #include "platform/reachability.h"
 #include "platform/virtual_scheduler.h"
 #include "providers/navigation_provider.h"
+#include "screens/performance_screen.h"
 #include "screens/library_screen.h"
 #include "screens/score_screen.h"
 
@@ -64,6 +65,9 @@ protected:
             return app->context().navigation.screens().at(NavigationProvider::library).label;
         if (qobject_cast<ScoreScreen*>(screen))
             return app->context().navigation.screens().at(NavigationProvider::score).label;
+        // The practice screen is built; it has no placeholder label of its own.
+        if (qobject_cast<PerformanceScreen*>(screen))
+            return app->context().navigation.screens().at(NavigationProvider::practice).label;
         auto* label = screen->findChild<QLabel*>(QStringLiteral("placeholderLabel"));
         return label && label->isVisible() ? label->text() : QString();
     }

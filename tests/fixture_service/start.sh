@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Starts the content service for the integration tests: a fresh copy of the fixture dataset, a
-# free loopback port, the test controls on and a new random token. Waits (bounded) for the
-# "listening" line, then writes what the tests need to the env file (readable by its owner only).
-# usage: start.sh NODE SOURCE_DIR BINARY_DIR ENV_FILE
+# Starts the content service for the integration tests: a fresh copy of the fixture dataset (or
+# of the dataset given), a free loopback port, the test controls on and a new random token.
+# Waits (bounded) for the "listening" line, then writes what the tests need to the env file
+# (readable by its owner only).
+# usage: start.sh NODE SOURCE_DIR BINARY_DIR ENV_FILE [DATASET [RUN_NAME]]
 set -euo pipefail
 node=$1 source_dir=$2 binary_dir=$3 env_file=$4
+dataset=${5:-$source_dir/tests/fixtures/service-data}
 here=$(dirname "$0")
 service=$source_dir/tools/content-service
-run_dir=$binary_dir/content-service
+run_dir=$binary_dir/${6:-content-service}
 data=$run_dir/data
 
 if [ ! -d "$service/node_modules/groq-js" ]; then
@@ -20,7 +22,7 @@ bash "$here/stop.sh" "$env_file"
 
 rm -rf "$run_dir"
 mkdir -p "$run_dir"
-cp -R "$source_dir/tests/fixtures/service-data" "$data"
+cp -R "$dataset" "$data"
 
 token=$(od -An -N24 -tx1 /dev/urandom | tr -d ' \n')
 log=$run_dir/service.log

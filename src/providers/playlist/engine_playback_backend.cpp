@@ -136,4 +136,10 @@ int EnginePlaybackBackend::sampleRate() const
     return _engine.sampleRate();
 }
 
+std::chrono::microseconds EnginePlaybackBackend::outputLatency() const
+{
+    const int rate = _engine.sampleRate();
+    return std::chrono::microseconds(rate > 0 ? _engine.outputLatencyFrames() * 1000000 / rate : 0);
+}
+
 } // namespace quorvel

@@ -32,6 +32,7 @@ public:
     void setGlobalVolume(double volume) override;
     qint64 currentFrame() const override;
     int sampleRate() const override;
+    std::chrono::microseconds outputLatency() const override;
 
     static VoiceId toId(audio::VoiceHandle voice);
     static audio::VoiceHandle toHandle(VoiceId voice);

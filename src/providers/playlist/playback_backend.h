@@ -46,6 +46,9 @@ public:
     // The engine's frame clock: the frame that the next rendered sample will carry.
     virtual qint64 currentFrame() const = 0;
     virtual int sampleRate() const = 0;
+    // How long a rendered frame takes to reach the ear: the output's buffers. A display that
+    // shows what is heard subtracts it from a voice's position.
+    virtual std::chrono::microseconds outputLatency() const { return std::chrono::microseconds(0); }
 };
 
 } // namespace quorvel

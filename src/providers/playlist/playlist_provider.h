@@ -80,6 +80,9 @@ public:
     // Reports a session load that yielded nothing and ends the loading state, so the screens do
     // not wait forever.
     void sessionLoadFailed(const QString& reason);
+    // The loading view's Cancel: the screens stop showing the files being fetched, while the
+    // fetching and loading go on in the background.
+    void cancelLoadingFiles();
     // The score screen's preview of one section. It releases every loaded source: the playlist
     // must be started again before it plays.
     QCoro::Task<void> playSection(Section section);

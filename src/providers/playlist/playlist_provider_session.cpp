@@ -151,6 +151,12 @@ void PlaylistProvider::sessionLoadFailed(const QString& reason)
     _status.setError(QStringLiteral("Failed to load session: ") + reason);
 }
 
+void PlaylistProvider::cancelLoadingFiles()
+{
+    _sources.hideLoadingFiles();
+    _notify();
+}
+
 QCoro::Task<void> PlaylistProvider::playSection(Section section)
 {
     _appState = AppState::loading;

@@ -46,6 +46,9 @@ public:
 
     // Starts the counters of a new load; the caller notifies.
     void beginLoading();
+    // The fetch is no longer shown as under way (the loading view was cancelled); the fetch
+    // itself goes on. The caller notifies.
+    void hideLoadingFiles() { _isLoadingFiles = false; }
     // Fetches the recording of every playlist section through the cache, all at once.
     QCoro::Task<void> fetchAll();
     // Loads the fetched files into the engine one at a time, in playing order.

@@ -3,6 +3,7 @@
 #include "providers/playlist/marker.h"
 #include "providers/playlist/playlist_log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -68,6 +69,16 @@ double Transport::guardPercent() const
     qCDebug(lcPlaylist).noquote() << "safetyTimer: " << (lengthMs - marker::kContinueGuardOffsetMs)
                                   << ", autoContinueOffset: " << marker::kContinueGuardOffsetMs;
     return marker::guardPercent(lengthMs);
+}
+
+std::chrono::microseconds Transport::heardPosition() const
+{
+    if (!_currentHandle)
+        return std::chrono::microseconds(0);
+    const std::chrono::microseconds rendered = _context.backend.position(_currentHandle);
+    if (rendered.count() <= 0)
+        return std::chrono::microseconds(0);
+    return std::max(rendered - _context.backend.outputLatency(), std::chrono::microseconds(0));
 }
 
 void Transport::setPlaying(bool value)

@@ -29,6 +29,10 @@ public:
     // The voice of the section audio started last; 0 when there is none.
     quint64 currentHandle() const { return _currentHandle; }
     std::chrono::milliseconds currentPosition() const { return _currentPosition; }
+    // Where the listener is in the current section's recording right now: the voice's position
+    // on the engine's frame clock less the output's latency, read afresh (not at the last
+    // tick). Zero without a voice, before the first frame is heard and after the voice ended.
+    std::chrono::microseconds heardPosition() const;
     // The length of the current section's recording at the tempo in force.
     std::chrono::milliseconds duration() const { return _duration; }
     // The auto-continue marker at the tempo in force; none when auto-continue is off.

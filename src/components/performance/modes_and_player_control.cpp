@@ -1,0 +1,117 @@
+#include "components/performance/modes_and_player_control.h"
+
+#include "components/app_context.h"
+#include "components/icon_button.h"
+#include "components/opacity_fade.h"
+#include "components/performance/mode_switches.h"
+#include "components/performance/section_volume.h"
+#include "components/player/player_control.h"
+#include "components/player/practice_context.h"
+#include "components/player/practice_text.h"
+#include "providers/navigation_provider.h"
+#include "providers/playlist/playlist_provider.h"
+#include "theme/app_colors.h"
+#include "theme/fonts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+
+// Each half keeps this much room free beside the section volume in the middle.
+constexpr int volumeClearance = 64;
+
+} // namespace
+
+ModesAndPlayerControl::ModesAndPlayerControl(PracticeContext& practice, QWidget* parent)
+    : QWidget(parent)
+    , _practice(practice)
+    , _onePedal(new OnePedalMode(practice.theme(), practice.watch()))
+    , _allSections(new AllSectionsTempoSwitch(practice.theme(), practice.watch()))
+    , _session(new IconButton(practice.theme(), Icons::settings, QStringLiteral("Save/Load session\nKeyboard shortcut [O]")))
+    , _tempos(practice.seams().sectionTempos ? practice.seams().sectionTempos(practice.app()) : new QWidget)
+    , _layerTempos(practiceLabel(QString(), 13, QFont::Normal, withAlpha(Qt::white, 0.7)))
+    , _player(new PlayerControl(practice))
+    , _playerFade(new OpacityFade(_player, 200))
+    , _volume(new SectionVolume(practice, this))
+{
+    setObjectName(QStringLiteral("modesAndPlayerControl"));
+    _session->setObjectName(QStringLiteral("sessionButton"));
+    _session->setAccessibleName(QStringLiteral("Save/Load session"));
+    _layerTempos->setObjectName(QStringLiteral("layerTempos"));
+    _layerTempos->setWordWrap(true);
+    _layerTempos->setAlignment(Qt::AlignCenter);
+
+    auto* modes = new QHBoxLayout;
+    modes->setContentsMargins(0, 0, 0, 0);
+    modes->setSpacing(16);
+    modes->addWidget(_onePedal);
+    modes->addWidget(_allSections);
+    modes->addWidget(_session);
+    modes->addStretch(1);
+
+    auto* left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, volumeClearance, 0);
+    left->setSpacing(12);
+    left->addLayout(modes);
+    left->addWidget(_tempos);
+    left->addWidget(_layerTempos);
+    left->addStretch(1);
+
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(volumeClearance, 0, 0, 0);
+    right->addWidget(_player);
+    right->addStretch(1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 8);
+    layout->setSpacing(32);
+    layout->addLayout(left, 1);
+    layout->addLayout(right, 1);
+    setMinimumHeight(SectionVolume::columnHeight + 16);
+
+    connect(_session, &QAbstractButton::clicked, this, [this] {
+        if (_practice.seams().openSessionDialog)
+            _practice.seams().openSessionDialog(this);
+    });
+    connect(&practice.watch(), &PlaybackWatch::changed, this, &ModesAndPlayerControl::_update);
+    connect(&practice.app().navigation, &NavigationProvider::changed, this, &ModesAndPlayerControl::_update);
+    _volume->raise();
+    _update();
+}
+
+void ModesAndPlayerControl::_update()
+{
+    const PlaylistProvider& playlist = _practice.playlist();
+    const Section* section = playlist.playlist().currentSection();
+    _allSections->setVisible(_practice.app().navigation.currentIndex() == NavigationProvider::practice
+                             && playlist.tempo().areAllTempoRangesEqual());
+    _tempos->setVisible(section != nullptr);
+    const QList<int> layers = section ? section->tempoRangeLayers.value_or(QList<int>()) : QList<int>();
+    _layerTempos->setVisible(!layers.isEmpty());
+    if (!layers.isEmpty()) {
+        QStringList numbers;
+        for (int tempo : layers)
+            numbers << QString::number(tempo);
+        setLabelText(_layerTempos, QStringLiteral("Layers available, tempos: ") + numbers.join(QStringLiteral(", ")));
+    }
+    _volume->setVisible(section != nullptr);
+    _playerFade->setTarget(playlist.appState() == AppState::loading ? 0.5 : 1.0);
+}
+
+void ModesAndPlayerControl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _placeVolume();
+}
+
+void ModesAndPlayerControl::_placeVolume()
+{
+    const QSize size(std::max(_volume->sizeHint().width(), 2 * volumeClearance), SectionVolume::columnHeight);
+    _volume->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+}
+
+} // namespace quorvel

@@ -1,0 +1,30 @@
+#pragma once
+// The lower half of the wide practice screen: at the left the current section's switches and,
+// for a section with a page, that page with its progress line; at the right the mixer.
+#include <QWidget>
+
+namespace quorvel {
+
+class GlobalMixer;
+class PracticeContext;
+class SectionManagement;
+
+class SectionManagementMixer final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SectionManagementMixer(PracticeContext& practice, QWidget* parent = nullptr);
+
+    SectionManagement* sectionManagement() const { return _management; }
+    QWidget* imageProgress() const { return _image; }
+    GlobalMixer* mixer() const { return _mixer; }
+
+private:
+    void _update();
+
+    PracticeContext& _practice;
+    SectionManagement* _management;
+    QWidget* _image;
+    GlobalMixer* _mixer;
+};
+
+} // namespace quorvel

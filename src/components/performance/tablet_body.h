@@ -1,0 +1,33 @@
+#pragma once
+// The narrow body of the practice screen (used below 900 pixels of width): the header, the
+// player, the movement buttons, a separator and, while there is a current section, its tempos.
+#include <QWidget>
+
+namespace quorvel {
+
+class MovementsArea;
+class PlayerArea;
+class PlayerHeader;
+class PracticeContext;
+
+class TabletBody final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TabletBody(PracticeContext& practice, QWidget* parent = nullptr);
+
+    PlayerHeader* header() const { return _header; }
+    PlayerArea* playerArea() const { return _player; }
+    MovementsArea* movements() const { return _movements; }
+    QWidget* sectionTempos() const { return _tempos; }
+
+private:
+    void _update();
+
+    PracticeContext& _practice;
+    PlayerHeader* _header;
+    PlayerArea* _player;
+    MovementsArea* _movements;
+    QWidget* _tempos;
+};
+
+} // namespace quorvel

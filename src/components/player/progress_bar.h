@@ -1,0 +1,60 @@
+#pragma once
+// The practice screen's position slider: from 0 to the section's length in whole milliseconds,
+// showing where the listener is. It never moves by itself under the pointer: while the button
+// is held the shown value still follows the engine, and only the release asks for a seek to
+// where it was let go. The arrow keys ask for a seek five seconds back or ahead, Home for the
+// start. Track 2 pixels, thumb radius 6, the played part in the section colour.
+#include <QColor>
+#include <QSlider>
+
+#include <optional>
+
+namespace quorvel {
+
+class ThemeProvider;
+
+class ProgressBar final : public QSlider {
+    Q_OBJECT
+public:
+    static constexpr int keyStepMs = 5000;
+
+    explicit ProgressBar(const ThemeProvider& theme, QWidget* parent = nullptr);
+
+    // What the engine reports; repaints only when the thumb moves by a pixel or more.
+    void showPosition(qint64 positionMs, qint64 durationMs);
+    void setColors(const QColor& active, const QColor& inactive);
+    // Where a percentage of the section lies on the track, in this widget's coordinates.
+    qreal trackX(double percent) const;
+    // The value the pointer holds while it is down.
+    std::optional<qint64> pendingSeek() const { return _pending; }
+
+    QSize sizeHint() const override { return { 300, 28 }; }
+    QSize minimumSizeHint() const override { return { 60, 28 }; }
+
+signals:
+    // Where the person let go (or stepped to with a key), in whole milliseconds.
+    void seekRequested(qint64 positionMs);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void sliderChange(SliderChange change) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    qint64 _valueAt(qreal x) const;
+    qreal _xFor(qint64 valueMs) const;
+
+    const ThemeProvider& _theme;
+    QColor _active;
+    QColor _inactive;
+    std::optional<qint64> _pending;
+    qreal _paintedX = -1;
+    bool _keyboardFocus = false;
+};
+
+} // namespace quorvel

@@ -1,0 +1,164 @@
+// The practice screen in the whole program, playing the demo concerto in virtual time.
+#include "support/practice_fixture.h"
+
+#include "components/icon_button.h"
+#include "components/loading_files.h"
+#include "components/player/layers_error.h"
+#include "components/player/playback_watch.h"
+#include "components/player/player_header.h"
+#include "components/player/practice_loading_view.h"
+#include "components/standart_button.h"
+#include "providers/navigation_provider.h"
+#include "providers/score_provider.h"
+
+#include <QLabel>
+
+#include <algorithm>
+
+namespace quorvel::test {
+namespace {
+
+class PerformanceScreenTest : public PracticeFixture {
+protected:
+    // Starts the session as the score screen's start button does, without waiting for it.
+    void startWithoutWaiting(const QList<int>& movements = { 0 })
+    {
+        openConcerto();
+        const Score score = *context().score.currentScore();
+        for (int index : movements)
+            playlist().addMovement(score, score.setupMovements.at(index));
+        ASSERT_TRUE(startSessionFromScore(playlist(), context().score, context().navigation));
+    }
+};
+
+TEST_F(PerformanceScreenTest, BodyFollowsThePlaylistTheLoadingAndTheWidth)
+{
+    context().navigation.setCurrentIndex(NavigationProvider::practice);
+    finishAnimations();
+    EXPECT_EQ(screen().body(), PerformanceScreen::Body::empty);
+
+    // While the playlist starts: the loading view, its progress never going back; then the
+    // player, and never the empty panel on the way.
+    QList<PerformanceScreen::Body> bodies;
+    QList<double> progress;
+    QObject::connect(&practice().watch(), &PlaybackWatch::changed, &screen(), [&] {
+        if (bodies.isEmpty() || bodies.last() != screen().body())
+            bodies << screen().body();
+        if (screen().body() == PerformanceScreen::Body::loadingFiles)
+            progress << screen().loadingView()->progress()->fraction();
+    });
+    startWithoutWaiting();
+    waitFor([this] { return !playlist().isSessionLoading() && !playlist().sources().isLoadingFiles(); }, "the session start");
+    finishAnimations();
+    EXPECT_EQ(screen().body(), PerformanceScreen::Body::wide);
+    ASSERT_GE(bodies.size(), 2);
+    EXPECT_EQ(bodies.first(), PerformanceScreen::Body::loadingFiles);
+    EXPECT_EQ(bodies.last(), PerformanceScreen::Body::wide);
+    EXPECT_FALSE(bodies.contains(PerformanceScreen::Body::empty));
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+
+    // Narrower than 900: the narrow body, on the same section; and back.
+    wait(playlist().skipToNextSection());
+    const QString key = *playlist().playlist().current().sectionKey;
+    resize(860, 700);
+    EXPECT_LT(screen().width(), PerformanceScreen::narrowWidth);
+    EXPECT_EQ(screen().body(), PerformanceScreen::Body::narrow);
+    EXPECT_EQ(*playlist().playlist().current().sectionKey, key);
+    resize(1440, 900);
+    EXPECT_EQ(screen().body(), PerformanceScreen::Body::wide);
+}
+
+TEST_F(PerformanceScreenTest, CancelShowsTheScoreWhileTheLoadingGoesOn)
+{
+    // Cancel pressed on the first frame of the loading view.
+    bool cancelled = false;
+    QObject::connect(&practice().watch(), &PlaybackWatch::changed, &screen(), [&] {
+        if (!cancelled && screen().body() == PerformanceScreen::Body::loadingFiles) {
+            cancelled = true;
+            screen().loadingView()->cancelButton()->click();
+        }
+    });
+    startWithoutWaiting();
+    waitFor([&] { return cancelled; }, "the loading view");
+    EXPECT_EQ(context().navigation.currentIndex(), NavigationProvider::score);
+    EXPECT_FALSE(playlist().sources().isLoadingFiles());
+
+    // The start finishes in the background; the player is there when the screen is chosen.
+    waitFor([this] { return !playlist().isSessionLoading(); }, "the session start");
+    context().navigation.setCurrentIndex(NavigationProvider::practice);
+    finishAnimations();
+    EXPECT_EQ(screen().body(), PerformanceScreen::Body::wide);
+    wait(playlist().startOrContinue());
+    EXPECT_TRUE(playlist().transport().isPlaying());
+}
+
+TEST_F(PerformanceScreenTest, BackStopsAndOpensTheScoreOnTheCurrentMovementAndSection)
+{
+    startSession({ 0, 1 });
+    // The second movement's second section, playing.
+    const QString movement = playlist().playlist().sessionMovements().at(1).movementKey;
+    playlist().setMovementIndexByKey(movement);
+    wait(playlist().skipToNextSection());
+    wait(playlist().startOrContinue());
+    advance(500);
+    ASSERT_TRUE(playlist().transport().isPlaying());
+    const QString section = *playlist().playlist().current().sectionKey;
+
+    auto* header = find<PlayerHeader>();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->backButton()->toolTip(), QStringLiteral("Back to Score"));
+    header->backButton()->click();
+    waitFor([this] { return context().navigation.currentIndex() == NavigationProvider::score; }, "the score screen");
+    EXPECT_FALSE(playlist().transport().isPlaying());
+    ASSERT_TRUE(context().score.currentScore());
+    EXPECT_EQ(context().score.currentScore()->id, demo::concertoId);
+    ASSERT_TRUE(context().score.currentMovement());
+    EXPECT_EQ(context().score.currentMovement()->key, movement);
+    ASSERT_TRUE(context().score.currentSection());
+    EXPECT_EQ(context().score.currentSection()->key, section);
+}
+
+TEST_F(PerformanceScreenTest, LayersErrorDialogOpensOnceAndOkClearsTheError)
+{
+    startSession();
+    // A tempo of the section that has no stems, then layers on.
+    const Section& current = *playlist().playlist().currentSection();
+    ASSERT_TRUE(current.tempoRangeLayers && !current.tempoRangeLayers->isEmpty());
+    std::optional<int> outside;
+    for (int tempo : current.tempoRange) {
+        if (!current.tempoRangeLayers->contains(tempo))
+            outside = tempo;
+    }
+    ASSERT_TRUE(outside);
+    const QString key = current.key;
+    wait(playlist().setUserTempo(*outside, key));
+    finishAnimations();
+    wait(playlist().setLayersEnabled(true));
+    finishAnimations();
+    ASSERT_FALSE(playlist().status().error().isEmpty());
+
+    LayersErrorDialog* dialog = screen().layersErrorDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->panel()->errorLabel()->text(), playlist().status().error());
+    EXPECT_TRUE(dialog->panel()->affectedSections().contains(playlist().playlist().section(key)->name));
+    EXPECT_EQ(dialog->panel()->tempos()->text(),
+              QStringLiteral("Available tempos: ") + LayersError::temposText(current.tempoRangeLayers));
+
+    // Further changes do not open a second one.
+    playlist().settings().setGlobalVolume(0.5);
+    finishAnimations();
+    EXPECT_EQ(app->window().findChildren<LayersErrorDialog*>().size(), 1);
+
+    dialog->panel()->okButton()->click();
+    finishAnimations();
+    EXPECT_TRUE(playlist().status().error().isEmpty());
+    EXPECT_FALSE(screen().layersErrorDialog());
+    playlist().settings().setGlobalVolume(0.6);
+    finishAnimations();
+    EXPECT_FALSE(screen().layersErrorDialog());
+}
+
+} // namespace
+} // namespace quorvel::test
