@@ -53,6 +53,7 @@ Application::Application(Settings settings, Options options)
     const QString preferencesFile =
         options.preferencesFile.isEmpty() ? PreferenceStore::defaultLocation() : options.preferencesFile;
     _preferences = std::make_unique<PreferenceStore>(preferencesFile);
+    _audioDevice = std::move(options.audioDevice);
     _scheduler = options.scheduler ? std::move(options.scheduler) : std::make_unique<QtScheduler>();
     _browser = options.browser ? std::move(options.browser) : std::make_unique<DesktopBrowser>();
     if (options.reachability) {
@@ -91,7 +92,7 @@ void Application::_createHolders()
     _library = std::make_unique<LibraryProvider>(*_storage, *_preferences);
     _score = std::make_unique<ScoreProvider>(*_storage);
     // The engine opens its device only when the first session starts, not here.
-    _engine = std::make_unique<audio::AudioEngine>();
+    _engine = std::make_unique<audio::AudioEngine>(std::move(_audioDevice));
     _playbackBackend = std::make_unique<EnginePlaybackBackend>(*_engine, _http.get());
     _playlistMedia = std::make_unique<StoragePlaylistMedia>(*_storage);
     _playlist = std::make_unique<PlaylistProvider>(*_scheduler, *_playbackBackend, *_playlistMedia,
@@ -103,6 +104,7 @@ void Application::_createHolders()
         .scheduler = *_scheduler,
         .reachability = *_reachability,
         .browser = *_browser,
+        .storage = *_storage,
         .appVersion = QStringLiteral(QUORVEL_VERSION),
         .theme = *_theme,
         .navigation = *_navigation,

@@ -3,6 +3,7 @@
 // fonts and theme, the window (prepared, centred, shown, focused), the state holders (each
 // once, in the order later ones depend on), then the frame with its layout, screens and
 // shortcuts. main() makes one; UI tests make one with their own seams.
+#include "audio/audio_device.h"
 #include "components/app_context.h"
 #include "platform/browser.h"
 #include "platform/settings.h"
@@ -45,6 +46,8 @@ public:
         std::unique_ptr<Scheduler> scheduler;
         // Replaces the desktop's browser (tests record the addresses instead).
         std::unique_ptr<Browser> browser;
+        // Replaces the default output (tests render on a manual device in virtual time).
+        std::unique_ptr<audio::AudioDevice> audioDevice;
     };
 
     explicit Application(Settings settings);
@@ -69,6 +72,8 @@ private:
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<Reachability> _reachability;
     std::unique_ptr<Browser> _browser;
+    // Handed to the engine when the holders are created.
+    std::unique_ptr<audio::AudioDevice> _audioDevice;
     std::unique_ptr<HttpClient> _http;
     // The holders' shared collaborators: one storage controller over the shared HTTP client,
     // and the audio engine behind the playback holder's seams.

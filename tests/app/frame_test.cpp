@@ -11,6 +11,7 @@
 #include "platform/reachability.h"
 #include "platform/virtual_scheduler.h"
 #include "providers/navigation_provider.h"
+#include "screens/help_screen.h"
 #include "screens/library_screen.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@ protected:
             .reachability = std::move(reachability),
             .scheduler = std::make_unique<VirtualScheduler>(),
             .browser = {},
+            .audioDevice = {},
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
         app->window().activateWindow();
@@ -61,6 +63,8 @@ protected:
             return {};
         if (qobject_cast<LibraryScreen*>(screen))
             return app->context().navigation.screens().at(NavigationProvider::library).label;
+        if (qobject_cast<HelpScreen*>(screen))
+            return app->context().navigation.screens().at(NavigationProvider::help).label;
         auto* label = screen->findChild<QLabel*>(QStringLiteral("placeholderLabel"));
         return label && label->isVisible() ? label->text() : QString();
     }

@@ -1,12 +1,13 @@
 #pragma once
 // The whole program on the offscreen platform, pointed at the local content service, with a
-// reachability the test reports, a virtual-time scheduler and a browser that only records.
-// Waits are on the holders' signals; nothing sleeps.
+// reachability the test reports, a virtual-time scheduler that renders the audio engine's manual
+// device, and a browser that only records. Waits are on the holders' signals; nothing sleeps.
 #include "support/recording_browser.h"
 #include "../controllers/storage_fixture.h"
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "audio/manual_device.h"
 #include "components/cross_fade.h"
 #include "layout/responsive_layout.h"
 #include "platform/reachability.h"
@@ -46,11 +47,21 @@ protected:
         Settings settings = serviceSettings(documents.path());
         settings.donationLink = QStringLiteral("https://donate.example/quorvel");
         settings.bugReportLink = QStringLiteral("https://chat.example/bugs");
+        auto virtualTime = std::make_unique<VirtualScheduler>();
+        clock = virtualTime.get();
+        auto device = std::make_unique<audio::ManualDevice>();
+        audio::ManualDevice* manual = device.get();
+        // The engine's output follows the virtual clock: each span of time renders its frames.
+        clock->setRenderHook([manual](qint64 fromMs, qint64 toMs) {
+            if (manual->isStarted())
+                manual->render(int((toMs - fromMs) * 48));
+        });
         app = std::make_unique<Application>(settings, Application::Options {
             .preferencesFile = documents.filePath(QStringLiteral("preferences.ini")),
             .reachability = std::move(reachability),
-            .scheduler = std::make_unique<VirtualScheduler>(),
+            .scheduler = std::move(virtualTime),
             .browser = std::move(recording),
+            .audioDevice = std::move(device),
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
         app->window().resize(size);
@@ -93,6 +104,7 @@ protected:
     }
 
     QTemporaryDir documents;
+    VirtualScheduler* clock = nullptr;
     ScriptedReachability* monitor = nullptr;
     RecordingBrowser* browser = nullptr;
     std::unique_ptr<Application> app;
