@@ -42,14 +42,6 @@ QLabel* greyLabel(const QString& text, int size, QWidget* parent)
     return label;
 }
 
-QCoro::Task<void> readSessions(QPointer<SaveLoadSessionDialog> panel, std::shared_ptr<SessionService> service,
-                               std::function<void(QList<UserSession>)> done)
-{
-    QList<UserSession> sessions = co_await service->getSessions();
-    if (panel)
-        done(std::move(sessions));
-}
-
 QCoro::Task<void> removeSession(QPointer<SaveLoadSessionDialog> panel, std::shared_ptr<SessionService> service,
                                 UserSession session)
 {
@@ -217,12 +209,15 @@ QCoro::Task<void> SaveLoadSessionDialog::reloadSessions()
 {
     _isLoading = true;
     _list->showLoading();
+    // The panel may close while the store reads; the service is shared so the read can finish.
     QPointer<SaveLoadSessionDialog> self(this);
-    co_await readSessions(self, _service, [self](QList<UserSession> sessions) {
-        self->_sessions = std::move(sessions);
-        self->_isLoading = false;
-        self->_showList();
-    });
+    const std::shared_ptr<SessionService> service = _service;
+    QList<UserSession> sessions = co_await service->getSessions();
+    if (!self)
+        co_return;
+    _sessions = std::move(sessions);
+    _isLoading = false;
+    _showList();
 }
 
 void SaveLoadSessionDialog::_showList()
