@@ -53,15 +53,24 @@ inline constexpr char16_t close = u'\ue5cd';
 inline constexpr char16_t checkCircle = u'\ue86c';
 inline constexpr char16_t arrowBack = u'\ue5c4';
 inline constexpr char16_t help = u'\ue887';
+inline constexpr char16_t skipPrevious = u'\ue045';
+inline constexpr char16_t skipNext = u'\ue044';
+inline constexpr char16_t playArrow = u'\ue037';
+inline constexpr char16_t pause = u'\ue034';
+inline constexpr char16_t stop = u'\ue047';
+inline constexpr char16_t repeat = u'\ue040';
+inline constexpr char16_t cancel = u'\ue5c9';
+inline constexpr char16_t settings = u'\ue8b8';
+inline constexpr char16_t bellRinging = u'\ue7f7';
+inline constexpr char16_t bellOff = u'\ue7f6';
+inline constexpr char16_t arrowForward = u'\ue5c8';
 inline constexpr char16_t play = u'\ue037';
 inline constexpr char16_t trash = u'\ue872';
 inline constexpr char16_t save = u'\ue161';
-inline constexpr char16_t arrowForward = u'\ue5c8';
 inline constexpr char16_t arrowUpward = u'\ue5d8';
 inline constexpr char16_t expandMore = u'\ue313';
 inline constexpr char16_t expandLess = u'\ue316';
 inline constexpr char16_t navigation = u'\ue55d';
-inline constexpr char16_t settings = u'\ue8b8';
 } // namespace Icons
 
 } // namespace quorvel
