@@ -84,10 +84,11 @@ protected:
     }
 
     // A session file as the store writes it, for the violin concerto's first section.
-    void storeSession(const QString& name, SessionType type, const QDateTime& time)
+    void storeSession(const QString& name, SessionType type, const QDateTime& time,
+                      const QString& sectionKey = QStringLiteral("A"))
     {
         SectionPrefs prefs;
-        prefs.sectionKey = QStringLiteral("A");
+        prefs.sectionKey = sectionKey;
         prefs.defaultTempo = 65;
         const UserSession session { name, time, violinId, type, { prefs } };
         QFile file(sessionDir + QStringLiteral("/") + sessionFileName(type, session.stem()));
@@ -100,8 +101,21 @@ protected:
     SessionDialogBox* openDialog()
     {
         SessionDialogBox* box = showSessionDialog(context(), &layout());
+        // As the desktop does with a new dialog: it becomes the active window.
+        box->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(box));
         QCoreApplication::processEvents();
         return box;
+    }
+
+    // The load-only panel where the practice screen puts it: laid out at its full size.
+    SaveLoadSessionDialog* placeEmptyPlaylistPanel()
+    {
+        SaveLoadSessionDialog* panel = createPlaylistIsEmptyPanel(context(), &layout());
+        panel->resize(SaveLoadSessionDialog::maximumWidth, SaveLoadSessionDialog::maximumHeight);
+        panel->show();
+        QCoreApplication::processEvents();
+        return panel;
     }
 
     SessionDialogBox* shownDialog() const
@@ -293,9 +307,7 @@ TEST_F(SessionDialogsTest, DeletingReloadsTheListDownToTheFirstSteps)
 {
     storeSession(QStringLiteral("Older"), SessionType::practice, at(9, 0));
     storeSession(QStringLiteral("Newer"), SessionType::performance, at(10, 0));
-    auto* panel = createPlaylistIsEmptyPanel(context(), &layout());
-    panel->show();
-    QCoreApplication::processEvents();
+    SaveLoadSessionDialog* panel = placeEmptyPlaylistPanel();
     ASSERT_EQ(panel->form(), SaveLoadSessionDialog::Form::loadOnly);
     EXPECT_EQ(panel->nameField(), nullptr);
     ASSERT_EQ(panel->list()->entries().size(), 2);
@@ -330,10 +342,16 @@ TEST_F(SessionDialogsTest, DeletingReloadsTheListDownToTheFirstSteps)
 
 TEST_F(SessionDialogsTest, LoadingFromTheEmptyPlaylistShowsThePracticeScreenAtOnce)
 {
-    storeSession(QStringLiteral("Concert"), SessionType::performance, at(18, 30));
-    auto* panel = createPlaylistIsEmptyPanel(context(), &layout());
-    panel->show();
-    QCoreApplication::processEvents();
+    // A session of the concerto's first section; the playlist stays empty.
+    for (LibraryItemCard* card : app->window().findChildren<LibraryItemCard*>()) {
+        if (card->item().id == violinId)
+            QTest::mouseClick(card, Qt::LeftButton);
+    }
+    waitForScoreScreen();
+    const QString firstKey = context().score.currentScore()->setupMovements.first().setupSections.first().key;
+    ASSERT_TRUE(context().playlist.playlist().sections().isEmpty());
+    storeSession(QStringLiteral("Concert"), SessionType::performance, at(18, 30), firstKey);
+    SaveLoadSessionDialog* panel = placeEmptyPlaylistPanel();
     SessionListEntry* concert = entry(panel, "Concert", SessionType::performance);
     ASSERT_TRUE(concert);
 
@@ -344,7 +362,7 @@ TEST_F(SessionDialogsTest, LoadingFromTheEmptyPlaylistShowsThePracticeScreenAtOn
 
     waitForSessionLoaded();
     ASSERT_EQ(context().playlist.playlist().sections().size(), 1);
-    EXPECT_EQ(context().playlist.playlist().sections().first().key, "A");
+    EXPECT_EQ(context().playlist.playlist().sections().first().key, firstKey);
     EXPECT_TRUE(context().playlist.playlist().performanceMode());
     ASSERT_TRUE(bar().isShowing());
     EXPECT_EQ(bar().text(), "Session loaded successfully, Concert");
