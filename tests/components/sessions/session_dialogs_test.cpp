@@ -409,6 +409,7 @@ TEST_F(SessionDialogsTest, KeysInsideTheDialog)
     QTest::keyClick(performance, Qt::Key_Return);
     EXPECT_EQ(box->panel()->selectedType(), SessionType::performance);
     EXPECT_TRUE(box->isVisible());
+    field->setFocus(Qt::TabFocusReason);
     QTest::keyClick(field, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_FALSE(box->isVisible());
