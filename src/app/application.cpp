@@ -118,6 +118,7 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
         .scheduler = *_scheduler,
         .reachability = *_reachability,
         .browser = *_browser,
+        .storage = *_storage,
         .theme = *_theme,
         .navigation = *_navigation,
         .connection = *_connection,

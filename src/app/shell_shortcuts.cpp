@@ -2,6 +2,8 @@
 
 #include "providers/navigation_provider.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QWidget>
 
@@ -9,19 +11,10 @@ namespace quorvel {
 
 ShellShortcuts::ShellShortcuts(QWidget& window, NavigationProvider& navigation)
     : QObject(&window)
+    , _window(window)
     , _navigation(navigation)
 {
-    struct Binding {
-        Qt::Key key;
-        int screen;
-    };
-    // Qt::CTRL is the Command key on macOS, so one binding serves both platforms.
-    static constexpr Binding bindings[] = {
-        { Qt::Key_1, NavigationProvider::library },
-        { Qt::Key_2, NavigationProvider::practice },
-        { Qt::Key_3, NavigationProvider::help },
-    };
-    for (const Binding& binding : bindings) {
+    for (const Binding& binding : _bindings) {
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | binding.key), &window);
         // Application-wide so that the keys also work while a dialog has the focus.
         shortcut->setContext(Qt::ApplicationShortcut);
@@ -30,6 +23,40 @@ ShellShortcuts::ShellShortcuts(QWidget& window, NavigationProvider& navigation)
         connect(shortcut, &QShortcut::activated, this, [this, screen] { handle(NavigateIntent { screen }); });
         _shortcuts << shortcut;
     }
+    // Qt does not offer a window's shortcuts while a modal dialog blocks it; the keys that
+    // reach such a dialog unused are taken here.
+    qApp->installEventFilter(this);
+}
+
+bool ShellShortcuts::_ownsDialog(const QWidget& dialog) const
+{
+    // isAncestorOf stops at window borders; a dialog's chain of parents does not.
+    for (const QWidget* above = dialog.parentWidget(); above; above = above->parentWidget()) {
+        if (above == &_window)
+            return true;
+    }
+    return false;
+}
+
+bool ShellShortcuts::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    // Only a modal dialog over this window: elsewhere the shortcuts above already ran.
+    if (window == &_window || !window->isModal() || !_ownsDialog(*window))
+        return false;
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    for (const Binding& binding : _bindings) {
+        if (key->key() == binding.key) {
+            if (!key->isAutoRepeat())
+                handle(NavigateIntent { binding.screen });
+            return true;
+        }
+    }
+    return false;
 }
 
 void ShellShortcuts::handle(NavigateIntent intent)

@@ -2,6 +2,8 @@
 // The key bindings that work everywhere in the window, dialogs included: Control (Command on
 // macOS) with 1, 2 or 3 shows the library, practice or help screen. The score screen has no
 // key; it is reached by opening a score.
+#include "providers/navigation_provider.h"
+
 #include <QList>
 #include <QObject>
 
@@ -9,8 +11,6 @@ class QShortcut;
 class QWidget;
 
 namespace quorvel {
-
-class NavigationProvider;
 
 // Asks the frame to show the screen with this number.
 struct NavigateIntent {
@@ -25,7 +25,24 @@ public:
     // The frame's answer to a NavigateIntent.
     void handle(NavigateIntent intent);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool _ownsDialog(const QWidget& dialog) const;
+
+    struct Binding {
+        Qt::Key key;
+        int screen;
+    };
+    // Qt::CTRL is the Command key on macOS, so one binding serves both platforms.
+    static constexpr Binding _bindings[] = {
+        { Qt::Key_1, NavigationProvider::library },
+        { Qt::Key_2, NavigationProvider::practice },
+        { Qt::Key_3, NavigationProvider::help },
+    };
+
+    QWidget& _window;
     NavigationProvider& _navigation;
     QList<QShortcut*> _shortcuts;
 };

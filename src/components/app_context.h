@@ -8,6 +8,7 @@ namespace quorvel {
 
 struct Settings;
 class Browser;
+class PersistentDataController;
 class PreferenceStore;
 class Scheduler;
 class Reachability;
@@ -25,6 +26,9 @@ struct AppContext {
     Scheduler& scheduler;
     Reachability& reachability;
     Browser& browser;
+    // The holders' storage controller; it keeps no data of its own, so the session store and
+    // other short-lived users may share it.
+    PersistentDataController& storage;
 
     // The state holders, in the order they are created.
     ThemeProvider& theme;

@@ -66,6 +66,13 @@ inline constexpr char16_t settings = u'\ue8b8';
 inline constexpr char16_t bellRinging = u'\ue7f7';
 inline constexpr char16_t bellOff = u'\ue7f6';
 inline constexpr char16_t arrowForward = u'\ue5c8';
+inline constexpr char16_t play = u'\ue037';
+inline constexpr char16_t trash = u'\ue872';
+inline constexpr char16_t save = u'\ue161';
+inline constexpr char16_t arrowUpward = u'\ue5d8';
+inline constexpr char16_t expandMore = u'\ue313';
+inline constexpr char16_t expandLess = u'\ue316';
+inline constexpr char16_t navigation = u'\ue55d';
 } // namespace Icons
 
 } // namespace quorvel

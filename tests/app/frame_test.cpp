@@ -12,6 +12,7 @@
 #include "platform/virtual_scheduler.h"
 #include "providers/navigation_provider.h"
 #include "screens/performance_screen.h"
+#include "screens/help_screen.h"
 #include "screens/library_screen.h"
 #include "screens/score_screen.h"
 
@@ -48,6 +49,7 @@ protected:
             .reachability = std::move(reachability),
             .scheduler = std::make_unique<VirtualScheduler>(),
             .browser = {},
+            .audioDevice = {},
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
         app->window().activateWindow();
@@ -68,6 +70,8 @@ protected:
         // The practice screen is built; it has no placeholder label of its own.
         if (qobject_cast<PerformanceScreen*>(screen))
             return app->context().navigation.screens().at(NavigationProvider::practice).label;
+        if (qobject_cast<HelpScreen*>(screen))
+            return app->context().navigation.screens().at(NavigationProvider::help).label;
         auto* label = screen->findChild<QLabel*>(QStringLiteral("placeholderLabel"));
         return label && label->isVisible() ? label->text() : QString();
     }

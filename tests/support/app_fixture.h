@@ -1,14 +1,15 @@
 #pragma once
 // The whole program on the offscreen platform, pointed at the local content service, with a
-// reachability the test reports, a virtual-time scheduler, a browser that only records, and a
-// folder picker and file manager that the test scripts.
-// Waits are on the holders' signals; nothing sleeps.
+// reachability the test reports, a virtual-time scheduler that renders the audio engine's manual
+// device (unless the test brings its own device), a browser that only records, and a folder
+// picker and file manager that the test scripts. Waits are on the holders' signals; nothing sleeps.
 #include "support/recording_browser.h"
 #include "support/update_fakes.h"
 #include "../controllers/storage_fixture.h"
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "audio/manual_device.h"
 #include "components/cross_fade.h"
 #include "layout/responsive_layout.h"
 #include "platform/reachability.h"
@@ -53,10 +54,22 @@ protected:
         settings.donationLink = QStringLiteral("https://donate.example/quorvel");
         settings.bugReportLink = QStringLiteral("https://chat.example/bugs");
         settings.cmsToken = cmsToken;
+        auto virtualTime = std::make_unique<VirtualScheduler>();
+        clock = virtualTime.get();
+        if (!audioDevice) {
+            auto device = std::make_unique<audio::ManualDevice>();
+            audio::ManualDevice* manual = device.get();
+            // The engine's output follows the virtual clock: each span of time renders its frames.
+            clock->setRenderHook([manual](qint64 fromMs, qint64 toMs) {
+                if (manual->isStarted())
+                    manual->render(int((toMs - fromMs) * 48));
+            });
+            audioDevice = std::move(device);
+        }
         app = std::make_unique<Application>(settings, Application::Options {
             .preferencesFile = documents.filePath(QStringLiteral("preferences.ini")),
             .reachability = std::move(reachability),
-            .scheduler = std::make_unique<VirtualScheduler>(),
+            .scheduler = std::move(virtualTime),
             .browser = std::move(recording),
             .audioDevice = std::move(audioDevice),
             .folderPicker = std::move(picker),
@@ -105,6 +118,7 @@ protected:
     QTemporaryDir documents;
     // The CMS token the program gets; none unless a test that writes sets it before start().
     std::optional<QString> cmsToken;
+    VirtualScheduler* clock = nullptr;
     ScriptedReachability* monitor = nullptr;
     RecordingBrowser* browser = nullptr;
     // Set before start() to play through this device instead of the default output.

@@ -1,5 +1,7 @@
 // quorvel-tool gallery --out DIR [--size WxH] [--data DIR] [--only NAME]: renders every named
-// state of the screens to DIR/<state>-<W>x<H>.png by driving the real program offscreen. It
+// state of the screens to DIR/<state>-<W>x<H>.png by driving the real program offscreen.
+// --help-pictures DIR also writes the pictures of our screens that the help screen shows, under
+// their asset names (DIR/<name>.png; assets/images is where they are committed). It
 // uses the configured content service, or else starts the local one on the demo catalogue
 // (data/demo as scripts/run makes it, generated into the build folder when missing). Without
 // --size each state is drawn at its own sizes, by default 1440×900 and 980×700.
@@ -22,7 +24,8 @@ namespace {
 int usageError(const QString& problem)
 {
     QTextStream(stderr) << "gallery: " << problem
-                        << "\nusage: quorvel-tool gallery --out DIR [--size WxH] [--data DIR] [--only NAME]\n";
+                        << "\nusage: quorvel-tool gallery --out DIR [--size WxH] [--data DIR] [--only NAME]"
+                           " [--help-pictures DIR]\n";
     return 2;
 }
 
@@ -40,11 +43,12 @@ int gallery(const QStringList& arguments)
     QString outDir;
     QString data;
     QString only;
+    QString pictures;
     QList<QSize> sizes;
     const QStringList args = loaded.remainingArguments;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
-        if (arg == u"--out" || arg == u"--size" || arg == u"--data" || arg == u"--only") {
+        if (arg == u"--out" || arg == u"--size" || arg == u"--data" || arg == u"--only" || arg == u"--help-pictures") {
             if (i + 1 >= args.size())
                 return usageError(arg + QStringLiteral(" needs a value"));
             const QString value = args.at(++i);
@@ -54,6 +58,8 @@ int gallery(const QStringList& arguments)
                 data = value;
             } else if (arg == u"--only") {
                 only = value;
+            } else if (arg == u"--help-pictures") {
+                pictures = value;
             } else {
                 const auto match = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(value);
                 if (!match.hasMatch())
@@ -64,12 +70,14 @@ int gallery(const QStringList& arguments)
             return usageError(QStringLiteral("unexpected argument ") + arg);
         }
     }
-    if (outDir.isEmpty())
-        return usageError(QStringLiteral("--out is required"));
+    if (outDir.isEmpty() && pictures.isEmpty())
+        return usageError(QStringLiteral("--out or --help-pictures is required"));
     const QList<QSize> defaultSizes { QSize(1440, 900), QSize(980, 700) };
-    if (!QDir().mkpath(outDir)) {
-        err << "gallery: cannot create " << outDir << "\n";
-        return 1;
+    for (const QString& dir : { outDir, pictures }) {
+        if (!dir.isEmpty() && !QDir().mkpath(dir)) {
+            err << "gallery: cannot create " << dir << "\n";
+            return 1;
+        }
     }
 
     Settings settings = *loaded.settings;
@@ -87,6 +95,24 @@ int gallery(const QStringList& arguments)
     }
 
     int written = 0;
+    if (!pictures.isEmpty()) {
+        for (const HelpPictureRecipe& recipe : helpPictureRecipes()) {
+            if (!only.isEmpty() && recipe.name != only)
+                continue;
+            GalleryDriver driver(settings, recipe.windowSize);
+            recipe.prepare(driver);
+            const QString file = QDir(pictures).filePath(recipe.name + QStringLiteral(".png"));
+            const QImage picture = driver.grab().scaledToWidth(recipe.width, Qt::SmoothTransformation);
+            if (!picture.save(file, "PNG")) {
+                err << "gallery: cannot write " << file << "\n";
+                return 1;
+            }
+            out << file << "  " << recipe.shows << Qt::endl;
+            ++written;
+        }
+        if (outDir.isEmpty())
+            return written > 0 ? 0 : usageError(QStringLiteral("no picture named ") + only);
+    }
     for (const GalleryState& state : galleryStates()) {
         if (!only.isEmpty() && state.name != only)
             continue;

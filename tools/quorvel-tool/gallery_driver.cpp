@@ -103,6 +103,7 @@ GalleryDriver::GalleryDriver(const Settings& settings, const QSize& size, const 
         .reachability = std::move(reachability),
         .scheduler = std::make_unique<QtScheduler>(),
         .browser = {},
+        .audioDevice = {},
         .folderPicker = std::make_unique<GalleryFolderPicker>(_documents.path()),
         .fileManager = std::make_unique<QuietFileManager>(),
         .runningVersion = runningVersion,
@@ -256,17 +257,25 @@ QImage GalleryDriver::grab()
     _settle();
     MainWindow& window = _app->window();
     QImage picture = window.grab().toImage();
-    if (FindScoreDialog* dialog = _app->layout().findScoreDialog(); dialog && dialog->isVisible()) {
-        // The dialog is a window of its own; it is drawn where it sits, centred over the main
-        // window, with a soft shadow.
+    // Dialogs are windows of their own; each shown one is drawn where it sits over the main
+    // window (the find-score dialog a third of the way down, the others centred), in the order
+    // they were opened, with a soft shadow.
+    QList<QDialog*> dialogs;
+    for (QDialog* dialog : window.findChildren<QDialog*>()) {
+        if (dialog->isVisible())
+            dialogs << dialog;
+    }
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (QDialog* dialog : std::as_const(dialogs)) {
         const QImage over = dialog->grab().toImage();
-        const QPoint at((picture.width() - over.width()) / 2, (picture.height() - over.height()) / 3);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
+        const int top = qobject_cast<FindScoreDialog*>(dialog) ? (picture.height() - over.height()) / 3
+                                                               : (picture.height() - over.height()) / 2;
+        const QPoint at((picture.width() - over.width()) / 2, top);
         painter.setPen(Qt::NoPen);
         for (int i = 12; i >= 1; --i) {
             painter.setBrush(QColor(0, 0, 0, 10));
-            painter.drawRoundedRect(QRectF(QRect(at, over.size())).adjusted(-i, -i + 4, i, i + 4), i, i);
+            painter.drawRoundedRect(QRectF(QRect(at, over.size())).adjusted(-i, -i + 4, i, i + 4), i + 4, i + 4);
         }
         painter.drawImage(at, over);
     }

@@ -6,7 +6,10 @@
 #include "app/application.h"
 #include "platform/reachability.h"
 
+#include <QDateTime>
 #include <QImage>
+#include <QList>
+#include <QPair>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -56,6 +59,27 @@ public:
 
     // A folder of this driver's own for files a state makes; removed with the driver.
     QString scratchDir() const { return _documents.path(); }
+
+    // Sessions (gallery_driver_sessions.cpp).
+    // Opens the library's first score that has `movements` movements or more and puts all of
+    // its movements in the playlist; shows the practice screen.
+    void fillPlaylist(int movements);
+    // Writes saved sessions of the playlist's score, as the session store does, one minute
+    // apart from `first`.
+    void storeSessions(const QList<QPair<QString, bool /*performance*/>>& sessions, const QDateTime& first);
+    // The sessions dialog of the practice screen (its session button or O).
+    void openSessionDialog();
+    // In the open sessions dialog: types `name`, chooses practice, presses "Save New".
+    void typeAndSave(const QString& name);
+    // The load-only panel in the practice screen's place for an empty playlist.
+    void showEmptyPlaylistPanel();
+    // Marks the session changed and presses the practice screen's back control.
+    void askToSaveBeforeLeaving();
+
+    // Help (gallery_driver_help.cpp).
+    void showHelp(const QString& section);
+    void expandFaq(int index);
+    void scrollHelp(int pixels);
 
     // Lets pending work finish and animations end, then grabs the window (and a dialog over
     // it, where one is open).

@@ -2,6 +2,8 @@
 
 #include "gallery_driver.h"
 
+#include "app/main_window.h"
+
 namespace quorvel::tool {
 
 const QList<GalleryState>& galleryStates()
@@ -55,8 +57,77 @@ const QList<GalleryState>& galleryStates()
               driver.cancelUpdate();
           },
           {}, {}, olderVersion },
+        { QStringLiteral("session-dialog"),
+          QStringLiteral("the sessions dialog over the practice screen: three saved sessions of both kinds, the "
+                         "offered name \"<score>_(Mov. 1, 2)\" and the practice kind"),
+          [](GalleryDriver& driver) {
+              driver.fillPlaylist(2);
+              driver.storeSessions({ { QStringLiteral("Slow practice, first movement"), false },
+                                     { QStringLiteral("Run-through before the concert"), true },
+                                     { QStringLiteral("Evening practice"), false } },
+                                   QDateTime(QDate(2025, 3, 1), QTime(9, 5)));
+              driver.openSessionDialog();
+          } },
+        { QStringLiteral("session-dialog-empty"),
+          QStringLiteral("the load-only sessions panel of an empty playlist: \"No saved sessions\", the three steps "
+                         "and \"back to Library\""),
+          [](GalleryDriver& driver) { driver.showEmptyPlaylistPanel(); } },
+        { QStringLiteral("session-overwrite"),
+          QStringLiteral("the \"Overwrite Session?\" question over the sessions dialog, for a name saved before as "
+                         "practice"),
+          [](GalleryDriver& driver) {
+              driver.fillPlaylist(2);
+              driver.storeSessions({ { QStringLiteral("Evening practice"), false },
+                                     { QStringLiteral("Evening practice"), true } },
+                                   QDateTime(QDate(2025, 3, 1), QTime(18, 30)));
+              driver.openSessionDialog();
+              driver.typeAndSave(QStringLiteral("Evening practice"));
+          } },
+        { QStringLiteral("leave-save-question"),
+          QStringLiteral("the \"Save Session?\" question on leaving the practice screen with unsaved changes"),
+          [](GalleryDriver& driver) {
+              driver.fillPlaylist(2);
+              driver.askToSaveBeforeLeaving();
+          } },
+        { QStringLiteral("help-about"),
+          QStringLiteral("the help screen on its first section: the tabs, \"About Quorvel\" and \"Next\""),
+          [](GalleryDriver& driver) { driver.showHelp(QStringLiteral("about")); } },
+        { QStringLiteral("help-shortcuts"),
+          QStringLiteral("the help screen's keyboard shortcuts in two columns"),
+          [](GalleryDriver& driver) { driver.showHelp(QStringLiteral("shortcuts")); } },
+        { QStringLiteral("help-shortcuts-narrow"),
+          QStringLiteral("the keyboard shortcuts in one column, in a window 860 pixels wide"),
+          [](GalleryDriver& driver) {
+              MainWindow& window = driver.app().window();
+              window.resize(860, window.height());
+              driver.showHelp(QStringLiteral("shortcuts"));
+          } },
+        { QStringLiteral("help-faq-open"),
+          QStringLiteral("the help screen's FAQ with \"Can the app be used offline?\" opened"),
+          [](GalleryDriver& driver) {
+              driver.showHelp(QStringLiteral("faq"));
+              driver.expandFaq(1);
+          } },
+        { QStringLiteral("help-scrolled"),
+          QStringLiteral("the help screen's navigation tour scrolled 600 pixels: the scroll-to-top button"),
+          [](GalleryDriver& driver) {
+              driver.showHelp(QStringLiteral("navigation"));
+              driver.scrollHelp(600);
+          } },
     } + scoreGalleryStates() + adminGalleryStates();
     return states;
+}
+
+const QList<HelpPictureRecipe>& helpPictureRecipes()
+{
+    // The score screen's four pictures (score_movements, score_sections, score_download_update,
+    // score_add_movements) join these once that screen is built.
+    static const QList<HelpPictureRecipe> recipes {
+        { QStringLiteral("library_score_progress"),
+          QStringLiteral("the library with its composer grid and both recent lists"), QSize(1440, 900), 1200,
+          [](GalleryDriver& driver) { driver.openedEarlier(3); } },
+    };
+    return recipes;
 }
 
 } // namespace quorvel::tool

@@ -32,4 +32,16 @@ QList<GalleryState> scoreGalleryStates();
 // The authoring screen's states (gallery_admin_states.cpp).
 QList<GalleryState> adminGalleryStates();
 
+// The pictures of our own screens that the help screen shows, made the same way and saved under
+// their asset names (assets/images/<name>.png) at `width` pixels wide.
+struct HelpPictureRecipe {
+    QString name;
+    QString shows;
+    QSize windowSize;
+    int width;
+    std::function<void(GalleryDriver&)> prepare;
+};
+
+const QList<HelpPictureRecipe>& helpPictureRecipes();
+
 } // namespace quorvel::tool

@@ -1,0 +1,149 @@
+#include "components/help/faq_item.h"
+
+#include "components/focus_ring.h"
+#include "components/help/help_blocks.h"
+#include "theme/fonts.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int inner = 24;
+
+// The question and its arrow as one button that opens and closes the answer.
+class FaqHeader final : public QAbstractButton {
+public:
+    FaqHeader(const QString& question, QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("faqHeader"));
+        setText(question);
+        setAccessibleName(question);
+        setCheckable(true);
+        setFont(textFont(24, QFont::Normal, 2));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QRect text = fontMetrics().boundingRect(QRect(0, 0, _textWidth(width), 10000), Qt::TextWordWrap, this->text());
+        return std::max(text.height(), 32) + 2 * inner;
+    }
+    QSize sizeHint() const override { return { 400, heightForWidth(400) }; }
+    QSize minimumSizeHint() const override { return { 200, heightForWidth(200) }; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        _ring.focusIn(event);
+        QAbstractButton::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        _ring.focusOut();
+        QAbstractButton::focusOutEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || _ring.shown(hasFocus())) {
+            painter.setPen(_ring.shown(hasFocus()) ? QPen(QColor(255, 255, 255, 150), 1.5) : Qt::NoPen);
+            painter.setBrush(QColor(255, 255, 255, underMouse() ? 10 : 0));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
+        }
+        painter.setPen(Qt::white);
+        painter.setFont(font());
+        painter.drawText(QRect(inner, inner, _textWidth(width()), height() - 2 * inner),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
+        painter.setFont(iconFont(32));
+        painter.setPen(QColor(255, 255, 255, 200));
+        painter.drawText(QRect(width() - inner - 32, 0, 32, height()), Qt::AlignCenter,
+                         iconText(isChecked() ? Icons::expandLess : Icons::expandMore));
+    }
+    void enterEvent(QEnterEvent* event) override
+    {
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
+
+private:
+    static int _textWidth(int width) { return std::max(40, width - 3 * inner - 32); }
+
+    FocusRing _ring;
+};
+
+} // namespace
+
+FaqItem::FaqItem(const QString& question, const QString& answer, QWidget* further, QWidget* parent)
+    : QWidget(parent)
+    , _question(question)
+    , _header(new FaqHeader(question, this))
+    , _body(new QWidget(this))
+{
+    setObjectName(QStringLiteral("faqItem"));
+    auto* body = new QVBoxLayout(_body);
+    body->setContentsMargins(inner, 0, inner, inner);
+    body->setSpacing(0);
+    if (!answer.isEmpty()) {
+        QLabel* text = helpParagraph(answer, _body);
+        text->setObjectName(QStringLiteral("faqAnswer"));
+        body->addWidget(text);
+        body->addSpacing(24);
+    }
+    if (further) {
+        further->setParent(_body);
+        body->addWidget(further);
+    }
+    _body->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(_header);
+    layout->addWidget(_body);
+    connect(_header, &QAbstractButton::toggled, this, [this](bool open) {
+        _expanded = open;
+        _body->setVisible(open);
+    });
+}
+
+void FaqItem::setExpanded(bool expanded)
+{
+    _header->setChecked(expanded);
+}
+
+void FaqItem::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(255, 255, 255, 24), 1));
+    painter.setBrush(QColor(0x21, 0x21, 0x21, 190));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+} // namespace quorvel

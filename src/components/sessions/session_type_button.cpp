@@ -1,0 +1,79 @@
+#include "components/sessions/session_type_button.h"
+
+#include "components/sessions/session_type_colors.h"
+#include "theme/app_colors.h"
+#include "theme/fonts.h"
+
+#include <QPainter>
+
+namespace quorvel {
+
+namespace {
+
+const QColor idleBackground = QColor::fromRgba(0xFF27272A);
+const QColor idleBorder = QColor::fromRgba(0xFF3F3F46);
+const QColor idleText = QColor::fromRgba(0xFFA1A1AA);
+constexpr int paddingX = 16;
+constexpr int paddingY = 8;
+
+} // namespace
+
+SessionTypeButton::SessionTypeButton(SessionType type, QWidget* parent)
+    : QAbstractButton(parent)
+    , _type(type)
+{
+    setObjectName(QStringLiteral("sessionTypeButton_") + sessionTypeName(type));
+    setText(sessionTypeName(type).toLower());
+    setAccessibleName(sessionTypeDisplayName(type) + QStringLiteral(" session"));
+    setFont(textFont(14, QFont::Medium));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    // Checkable so that the choice is told to assistive technology; a press on the selected
+    // kind keeps it selected.
+    setCheckable(true);
+    setAutoExclusive(false);
+    connect(this, &QAbstractButton::clicked, this, [this] { setSelected(true); });
+}
+
+void SessionTypeButton::setSelected(bool selected)
+{
+    setChecked(selected);
+    update();
+}
+
+QSize SessionTypeButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return { metrics.horizontalAdvance(text()) + 2 * paddingX, metrics.height() + 2 * paddingY };
+}
+
+void SessionTypeButton::focusInEvent(QFocusEvent* event)
+{
+    _focusRing.focusIn(event);
+    QAbstractButton::focusInEvent(event);
+}
+
+void SessionTypeButton::focusOutEvent(QFocusEvent* event)
+{
+    _focusRing.focusOut();
+    QAbstractButton::focusOutEvent(event);
+}
+
+void SessionTypeButton::paintEvent(QPaintEvent*)
+{
+    const SessionTypeColors colors = sessionTypeColors(_type);
+    const bool selected = isChecked();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF pill = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+    const qreal radius = std::min<qreal>(BorderRad::large, pill.height() / 2.0);
+    painter.setBrush(selected ? colors.selectedBackground : idleBackground);
+    const QColor border = selected ? withAlpha(colors.accent, 0.3) : idleBorder;
+    painter.setPen(QPen(_focusRing.shown(hasFocus()) ? colors.accent : border, _focusRing.shown(hasFocus()) ? 2.0 : 1.0));
+    painter.drawRoundedRect(pill, radius, radius);
+    painter.setPen(selected ? colors.accent : idleText);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+} // namespace quorvel

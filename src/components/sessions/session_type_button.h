@@ -1,0 +1,34 @@
+#pragma once
+// The pill that chooses the kind of a new session ("practice" or "performance"): the kind's
+// colours while selected, quiet greys otherwise. A press makes its kind the selected one.
+#include "components/focus_ring.h"
+
+#include "models/session_type.h"
+
+#include <QAbstractButton>
+
+namespace quorvel {
+
+class SessionTypeButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit SessionTypeButton(SessionType type, QWidget* parent = nullptr);
+
+    SessionType type() const { return _type; }
+    // The selected look; the button is also checked, so assistive technology hears it.
+    void setSelected(bool selected);
+    bool isSelected() const { return isChecked(); }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    SessionType _type;
+    FocusRing _focusRing;
+};
+
+} // namespace quorvel

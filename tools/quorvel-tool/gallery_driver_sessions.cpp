@@ -1,0 +1,112 @@
+// The gallery driver's way to the session dialogs: a playlist of a real score, saved sessions
+// of it, and the practice screen's three places that open the sessions panel.
+#include "gallery_driver.h"
+
+#include "actions/open_score.h"
+#include "app/main_window.h"
+#include "components/placeholder_screen.h"
+#include "components/sessions/save_load_session_dialog.h"
+#include "components/sessions/session_dialogs.h"
+#include "controllers/persistent_data_controller.h"
+#include "layout/responsive_layout.h"
+#include "platform/run_to_completion.h"
+#include "providers/library_provider.h"
+#include "providers/navigation_provider.h"
+#include "providers/playlist/playlist_provider.h"
+#include "providers/score_provider.h"
+#include "screens/performance_screen.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace quorvel::tool {
+
+void GalleryDriver::fillPlaylist(int movements)
+{
+    AppContext& holders = context();
+    for (const LibraryItem& item : holders.library.library()) {
+        const std::optional<Score> score = runToCompletion(openScoreFromLibrary(
+            OpenScoreHolders { holders.score, holders.library, holders.navigation }, item, OpenedFrom::grid));
+        if (!score || score->setupMovements.size() < movements)
+            continue;
+        for (const Movement& movement : score->setupMovements)
+            holders.playlist.addMovement(*score, movement);
+        holders.playlist.buildPlaylist(*score);
+        holders.playlist.setCurrentSectionByKey(holders.playlist.playlist().sections().first().key);
+        break;
+    }
+    holders.navigation.setNavigationIndex(NavigationProvider::practice);
+    _settle();
+}
+
+void GalleryDriver::storeSessions(const QList<QPair<QString, bool>>& sessions, const QDateTime& first)
+{
+    const Result<QString> directory = _app->storage().sessionDirectory();
+    const std::optional<Score>& score = context().playlist.playlist().currentScore();
+    if (!directory || !score)
+        return;
+    QDateTime time = first;
+    for (const auto& [name, performance] : sessions) {
+        UserSession session { name, time, score->id, performance ? SessionType::performance : SessionType::practice, {} };
+        for (const Section& section : context().playlist.playlist().sections()) {
+            SectionPrefs prefs;
+            prefs.sectionKey = section.key;
+            prefs.defaultTempo = section.defaultTempo;
+            session.sections << prefs;
+        }
+        QFile file(*directory + QStringLiteral("/") + sessionFileName(session.type, session.stem()));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(userSessionText(session));
+        time = time.addSecs(60 * 47);
+    }
+}
+
+void GalleryDriver::openSessionDialog()
+{
+    showSessionDialog(context(), &_app->layout());
+    _settle();
+}
+
+void GalleryDriver::typeAndSave(const QString& name)
+{
+    for (SessionDialogBox* box : _app->window().findChildren<SessionDialogBox*>()) {
+        if (!box->isVisible())
+            continue;
+        SaveLoadSessionDialog* panel = box->panel();
+        panel->nameField()->selectAll();
+        QTest::keyClicks(panel->nameField(), name);
+        panel->selectType(SessionType::practice);
+        panel->validateAndSave();
+    }
+    _settle();
+}
+
+void GalleryDriver::showEmptyPlaylistPanel()
+{
+    context().navigation.setNavigationIndex(NavigationProvider::practice);
+    auto* screen = _app->window().findChild<PerformanceScreen*>();
+    // The practice screen places the panel itself once it is built; until then the gallery puts
+    // the panel where the screen will show it.
+    if (screen && !screen->findChild<SaveLoadSessionDialog*>()) {
+        if (auto* placeholder = qobject_cast<PlaceholderScreen*>(screen)) {
+            for (QWidget* child : placeholder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                child->hide();
+            auto* layout = static_cast<QVBoxLayout*>(placeholder->layout());
+            SaveLoadSessionDialog* panel = createPlaylistIsEmptyPanel(context(), placeholder);
+            layout->insertWidget(1, panel, 0, Qt::AlignHCenter);
+            panel->show();
+        }
+    }
+    _settle();
+}
+
+void GalleryDriver::askToSaveBeforeLeaving()
+{
+    context().playlist.settings().setSessionChanged(true);
+    handleBackNavigation(context(), &_app->layout());
+    _settle();
+}
+
+} // namespace quorvel::tool
