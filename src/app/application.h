@@ -53,11 +53,11 @@ public:
         // benchmarks use the null device).
         std::unique_ptr<audio::AudioDevice> audioDevice = nullptr;
         // Replace the folder dialog and the desktop's file manager (tests record what was asked).
-        std::unique_ptr<FolderPicker> folderPicker;
-        std::unique_ptr<FileManager> fileManager;
+        std::unique_ptr<FolderPicker> folderPicker = nullptr;
+        std::unique_ptr<FileManager> fileManager = nullptr;
         // The version the program reports as running; the build's version when empty. The
         // gallery shows an update offered to an older program with it.
-        QString runningVersion;
+        QString runningVersion = {};
     };
 
     explicit Application(Settings settings);

@@ -24,13 +24,13 @@ struct MessageBarRequest {
     int width = 400;
     std::chrono::milliseconds duration { 4000 };
     // Near black when not set.
-    QColor background;
+    QColor background = {};
     // An action button at the right end when a label is given; pressing it runs the action
     // and closes the bar.
     QString actionLabel;
     std::function<void()> action;
     // The action's text colour; a light tint of the accent when not set.
-    QColor actionColor;
+    QColor actionColor = {};
 };
 
 class MessageBar final : public QWidget {

@@ -166,8 +166,9 @@ TEST_F(AdminScreenTest, PreviewShowsWhatGenerateWrites)
     MessageBar* bar = MessageBar::of(&admin());
     ASSERT_NE(bar, nullptr);
     QSignalSpy notices(&admin().state(), &AuthoringState::notice);
-    if (!bar->isShowing())
+    if (!bar->isShowing()) {
         ASSERT_TRUE(notices.wait(10000));
+    }
     EXPECT_EQ(bar->text(), "JSON file created successfully");
     QFile written(folder + "/sections.json");
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));

@@ -36,7 +36,7 @@ AdminScreen& openAdmin(GalleryDriver& driver)
 QString sampleFolder(GalleryDriver& driver)
 {
     const QString folder = driver.scratchDir() + QStringLiteral("/Movements/LarranetaLasSalinas_2");
-    for (const QString section : { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C_1") }) {
+    for (const QString& section : { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C_1") }) {
         QDir().mkpath(folder + u'/' + section);
         for (const int tempo : { 54, 60, 66 }) {
             QFile file(QStringLiteral("%1/%2/LarranetaLasSalinas_2_%2_%3.mp3").arg(folder, section).arg(tempo));

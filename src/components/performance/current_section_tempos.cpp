@@ -23,7 +23,7 @@ constexpr int crowded = 14;
 
 } // namespace
 
-TempoChip::TempoChip(int tempo, QWidget* parent)
+CurrentTempoChip::CurrentTempoChip(int tempo, QWidget* parent)
     : QAbstractButton(parent)
     , _tempo(tempo)
 {
@@ -32,7 +32,7 @@ TempoChip::TempoChip(int tempo, QWidget* parent)
     setText(QString::number(tempo));
 }
 
-void TempoChip::setLook(bool selected, bool isDefault, bool allowed, int padding)
+void CurrentTempoChip::setLook(bool selected, bool isDefault, bool allowed, int padding)
 {
     if (selected == _selected && isDefault == _default && allowed == _allowed && padding == _padding)
         return;
@@ -50,13 +50,13 @@ void TempoChip::setLook(bool selected, bool isDefault, bool allowed, int padding
     update();
 }
 
-QSize TempoChip::sizeHint() const
+QSize CurrentTempoChip::sizeHint() const
 {
     const int side = fontMetrics().horizontalAdvance(QStringLiteral("000")) + 2 * _padding;
     return { side, side };
 }
 
-void TempoChip::paintEvent(QPaintEvent*)
+void CurrentTempoChip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -75,7 +75,7 @@ void TempoChip::paintEvent(QPaintEvent*)
     painter.drawText(face, Qt::AlignCenter, text());
 }
 
-void TempoChip::keyPressEvent(QKeyEvent* event)
+void CurrentTempoChip::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
         animateClick();
@@ -116,7 +116,7 @@ void CurrentSectionTempos::_update()
         _flow->clear();
         _chips.clear();
         for (int tempo : tempos) {
-            auto* chip = new TempoChip(tempo);
+            auto* chip = new CurrentTempoChip(tempo);
             chip->setObjectName(QStringLiteral("tempoChip_") + QString::number(tempo));
             connect(chip, &QAbstractButton::clicked, this, [this, tempo] { _choose(tempo); });
             _flow->addWidget(chip);
@@ -130,7 +130,7 @@ void CurrentSectionTempos::_update()
     const QList<int> layerTempos = section->tempoRangeLayers.value_or(QList<int>());
     const std::optional<int> inForce = playlist.tempo().currentTempo();
     const int padding = tempos.size() >= crowded ? 12 : 16;
-    for (TempoChip* chip : std::as_const(_chips)) {
+    for (CurrentTempoChip* chip : std::as_const(_chips)) {
         const int tempo = chip->tempo();
         chip->setLook(inForce == tempo, tempo == section->defaultTempo, !layers || layerTempos.contains(tempo), padding);
     }

@@ -9,10 +9,10 @@ struct AppContext;
 class FlowLayout;
 class PlaybackWatch;
 
-class TempoChip final : public QAbstractButton {
+class CurrentTempoChip final : public QAbstractButton {
     Q_OBJECT
 public:
-    TempoChip(int tempo, QWidget* parent = nullptr);
+    CurrentTempoChip(int tempo, QWidget* parent = nullptr);
 
     int tempo() const { return _tempo; }
     void setLook(bool selected, bool isDefault, bool allowed, int padding);
@@ -38,7 +38,7 @@ class CurrentSectionTempos final : public QWidget {
 public:
     explicit CurrentSectionTempos(AppContext& app, QWidget* parent = nullptr);
 
-    QList<TempoChip*> chips() const { return _chips; }
+    QList<CurrentTempoChip*> chips() const { return _chips; }
 
 private:
     void _update();
@@ -47,7 +47,7 @@ private:
     AppContext& _app;
     PlaybackWatch* _watch;
     FlowLayout* _flow;
-    QList<TempoChip*> _chips;
+    QList<CurrentTempoChip*> _chips;
     QList<int> _shown;
 };
 
