@@ -8,6 +8,8 @@
 #include "services/remote_addresses.h"
 #include "services/sanity_service.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QUrl>
@@ -219,8 +221,15 @@ QCoro::Task<std::optional<QString>> AppUpdateService::updateApp()
 
     // The download writes through a temporary file that becomes the installer only when the
     // whole body arrived, so a failed or cancelled download leaves nothing in the folder.
-    if (!download.ok()) {
-        qCWarning(lcUpdate).noquote() << "Error downloading file:" << download.error;
+    // An installer of no bytes is no installer, even when the connection said the body ended
+    // (a stream of unknown size cut before its first chunk can look complete).
+    QString error = download.ok() ? QString() : download.error;
+    if (download.ok() && QFileInfo(_installerPath).size() == 0) {
+        QFile::remove(_installerPath);
+        error = QStringLiteral("the installer arrived empty");
+    }
+    if (!error.isEmpty()) {
+        qCWarning(lcUpdate).noquote() << "Error downloading file:" << error;
         _downloadProgress.reset();
         _isDownloaded = false;
         _state = AppState::idle;

@@ -252,7 +252,7 @@ TEST_F(AppUpdateServiceTest, NoServiceConfiguredAsksNothing)
 
 TEST_F(AppUpdateServiceTest, DownloadsLandInTheChosenFolderOnlyWhenWhole)
 {
-    enum class Fault { none, sizeUnknown, cutWithLength, cutChunked, missing };
+    enum class Fault { none, sizeUnknown, cutWithLength, cutChunked, cutBeforeFirstChunk, empty, missing };
     struct Case {
         const char* name;
         Fault fault;
@@ -264,6 +264,8 @@ TEST_F(AppUpdateServiceTest, DownloadsLandInTheChosenFolderOnlyWhenWhole)
         { "size unknown", Fault::sizeUnknown, true, "0.5 MB" },
         { "cut with its length", Fault::cutWithLength, false, nullptr },
         { "cut in chunks", Fault::cutChunked, false, nullptr },
+        { "cut before the first chunk", Fault::cutBeforeFirstChunk, false, nullptr },
+        { "a whole answer of no bytes", Fault::empty, false, nullptr },
         { "no installer", Fault::missing, false, nullptr },
     };
     auto update = checkedHolder();
@@ -282,6 +284,12 @@ TEST_F(AppUpdateServiceTest, DownloadsLandInTheChosenFolderOnlyWhenWhole)
             break;
         case Fault::cutChunked:
             service::chunked(path, 200000);
+            break;
+        case Fault::cutBeforeFirstChunk:
+            service::chunked(path, 0);
+            break;
+        case Fault::empty:
+            service::replaceBody(path, QString(), QStringLiteral("application/vnd.debian.binary-package"));
             break;
         case Fault::missing:
             service::answerStatus(path, 404);

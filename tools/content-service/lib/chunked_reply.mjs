@@ -31,7 +31,13 @@ export function writeChunkedReply(req, res, reply, fault, controls) {
   }
   if (cut === null) {
     socket.end('0\r\n\r\n');
-  } else if (fault.stall) {
+    return;
+  }
+  // The size line of the chunk that never comes: without it a cut before the first chunk would
+  // look to a client like a body that simply ended with the connection.
+  const rest = Math.min(CHUNK_BYTES, body.length - sent);
+  if (rest > 0) socket.write(`${rest.toString(16)}\r\n`);
+  if (fault.stall) {
     controls.hold(socket, fault.key);
   } else {
     socket.end();
