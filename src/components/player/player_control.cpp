@@ -3,6 +3,7 @@
 #include "components/icon_button.h"
 #include "components/player/metronome_display.h"
 #include "components/player/metronome_volume.h"
+#include "components/player/player_key_map.h"
 #include "components/player/practice_context.h"
 #include "providers/playlist/playlist_provider.h"
 #include "theme/fonts.h"
@@ -14,12 +15,11 @@ namespace quorvel {
 
 PlayerControl::PlayerControl(PracticeContext& practice, QWidget* parent)
     : QWidget(parent)
-    , _practice(practice)
-    , _actions(practice.shortcutActions(this))
+    , _keys(new PlayerKeyMap(*this, practice.actionContext(this)))
 {
     setObjectName(QStringLiteral("playerControl"));
-    const ShortcutAction& previous = shortcutAction(_actions, PlayerIntent::HandlePreviousSection);
-    const ShortcutAction& next = shortcutAction(_actions, PlayerIntent::HandleNextSection);
+    const ShortcutAction& previous = shortcutAction(actions(), PlayerIntent::HandlePreviousSection);
+    const ShortcutAction& next = shortcutAction(actions(), PlayerIntent::HandleNextSection);
     _previous = new IconButton(practice.theme(), *previous.icon, *previous.tooltip);
     _next = new IconButton(practice.theme(), *next.icon, *next.tooltip);
     _previous->setObjectName(QStringLiteral("previousSectionButton"));
@@ -49,24 +49,17 @@ PlayerControl::PlayerControl(PracticeContext& practice, QWidget* parent)
 
     connect(_previous, &QAbstractButton::clicked, this, [this] { run(PlayerIntent::HandlePreviousSection); });
     connect(_next, &QAbstractButton::clicked, this, [this] { run(PlayerIntent::HandleNextSection); });
-    connect(&practice.watch(), &PlaybackWatch::changed, this, &PlayerControl::_update);
+    connect(_keys, &PlayerKeyMap::tableChanged, this, &PlayerControl::actionsChanged);
+}
+
+const QList<ShortcutAction>& PlayerControl::actions() const
+{
+    return _keys->table();
 }
 
 void PlayerControl::run(PlayerIntent intent) const
 {
-    const ShortcutAction& action = shortcutAction(_actions, intent);
-    if (action.callback)
-        action.callback();
-}
-
-void PlayerControl::_update()
-{
-    // Only the stop keys change (with one-pedal mode); the rest of the table stays the same.
-    const bool stopKeys = !shortcutAction(_actions, PlayerIntent::Stop).activators.isEmpty();
-    if (stopKeys == !_practice.playlist().settings().onePedalMode())
-        return;
-    _actions = _practice.shortcutActions(this);
-    emit actionsChanged();
+    _keys->trigger(intent);
 }
 
 } // namespace quorvel

@@ -1,9 +1,8 @@
 #pragma once
 // The transport of the practice screen: the previous-section button, the round metronome display
 // that starts and continues, the next-section button, and under them the metronome's sound
-// controls. The buttons run the callbacks of the player's table of named actions, so they do
-// what the keys do; the table is rebuilt on every change of the playback holder (the key
-// bindings read it through actions()).
+// controls. The buttons and the keys run the callbacks of one table of named actions, kept by
+// the player's key map, so a button does exactly what its key does.
 #include "components/player/shortcut_actions.h"
 
 #include <QWidget>
@@ -13,6 +12,7 @@ namespace quorvel {
 class IconButton;
 class MetronomeDisplay;
 class MetronomeVolume;
+class PlayerKeyMap;
 class PracticeContext;
 
 class PlayerControl final : public QWidget {
@@ -23,7 +23,7 @@ public:
     explicit PlayerControl(PracticeContext& practice, QWidget* parent = nullptr);
 
     // The named actions as they stand; the key bindings of the player are made from them.
-    const QList<ShortcutAction>& actions() const { return _actions; }
+    const QList<ShortcutAction>& actions() const;
     void run(PlayerIntent intent) const;
 
     IconButton* previousButton() const { return _previous; }
@@ -36,10 +36,7 @@ signals:
     void actionsChanged();
 
 private:
-    void _update();
-
-    PracticeContext& _practice;
-    QList<ShortcutAction> _actions;
+    PlayerKeyMap* _keys;
     IconButton* _previous;
     MetronomeDisplay* _metronome;
     IconButton* _next;

@@ -28,12 +28,17 @@ const ThemeProvider& PracticeContext::theme() const
 
 QList<ShortcutAction> PracticeContext::shortcutActions(QWidget* from) const
 {
+    return playerShortcutActions(actionContext(from));
+}
+
+PlayerActionContext PracticeContext::actionContext(QWidget* from) const
+{
     QPointer<QWidget> origin(from);
     const auto open = _seams.openFindScore;
-    return playerShortcutActions({ _app.playlist, _app.navigation, [origin, open] {
-                                      if (open && origin)
-                                          open(origin);
-                                  } });
+    return { _app.playlist, _app.navigation, [origin, open] {
+                if (open && origin)
+                    open(origin);
+            } };
 }
 
 } // namespace quorvel

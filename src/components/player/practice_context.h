@@ -30,6 +30,8 @@ public:
     // The player's named actions as they stand now; `from` is the widget whose window a dialog
     // opens over.
     QList<ShortcutAction> shortcutActions(QWidget* from) const;
+    // What the table is made from, for the player's keys.
+    PlayerActionContext actionContext(QWidget* from) const;
 
 private:
     AppContext& _app;
