@@ -56,7 +56,11 @@ Result<void> checkScoreNames(const InitScore& score)
 
 bool namesAnotherScore(const InitScore& score, const InitMovement& movement)
 {
-    return movement.score.ref != score.id;
+    // A draft ("drafts.<id>") holds the movements of the score it replaces once published, and
+    // they name that score.
+    static const QString draftPrefix = QStringLiteral("drafts.");
+    const QString published = score.id.startsWith(draftPrefix) ? score.id.mid(draftPrefix.size()) : score.id;
+    return movement.score.ref != score.id && movement.score.ref != published;
 }
 
 Result<void> checkDeliveredScore(const InitScore& score)

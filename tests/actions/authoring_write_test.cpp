@@ -118,7 +118,8 @@ TEST_F(AuthoringWrite, DraftMovementReadsBackThroughTheProgramsReaderAndOpens)
     EXPECT_EQ(a.name, "A");
     EXPECT_EQ(a.tempoRange, (QList<int> { 60, 66, 72 }));
     EXPECT_EQ(a.defaultTempo, 60);
-    EXPECT_EQ(a.scoreId, scoreId);
+    // The cache of what is opened follows the document that was read, the draft here.
+    EXPECT_EQ(a.scoreId, QStringLiteral("drafts.") + scoreId);
     EXPECT_TRUE(a.sectionImage.has_value());
     EXPECT_EQ(movement->setupSections[1].tempoRange, (QList<int> { 70, 76 }));
     EXPECT_FALSE(movement->setupSections[2].sectionImage.has_value());

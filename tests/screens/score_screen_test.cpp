@@ -220,7 +220,8 @@ TEST_F(ScoreScreenTest, DownloadPressedTwiceLeavesEveryRecordingWholeInTheCache)
     for (const Section& section : context().score.allSections()) {
         for (const QString& address : section.fileList) {
             const QString name = RemoteAddresses::audioFileName(address);
-            expected << name;
+            // Beside every recording, the record of what was verified.
+            expected << name << name + QStringLiteral(".verified");
             QFile cached(QDir(*directory).filePath(name));
             QFile original(service::dataDir() + QStringLiteral("/storage/")
                            + address.mid(service::storageBase().size()));

@@ -1,6 +1,8 @@
 // The address rules, checked character for character against a hand-worked section.
 #include "services/remote_addresses.h"
 
+#include "platform/app_info.h"
+
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -89,7 +91,7 @@ TEST(RemoteAddresses, EveryNameIsOnePercentEncodedSegment)
     Section section = workedSection();
     EXPECT_EQ(addresses.getAudioLayerUrl("s", "P", section, "b+g"), B + "s/2/B1/STEMS//P_2_B1_65_b%2Bg.mp3");
     EXPECT_EQ(addresses.getImageUrl("image-a b-1x1-png"), C + "a%20b-1x1.png?w=1536&auto=format");
-    EXPECT_EQ(addresses.installerUrl("1.4.0?x"), B + "/app_release/Quorvel_v1.4.0%3Fx.dmg");
+    EXPECT_EQ(addresses.installerUrl("1.4.0?x"), B + "/app_release/Quorvel_v1.4.0%3Fx" + installerExtension());
 }
 
 // A name that is not one safe segment gives no address at all, whichever builder it reaches.
