@@ -128,12 +128,16 @@ void HelpScreen::changeSection(const QString& key)
         return;
     _current = key;
     _animation->stop();
+    // The old pieces go later (the press that got us here may come from one of their buttons),
+    // but out of sight now, or the two sections would paint over each other until then.
     if (_section) {
         _contentLayout->removeWidget(_section);
+        _section->hide();
         _section->deleteLater();
     }
     if (_stepRow) {
         _contentLayout->removeWidget(_stepRow);
+        _stepRow->hide();
         _stepRow->deleteLater();
     }
     _section = _sections[index].build();

@@ -58,9 +58,13 @@ TEST_F(HelpScreenTest, TabsShowOneSectionAtATime)
         FilledButton* tab = help().tab(key);
         EXPECT_EQ(tab->text(), labels.at(i));
         EXPECT_EQ(tab->accessibleName(), labels.at(i));
+        const QPointer<QWidget> before = help().sectionWidget();
         pressTab(key);
         EXPECT_EQ(help().currentSection(), key);
         EXPECT_EQ(help().sectionWidget()->objectName(), sections.at(i));
+        // The section it replaced is out of sight at once, before it is gone.
+        if (before && before != help().sectionWidget())
+            EXPECT_TRUE(before->isHidden());
         for (const QString& other : help().sectionKeys())
             EXPECT_EQ(help().tab(other)->fillColor() == QColor::fromRgba(0xFF5600AA), other == key) << other.toStdString();
     }
