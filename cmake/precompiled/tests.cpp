@@ -1,0 +1,1 @@
+// The translation unit that builds the tests' precompiled headers; it has no code of its own.
