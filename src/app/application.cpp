@@ -6,6 +6,7 @@
 #include "components/accessibility.h"
 #include "components/folder_dialog.h"
 #include "components/performance/performance_sidebar.h"
+#include "components/sessions/session_dialogs.h"
 #include "controllers/persistent_data_controller.h"
 #include "layout/responsive_layout.h"
 #include "layout/side_panel.h"
@@ -135,9 +136,11 @@ void Application::_buildFrame()
         applyTheme(*application, _theme->themeData());
 
     AppContext& context = *_context;
+    PracticeSeams practiceSeams;
+    fillSessionSeams(practiceSeams, context);
     const QList<QWidget*> screens {
         new LibraryScreen(context),
-        new PerformanceScreen(context),
+        new PerformanceScreen(context, practiceSeams),
         new ScoreScreen(context),
         new HelpScreen(context),
         new AdminScreen(context),

@@ -3,14 +3,20 @@
 
 #include "components/icon_button.h"
 #include "components/loading_files.h"
+#include "components/performance/modes_and_player_control.h"
+#include "components/performance/playlist_is_empty.h"
 #include "components/player/layers_error.h"
 #include "components/player/playback_watch.h"
+#include "components/player/player_control.h"
 #include "components/player/player_header.h"
 #include "components/player/practice_loading_view.h"
+#include "components/sessions/save_load_session_dialog.h"
+#include "components/sessions/session_dialogs.h"
 #include "components/standart_button.h"
 #include "providers/navigation_provider.h"
 #include "providers/score_provider.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -158,6 +164,104 @@ TEST_F(PerformanceScreenTest, LayersErrorDialogOpensOnceAndOkClearsTheError)
     playlist().settings().setGlobalVolume(0.6);
     finishAnimations();
     EXPECT_FALSE(screen().layersErrorDialog());
+}
+
+// The modes row's keys, with the focus where the screen puts it (in the player control): the
+// volume keys step the current section's volume by tenths and repeat while held, O opens one
+// session dialog; the narrow body has no modes row and so no such keys.
+TEST_F(PerformanceScreenTest, ModesRowKeysMoveTheSectionVolumeAndOpenTheSessionDialog)
+{
+    startSession();
+    auto* row = find<ModesAndPlayerControl>();
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(row->isAncestorOf(QApplication::focusWidget())) << "the player control did not take the focus";
+    const QString key = *playlist().playlist().current().sectionKey;
+    const auto volume = [&] { return playlist().playlist().section(key)->sectionVolume; };
+    const auto press = [](Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false) {
+        QKeyEvent event(QEvent::KeyPress, pressed, modifiers, QString(), repeat);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+        QCoreApplication::processEvents();
+    };
+    const auto openDialogs = [this] {
+        int open = 0;
+        for (SessionDialogBox* box : app->window().findChildren<SessionDialogBox*>())
+            open += box->isVisible() ? 1 : 0;
+        return open;
+    };
+
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool repeat;
+        double volume;
+    };
+    const Case cases[] = {
+        { "Arrow Down", Qt::Key_Down, Qt::NoModifier, false, 0.9 },
+        { "Arrow Down held", Qt::Key_Down, Qt::NoModifier, true, 0.8 },
+        { "Arrow Up", Qt::Key_Up, Qt::NoModifier, false, 0.9 },
+        { "Shift+Arrow Up is not Arrow Up", Qt::Key_Up, Qt::ShiftModifier, false, 0.9 },
+        { "Arrow Up held", Qt::Key_Up, Qt::NoModifier, true, 1.0 },
+    };
+    for (const Case& c : cases) {
+        press(c.key, c.modifiers, c.repeat);
+        EXPECT_DOUBLE_EQ(volume(), c.volume) << c.what;
+    }
+
+    press(Qt::Key_O);
+    finishAnimations();
+    EXPECT_EQ(openDialogs(), 1);
+    for (SessionDialogBox* box : app->window().findChildren<SessionDialogBox*>())
+        box->close();
+    finishAnimations();
+
+    // The narrow body: no modes row, so O and the arrows change nothing, though the player
+    // control holds the focus.
+    resize(860, 700);
+    ASSERT_EQ(screen().body(), PerformanceScreen::Body::narrow);
+    QApplication::setActiveWindow(&app->window());
+    PlayerControl* narrowPlayer = find<PlayerControl>();
+    ASSERT_TRUE(narrowPlayer);
+    narrowPlayer->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(narrowPlayer->hasFocus() || narrowPlayer->isAncestorOf(QApplication::focusWidget()));
+    const bool muted = playlist().metronome().isMuted();
+    press(Qt::Key_Up);
+    press(Qt::Key_O);
+    press(Qt::Key_M);
+    finishAnimations();
+    EXPECT_DOUBLE_EQ(volume(), 1.0);
+    EXPECT_EQ(openDialogs(), 0);
+    EXPECT_NE(playlist().metronome().isMuted(), muted) << "the player's own keys work in the narrow body";
+}
+
+// The program gives the practice screen its session pieces: the load panel of an empty
+// playlist, the dialog of the session button, and the question of the back button when the
+// session changed.
+TEST_F(PerformanceScreenTest, TheSessionPiecesAreThoseOfTheProgram)
+{
+    context().navigation.setCurrentIndex(NavigationProvider::practice);
+    finishAnimations();
+    ASSERT_EQ(screen().body(), PerformanceScreen::Body::empty);
+    EXPECT_TRUE(screen().emptyPanel()->findChild<SaveLoadSessionDialog*>());
+
+    startSession();
+    auto* row = find<ModesAndPlayerControl>();
+    ASSERT_TRUE(row);
+    row->sessionButton()->click();
+    finishAnimations();
+    const QList<SessionDialogBox*> boxes = app->window().findChildren<SessionDialogBox*>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first()->isVisible());
+    boxes.first()->close();
+    finishAnimations();
+
+    playlist().settings().setSessionChanged(true);
+    find<PlayerHeader>()->backButton()->click();
+    finishAnimations();
+    auto* question = app->window().findChild<QDialog*>(QStringLiteral("saveSessionQuestion"));
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_EQ(context().navigation.currentIndex(), NavigationProvider::practice);
 }
 
 } // namespace

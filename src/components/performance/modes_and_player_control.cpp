@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace quorvel {
@@ -73,14 +74,43 @@ ModesAndPlayerControl::ModesAndPlayerControl(PracticeContext& practice, QWidget*
     layout->addLayout(right, 1);
     setMinimumHeight(SectionVolume::columnHeight + 16);
 
-    connect(_session, &QAbstractButton::clicked, this, [this] {
-        if (_practice.seams().openSessionDialog)
-            _practice.seams().openSessionDialog(this);
-    });
+    connect(_session, &QAbstractButton::clicked, this, &ModesAndPlayerControl::openSessionDialog);
+    _addKeys();
     connect(&practice.watch(), &PlaybackWatch::changed, this, &ModesAndPlayerControl::_update);
     connect(&practice.app().navigation, &NavigationProvider::changed, this, &ModesAndPlayerControl::_update);
     _volume->raise();
     _update();
+}
+
+void ModesAndPlayerControl::openSessionDialog()
+{
+    if (_practice.seams().openSessionDialog)
+        _practice.seams().openSessionDialog(this);
+}
+
+void ModesAndPlayerControl::stepSectionVolume(double step)
+{
+    PlaylistProvider& playlist = _practice.playlist();
+    if (const Section* section = playlist.playlist().currentSection())
+        playlist.settings().setSectionVolume(section->key, section->sectionVolume + step);
+}
+
+void ModesAndPlayerControl::_addKeys()
+{
+    // The row's keys work while the focus is anywhere inside it, the player control included;
+    // the player binds none of them. They carry no modifier. O opens one dialog per press; the
+    // volume keys repeat while held, in the engine only (the volume is stored with the section's
+    // preferences when they are next saved), also while layers hold the slider disabled.
+    const auto bind = [this](Qt::Key key, bool repeats, auto action) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(repeats);
+        connect(shortcut, &QShortcut::activated, this, action);
+        connect(shortcut, &QShortcut::activatedAmbiguously, this, action);
+    };
+    bind(Qt::Key_O, false, [this] { openSessionDialog(); });
+    bind(Qt::Key_Up, true, [this] { stepSectionVolume(+0.1); });
+    bind(Qt::Key_Down, true, [this] { stepSectionVolume(-0.1); });
 }
 
 void ModesAndPlayerControl::_update()

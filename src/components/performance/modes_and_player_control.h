@@ -3,6 +3,8 @@
 // pedal, "Change tempo for all sections" where the movement's sections share their tempos, the
 // session button), the current section's tempos and its layer tempos; at the right the player
 // control (faded while audio is reloaded). The section volume sits in the middle, over both.
+// While the focus is inside the row, O opens the session dialog and Arrow Up / Arrow Down move
+// the current section's volume by a tenth.
 #include <QWidget>
 
 class QLabel;
@@ -31,10 +33,16 @@ public:
     OpacityFade* playerFade() const { return _playerFade; }
     SectionVolume* sectionVolume() const { return _volume; }
 
+    // What the session button and O do.
+    void openSessionDialog();
+    // The current section's volume moved by `step` (Arrow Up and Arrow Down).
+    void stepSectionVolume(double step);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void _addKeys();
     void _update();
     void _placeVolume();
 

@@ -192,10 +192,18 @@ SaveLoadSessionDialog* createPlaylistIsEmptyPanel(AppContext& context, QWidget* 
 
 QuestionDialog* handleBackNavigation(AppContext& context, QWidget* over)
 {
-    if (!leaveNeedsSaveQuestion(context.playlist)) {
+    const auto back = [&context] {
         startDetached(navigateBackToScore(leaveContext(context)), QStringLiteral("going back to the score"));
+    };
+    if (!leaveNeedsSaveQuestion(context.playlist)) {
+        back();
         return nullptr;
     }
+    return askToSaveBeforeLeaving(context, over, back);
+}
+
+QuestionDialog* askToSaveBeforeLeaving(AppContext& context, QWidget* over, std::function<void()> leave)
+{
     QWidget* window = over->window();
     auto* question = new QuestionDialog(
         context.theme, QStringLiteral("Save Session?"),
@@ -207,19 +215,25 @@ QuestionDialog* handleBackNavigation(AppContext& context, QWidget* over)
     question->setObjectName(QStringLiteral("saveSessionQuestion"));
     question->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QWidget> guard(window);
-    QObject::connect(question, &QDialog::finished, window, [&context, guard](int answer) {
+    QObject::connect(question, &QDialog::finished, window, [&context, guard, leave = std::move(leave)](int answer) {
         if (!guard)
             return;
-        if (answer == dontSave) {
-            startDetached(navigateBackToScore(leaveContext(context)), QStringLiteral("going back to the score"));
-        } else if (answer == saveFirst) {
-            showSessionDialog(context, guard, [&context] {
-                startDetached(navigateBackToScore(leaveContext(context)), QStringLiteral("going back to the score"));
-            });
-        }
+        if (answer == dontSave)
+            leave();
+        else if (answer == saveFirst)
+            showSessionDialog(context, guard, leave);
     });
     question->open();
     return question;
+}
+
+void fillSessionSeams(PracticeSeams& seams, AppContext& context)
+{
+    seams.sessionPanel = [](AppContext& app) -> QWidget* { return createPlaylistIsEmptyPanel(app); };
+    seams.openSessionDialog = [&context](QWidget* from) { showSessionDialog(context, from); };
+    seams.askToSaveBeforeLeaving = [&context](QWidget* from, std::function<void()> leave) {
+        askToSaveBeforeLeaving(context, from, std::move(leave));
+    };
 }
 
 } // namespace quorvel
