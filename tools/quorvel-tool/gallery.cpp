@@ -118,7 +118,7 @@ int gallery(const QStringList& arguments)
             continue;
         const QList<QSize> stateSizes = sizes.isEmpty() ? (state.sizes.isEmpty() ? defaultSizes : state.sizes) : sizes;
         for (const QSize& size : stateSizes) {
-            GalleryDriver driver(settings, size, state.runningVersion);
+            GalleryDriver driver(settings, size, state.runningVersion, state.virtualTime);
             state.prepare(driver);
             const QString file = QDir(outDir).filePath(
                 QStringLiteral("%1-%2x%3.png").arg(state.name).arg(size.width()).arg(size.height()));

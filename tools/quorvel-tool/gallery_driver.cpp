@@ -6,6 +6,7 @@
 #include "components/library/library_view.h"
 #include "components/library/search_field.h"
 #include "components/outlined_button.h"
+#include "components/toggle_switch.h"
 #include "components/update/app_update.h"
 #include "components/update/app_update_col1.h"
 #include "controllers/persistent_data_controller.h"
@@ -20,9 +21,12 @@
 #include "platform/run_to_completion.h"
 #include "providers/app_update_service.h"
 #include "providers/library_provider.h"
+#include "providers/playlist/playlist_provider.h"
 #include "screens/library_screen.h"
 #include "services/remote_addresses.h"
 #include "app/main_window.h"
+#include "audio/audio_engine.h"
+#include "audio/manual_device.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -36,6 +40,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <QThread>
+#include <QThreadPool>
 
 namespace quorvel::tool {
 
@@ -92,18 +97,38 @@ bool GalleryDriver::waitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-GalleryDriver::GalleryDriver(const Settings& settings, const QSize& size, const QString& runningVersion)
+GalleryDriver::GalleryDriver(const Settings& settings, const QSize& size, const QString& runningVersion,
+                             bool virtualTime)
     : _settings(settings)
 {
     _settings.documentsDir = _documents.path();
     auto reachability = std::make_unique<GalleryReachability>();
     _reachability = reachability.get();
+    std::unique_ptr<Scheduler> scheduler;
+    std::unique_ptr<audio::AudioDevice> device;
+    if (virtualTime) {
+        auto manual = std::make_unique<audio::ManualDevice>();
+        _manual = manual.get();
+        device = std::move(manual);
+        auto clock = std::make_unique<VirtualScheduler>();
+        _virtualTime = clock.get();
+        // Every advance renders the sound of its span, so the engine's clock keeps pace.
+        _virtualTime->setRenderHook([this](qint64 from, qint64 to) {
+            if (!_manual->isStarted())
+                return;
+            const int rate = _app->audioEngine().sampleRate();
+            _manual->render(int(to * rate / 1000 - from * rate / 1000));
+        });
+        scheduler = std::move(clock);
+    } else {
+        scheduler = std::make_unique<QtScheduler>();
+    }
     _app = std::make_unique<Application>(_settings, Application::Options {
         .preferencesFile = _documents.filePath(QStringLiteral("preferences.ini")),
         .reachability = std::move(reachability),
-        .scheduler = std::make_unique<QtScheduler>(),
+        .scheduler = std::move(scheduler),
         .browser = {},
-        .audioDevice = {},
+        .audioDevice = std::move(device),
         .folderPicker = std::make_unique<GalleryFolderPicker>(_documents.path()),
         .fileManager = std::make_unique<QuietFileManager>(),
         .runningVersion = runningVersion,
@@ -119,6 +144,13 @@ GalleryDriver::~GalleryDriver()
     // The held download's connection is let go, so the service does not keep it.
     if (!_heldPath.isEmpty())
         _control(QStringLiteral("/__test/reset"), QJsonDocument(QJsonObject { { "path", _heldPath } }).toJson());
+    // A session still starting finishes while its program exists: the next driver's event loop
+    // must not hand the results of its fetches and decodes to a program that is gone.
+    const PlaylistProvider& list = context().playlist;
+    waitFor([&list] { return !list.isSessionLoading() && !list.sources().isLoadingFiles(); });
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    _app.reset();
 }
 
 bool GalleryDriver::_control(const QString& route, const QByteArray& json)
@@ -138,6 +170,11 @@ bool GalleryDriver::_control(const QString& route, const QByteArray& json)
 }
 
 void GalleryDriver::showUpdatePanel()
+{
+    showSidePanel();
+}
+
+void GalleryDriver::showSidePanel()
 {
     if (_app->layout().isTabletLayout()) {
         _app->layout().drawer().open();
@@ -248,6 +285,8 @@ void GalleryDriver::_settle()
     QCoreApplication::processEvents();
     for (CrossFade* fade : _app->window().findChildren<CrossFade*>())
         fade->finish();
+    for (ToggleSwitch* toggle : _app->window().findChildren<ToggleSwitch*>())
+        toggle->finishAnimation();
     _app->layout().tabBar().finishSlide();
     QCoreApplication::processEvents();
 }

@@ -5,6 +5,8 @@
 // their end and grabs the window as a picture.
 #include "app/application.h"
 #include "platform/reachability.h"
+#include "models/score.h"
+#include "platform/virtual_scheduler.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -14,6 +16,10 @@
 
 #include <functional>
 #include <memory>
+
+namespace quorvel::audio {
+class ManualDevice;
+}
 
 namespace quorvel::tool {
 
@@ -30,8 +36,11 @@ private:
 class GalleryDriver {
 public:
     // A fresh program with its own documents and preferences, online, at `size`, reporting
-    // `runningVersion` as its version (the build's when empty); its update check has run.
-    GalleryDriver(const Settings& settings, const QSize& size, const QString& runningVersion = {});
+    // `runningVersion` as its version (the build's when empty); its update check has run. With
+    // `virtualTime` its clock is a virtual one and its sound goes to the manual device, so that
+    // a state can play for an exact time and always show the same beat.
+    GalleryDriver(const Settings& settings, const QSize& size, const QString& runningVersion = {},
+                  bool virtualTime = false);
     ~GalleryDriver();
 
     Application& app() const { return *_app; }
@@ -50,6 +59,8 @@ public:
     void openFindDialog(const QString& text);
     // Shows the navigation panel with the update panel (on a tablet it is in the drawer).
     void showUpdatePanel();
+    // Shows the side panel: on the desktop it is always there, on a tablet the drawer opens.
+    void showSidePanel();
     // Presses the update panel's download button; the folder picker answers a folder of the
     // driver's. With `holdMidway` the service sends part of the installer and then waits (its
     // test controls), so the picture shows the download running; otherwise it waits for the end.
@@ -76,6 +87,18 @@ public:
     // Marks the session changed and presses the practice screen's back control.
     void askToSaveBeforeLeaving();
 
+    // Practice (gallery_driver_practice.cpp), on the library's first score with stems.
+    // Puts its first `movements` movements in the playlist and starts the session as the score
+    // screen's start button does; waits for the player.
+    void startPractice(int movements);
+    // The same, while the service holds back the recording of the playlist's section `held`
+    // (part of it sent, then nothing): the loading view stays on the files before it.
+    void startPracticeHeldAt(int movements, int held);
+    // Starts playing and lets `ms` of virtual time pass (sound rendered, frames drawn).
+    void play(qint64 ms);
+    void advance(qint64 ms);
+    PlaylistProvider& playlist() const { return context().playlist; }
+
     // Help (gallery_driver_help.cpp).
     void showHelp(const QString& section);
     void expandFaq(int index);
@@ -94,8 +117,12 @@ private:
     // Posts one test control to the service ({"path", ...}); false when it was refused.
     bool _control(const QString& route, const QByteArray& json);
 
+    std::optional<Score> _practiceScore();
+
     QTemporaryDir _documents;
     Settings _settings;
+    VirtualScheduler* _virtualTime = nullptr;
+    audio::ManualDevice* _manual = nullptr;
     QString _heldPath;
     GalleryReachability* _reachability = nullptr;
     std::unique_ptr<Application> _app;

@@ -4,7 +4,6 @@
 
 #include "actions/open_score.h"
 #include "app/main_window.h"
-#include "components/placeholder_screen.h"
 #include "components/sessions/save_load_session_dialog.h"
 #include "components/sessions/session_dialogs.h"
 #include "controllers/persistent_data_controller.h"
@@ -19,7 +18,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
-#include <QVBoxLayout>
 
 namespace quorvel::tool {
 
@@ -86,19 +84,6 @@ void GalleryDriver::typeAndSave(const QString& name)
 void GalleryDriver::showEmptyPlaylistPanel()
 {
     context().navigation.setNavigationIndex(NavigationProvider::practice);
-    auto* screen = _app->window().findChild<PerformanceScreen*>();
-    // The practice screen places the panel itself once it is built; until then the gallery puts
-    // the panel where the screen will show it.
-    if (screen && !screen->findChild<SaveLoadSessionDialog*>()) {
-        if (auto* placeholder = qobject_cast<PlaceholderScreen*>(screen)) {
-            for (QWidget* child : placeholder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                child->hide();
-            auto* layout = static_cast<QVBoxLayout*>(placeholder->layout());
-            SaveLoadSessionDialog* panel = createPlaylistIsEmptyPanel(context(), placeholder);
-            layout->insertWidget(1, panel, 0, Qt::AlignHCenter);
-            panel->show();
-        }
-    }
     _settle();
 }
 

@@ -114,7 +114,7 @@ const QList<GalleryState>& galleryStates()
               driver.showHelp(QStringLiteral("navigation"));
               driver.scrollHelp(600);
           } },
-    } + scoreGalleryStates() + adminGalleryStates();
+    } + scoreGalleryStates() + practiceGalleryStates() + adminGalleryStates();
     return states;
 }
 

@@ -24,6 +24,8 @@ struct GalleryState {
     // The version the program reports as running (the build's when empty): an older one makes
     // the catalogue's published version an update.
     QString runningVersion = {};
+    // The program runs in virtual time on the manual audio device (states that play).
+    bool virtualTime = false;
 };
 
 const QList<GalleryState>& galleryStates();
@@ -31,6 +33,8 @@ const QList<GalleryState>& galleryStates();
 QList<GalleryState> scoreGalleryStates();
 // The authoring screen's states (gallery_admin_states.cpp).
 QList<GalleryState> adminGalleryStates();
+// The practice screen's states (gallery_practice_states.cpp).
+QList<GalleryState> practiceGalleryStates();
 
 // The pictures of our own screens that the help screen shows, made the same way and saved under
 // their asset names (assets/images/<name>.png) at `width` pixels wide.

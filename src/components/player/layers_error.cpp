@@ -62,6 +62,13 @@ LayersError::LayersError(const ThemeProvider& theme, PlaybackWatch& watch, QWidg
     _update();
 }
 
+QSize LayersError::sizeHint() const
+{
+    // The dialog fixes the width; the wrapped error text decides the height at that width.
+    const int width = minimumWidth() > 0 ? minimumWidth() : QWidget::sizeHint().width();
+    return QSize(width, layout()->totalHeightForWidth(width));
+}
+
 QStringList LayersError::affectedSections() const
 {
     return _affectedNames;
@@ -86,6 +93,7 @@ void LayersError::_update()
     }
     const Section* section = playlist.playlist().currentSection();
     setLabelText(_tempos, QStringLiteral("Available tempos: ") + temposText(section ? section->tempoRangeLayers : std::nullopt));
+    updateGeometry();
 }
 
 void LayersError::paintEvent(QPaintEvent*)
@@ -116,8 +124,16 @@ LayersErrorDialog::LayersErrorDialog(const ThemeProvider& theme, PlaybackWatch& 
         watch.playlist().status().setError(QString());
         accept();
     });
+    // The panel is as tall as its wrapped text needs at its width, whatever the text becomes.
+    connect(&watch, &PlaybackWatch::changed, this, &LayersErrorDialog::_fitPanel);
     window->installEventFilter(this);
     _cover();
+    _fitPanel();
+}
+
+void LayersErrorDialog::_fitPanel()
+{
+    _panel->setFixedHeight(_panel->sizeHint().height());
 }
 
 void LayersErrorDialog::_cover()
@@ -128,6 +144,7 @@ void LayersErrorDialog::_cover()
 void LayersErrorDialog::showEvent(QShowEvent* event)
 {
     _cover();
+    _fitPanel();
     QDialog::showEvent(event);
     _panel->okButton()->setFocus(Qt::PopupFocusReason);
 }

@@ -28,6 +28,10 @@ public:
     // "[80, 84, 88]", or "null" when the section has no layer tempos.
     static QString temposText(const std::optional<QList<int>>& tempos);
 
+    // As tall as its wrapped lines need at the width it is given.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 signals:
     void accepted();
 
@@ -62,6 +66,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void _fitPanel();
     void _cover();
 
     QWidget* _window;

@@ -1,0 +1,115 @@
+// The practice screen's states: a session of the demo score with stems, played in virtual time
+// on the manual device, so that the beat, the ball and the levels are the same in every run.
+#include "gallery_driver.h"
+#include "gallery_states.h"
+
+#include "app/main_window.h"
+#include "components/performance/auto_switch.h"
+#include "components/performance/performance_sidebar.h"
+#include "platform/run_to_completion.h"
+#include "providers/playlist/playlist_provider.h"
+
+namespace quorvel::tool {
+
+namespace {
+
+GalleryState practiceState(QString name, QString shows, std::function<void(GalleryDriver&)> prepare,
+                           QList<QSize> sizes = {})
+{
+    GalleryState state { std::move(name), std::move(shows), std::move(prepare) };
+    state.sizes = std::move(sizes);
+    state.virtualTime = true;
+    return state;
+}
+
+// A tempo of the current section that has no stems, when there is one.
+std::optional<int> tempoWithoutStems(const Section& section)
+{
+    if (!section.tempoRangeLayers)
+        return std::nullopt;
+    for (int tempo : section.tempoRange) {
+        if (!section.tempoRangeLayers->contains(tempo))
+            return tempo;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QList<GalleryState> practiceGalleryStates()
+{
+    return {
+        practiceState(QStringLiteral("practice-empty"),
+                      QStringLiteral("the practice screen with an empty playlist: the sessions panel in its place"),
+                      [](GalleryDriver& driver) { driver.showEmptyPlaylistPanel(); }),
+        practiceState(QStringLiteral("practice-loading"),
+                      QStringLiteral("the loading view while one recording is held back by the service: the files "
+                                     "so far and Cancel"),
+                      [](GalleryDriver& driver) { driver.startPracticeHeldAt(2, 3); }),
+        practiceState(QStringLiteral("practice-playing"),
+                      QStringLiteral("the first section playing for 1.3 s: position, progress, the beat shown and the "
+                                     "ball between the sides"),
+                      [](GalleryDriver& driver) {
+                          driver.startPractice(2);
+                          driver.play(1300);
+                      }),
+        practiceState(QStringLiteral("practice-performance-mode"),
+                      QStringLiteral("performance mode: the title bar in the section's colour, the loop and skip "
+                                     "marks grey"),
+                      [](GalleryDriver& driver) {
+                          driver.startPractice(2);
+                          PlaylistProvider& playlist = driver.playlist();
+                          runToCompletion(playlist.settings().toggleSectionLooped());
+                          const QList<Section>& sections = playlist.playlist().sections();
+                          if (sections.size() > 2)
+                              runToCompletion(playlist.settings().toggleSectionSkipped(sections.at(2).key));
+                          playlist.settings().setPerformanceMode(true);
+                          driver.play(900);
+                      }),
+        practiceState(QStringLiteral("practice-layers"),
+                      QStringLiteral("stems on while playing: the mixer's strips with their live levels"),
+                      [](GalleryDriver& driver) {
+                          driver.startPractice(1);
+                          runToCompletion(driver.playlist().setLayersEnabled(true));
+                          driver.play(1500);
+                      }),
+        practiceState(QStringLiteral("practice-layers-error"),
+                      QStringLiteral("stems asked for at a tempo that has none: the dialog with the affected sections "
+                                     "and the tempos that have stems"),
+                      [](GalleryDriver& driver) {
+                          driver.startPractice(1);
+                          PlaylistProvider& playlist = driver.playlist();
+                          const Section* section = playlist.playlist().currentSection();
+                          const std::optional<int> tempo = section ? tempoWithoutStems(*section) : std::nullopt;
+                          if (tempo)
+                              runToCompletion(playlist.setUserTempo(*tempo, section->key));
+                          driver.advance(0);
+                          runToCompletion(playlist.setLayersEnabled(true));
+                          driver.advance(0);
+                      }),
+        practiceState(QStringLiteral("practice-narrow"),
+                      QStringLiteral("the narrow body below 900 pixels, playing"),
+                      [](GalleryDriver& driver) {
+                          driver.startPractice(2);
+                          driver.play(1300);
+                      },
+                      { QSize(860, 700), QSize(700, 1000) }),
+        practiceState(QStringLiteral("practice-colorized"),
+                      QStringLiteral("the sections coloured: the overlay over the section rows and its opacity slider (on a "
+                                     "tablet in the drawer)"),
+                      [](GalleryDriver& driver) {
+                          driver.startPractice(2);
+                          driver.play(600);
+                          driver.showSidePanel();
+                          // Through the switch, as a person turns it on: the overlay opacity
+                          // comes back (0.25 the first time).
+                          for (SectionColorizer* colorizer : driver.app().window().findChildren<SectionColorizer*>()) {
+                              if (colorizer->isVisible())
+                                  colorizer->toggle()->click();
+                          }
+                          driver.advance(0);
+                      }),
+    };
+}
+
+} // namespace quorvel::tool
