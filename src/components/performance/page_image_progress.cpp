@@ -49,7 +49,13 @@ void PageImageProgress::_follow()
     if (std::abs(progress - _progress) * width() < 0.5 && (progress == 0.0) == (_progress == 0.0))
         return;
     _progress = progress;
-    update();
+    // Only the line's strip changes from frame to frame; the page under it stays as it is.
+    update(_lineStrip());
+}
+
+QRect PageImageProgress::_lineStrip() const
+{
+    return QRect(0, lineTop - 1, width(), lineHeight + 2);
 }
 
 void PageImageProgress::paintEvent(QPaintEvent*)
@@ -65,7 +71,14 @@ void PageImageProgress::paintEvent(QPaintEvent*)
     if (!_page.isNull()) {
         const QSizeF fitted = QSizeF(_page.size()).scaled(box.size(), Qt::KeepAspectRatio);
         const QRectF target(box.center().x() - fitted.width() / 2, box.center().y() - fitted.height() / 2, fitted.width(), fitted.height());
-        painter.drawPixmap(target, _page, QRectF(_page.rect()));
+        // The page is scaled smoothly once for its size on screen, not on every repaint.
+        const QSize pixels = (target.size() * devicePixelRatioF()).toSize();
+        if (_scaled.size() != pixels || _scaledKey != _page.cacheKey()) {
+            _scaled = _page.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            _scaled.setDevicePixelRatio(devicePixelRatioF());
+            _scaledKey = _page.cacheKey();
+        }
+        painter.drawPixmap(target.topLeft(), _scaled);
     } else {
         painter.setPen(withAlpha(Qt::black, 0.54));
         painter.setFont(textFont(14));
@@ -74,7 +87,7 @@ void PageImageProgress::paintEvent(QPaintEvent*)
     if (_progress > 0.0) {
         const QColor colour = sectionStateColor(_app.playlist.playlist().currentSectionState());
         painter.setOpacity(_progress);
-        painter.fillRect(QRectF(box.left(), box.top() + 8, box.width() * _progress, 4), colour);
+        painter.fillRect(QRectF(box.left(), box.top() + lineTop, box.width() * _progress, lineHeight), colour);
     }
 }
 

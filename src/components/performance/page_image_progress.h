@@ -32,12 +32,20 @@ protected:
 private:
     void _update();
     void _follow();
+    QRect _lineStrip() const;
+
+    // The progress line, this far below the top of the page box.
+    static constexpr int lineTop = 8;
+    static constexpr int lineHeight = 4;
 
     AppContext& _app;
     PlaybackWatch* _watch;
     HeardClock* _clock;
     std::optional<QString> _file;
     QPixmap _page;
+    // The page at its size on screen, and the page it was made from.
+    QPixmap _scaled;
+    qint64 _scaledKey = 0;
     double _progress = 0.0;
 };
 

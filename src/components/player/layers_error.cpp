@@ -77,6 +77,7 @@ QStringList LayersError::affectedSections() const
 void LayersError::_update()
 {
     const PlaylistProvider& playlist = _watch.playlist();
+    const QString before = _error->text() + _tempos->text();
     setLabelText(_error, playlist.status().error());
     QStringList names;
     for (const Section& section : playlist.tempo().tempoIsNotInThoseSections())
@@ -90,10 +91,12 @@ void LayersError::_update()
                 _affectedFlow->addWidget(practiceLabel(name, 15, QFont::Bold, Qt::white));
         }
         _affected->setVisible(!names.isEmpty());
+        updateGeometry();
     }
     const Section* section = playlist.playlist().currentSection();
     setLabelText(_tempos, QStringLiteral("Available tempos: ") + temposText(section ? section->tempoRangeLayers : std::nullopt));
-    updateGeometry();
+    if (_error->text() + _tempos->text() != before)
+        updateGeometry();
 }
 
 void LayersError::paintEvent(QPaintEvent*)

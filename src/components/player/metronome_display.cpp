@@ -117,8 +117,25 @@ void MetronomeDisplay::_refresh()
         return;
     if (look.content != _painted.content || look.beatNumber != _painted.beatNumber)
         setAccessibleDescription(look.content == Content::beatNumber ? QStringLiteral("beat ") + contentText() : QString());
+    // While a beat plays only the ball moves, once per display frame: only where it was and
+    // where it is now is drawn again, not the whole circle with its large beat number.
+    Look moved = look;
+    moved.ballQuarterPixels = _painted.ballQuarterPixels;
+    const bool onlyTheBallMoved = moved == _painted && look.ballQuarterPixels && _painted.ballQuarterPixels;
+    const Look before = _painted;
     _painted = look;
-    update();
+    if (onlyTheBallMoved)
+        update(_ballRect(*before.ballQuarterPixels).united(_ballRect(*look.ballQuarterPixels)));
+    else
+        update();
+}
+
+QRect MetronomeDisplay::_ballRect(int quarterPixels) const
+{
+    // A little wider than the ball, for its antialiased edge.
+    const qreal reach = ballDiameter / 2.0 + 2.0;
+    const QPointF at(width() / 2.0 + quarterPixels / 4.0, height() / 2.0);
+    return QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
 }
 
 void MetronomeDisplay::paintEvent(QPaintEvent*)

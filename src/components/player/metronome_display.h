@@ -55,6 +55,8 @@ private:
     };
     Look _look() const;
     void _refresh();
+    // The part of the display the ball covers at an offset of `quarterPixels` / 4 from the centre.
+    QRect _ballRect(int quarterPixels) const;
 
     PracticeContext& _practice;
     Look _painted;

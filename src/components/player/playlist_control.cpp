@@ -9,6 +9,7 @@
 #include "theme/constants.h"
 #include "theme/fonts.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -43,6 +44,12 @@ PlaylistControl::PlaylistControl(PracticeContext& practice, QWidget* parent)
     _position->setAccessibleName(QStringLiteral("Position"));
     _length->setAccessibleName(QStringLiteral("Length"));
     _length->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The times change every second while a section plays; at a fixed size a new text does not
+    // lay the whole window out again. Every digit is as wide as 0 in Roboto.
+    for (QLabel* time : { _position, _length }) {
+        const QFontMetrics metrics(time->font());
+        time->setFixedSize(metrics.horizontalAdvance(QStringLiteral("00:00")) + 2, metrics.height() + 2);
+    }
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 0, 8, 0);

@@ -137,9 +137,11 @@ SaveLoadSessionDialog::SaveLoadSessionDialog(AppContext& context, SessionDialogI
         _context.navigation.setNavigationIndex(NavigationProvider::library);
         emit closeRequested();
     });
-    // The steps to a first session depend on the playlist being empty.
+    // The steps to a first session depend on the playlist being empty; the holder notifies many
+    // times a second while it plays, so the list is rebuilt only when that changes.
     connect(&context.playlist, &PlaylistProvider::changed, this, [this] {
-        if (!_isLoading && _sessions.isEmpty())
+        const bool empty = _context.playlist.playlist().sections().isEmpty();
+        if (!_isLoading && _sessions.isEmpty() && empty != _shownForEmptyPlaylist)
             _showList();
     });
 
@@ -222,7 +224,8 @@ QCoro::Task<void> SaveLoadSessionDialog::reloadSessions()
 
 void SaveLoadSessionDialog::_showList()
 {
-    _list->showSessions(_sessions, _context.playlist.playlist().sections().isEmpty());
+    _shownForEmptyPlaylist = _context.playlist.playlist().sections().isEmpty();
+    _list->showSessions(_sessions, _shownForEmptyPlaylist);
     updateGeometry();
 }
 

@@ -1,0 +1,358 @@
+// Figures for the practice screen while it plays the demo concerto on the null audio device (a
+// device thread paced by the clock, as a sound card paces it), on the offscreen platform:
+// - ui_worst_handler_ms: the longest single event handled on the UI thread (a timer, a network
+//   reply, a posted coroutine step, a paint) over a scripted run-through: the session started
+//   from the score screen, start, 20 continues into the next section, a tempo change for all
+//   sections, stems on and off;
+// - display_lag_frames: for every beat shown during the run-through after the beat before it,
+//   how far the heard sound had moved past that beat's click when the display first showed it,
+//   in engine frames (one display frame at 60 Hz is 800 frames at 48 kHz); the worst beat is
+//   reported;
+// - ui_thread_cpu_percent: the UI thread's CPU time over ten seconds of plain playing, as a
+//   share of one core.
+// Prints one JSON line per figure: the median of the repetitions. With QUORVEL_BENCH_VERBOSE set
+// it also names every handler over 3 ms, the stage it ran in, and every late beat; with
+// QUORVEL_BENCH_BREAK_AT=<stage> ("starting to play", ...) it calls quorvel_bench_playing_starts
+// as that stage begins, for a debugger's breakpoint.
+#include "actions/open_score.h"
+#include "actions/start_session.h"
+#include "app/application.h"
+#include "app/main_window.h"
+#include "audio/audio_engine.h"
+#include "audio/null_device.h"
+#include "components/player/heard_clock.h"
+#include "components/player/practice_context.h"
+#include "local_content_service.h"
+#include "platform/qt_scheduler.h"
+#include "platform/reachability.h"
+#include "providers/library_provider.h"
+#include "providers/playlist/playlist_provider.h"
+#include "providers/score_provider.h"
+#include "screens/performance_screen.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <map>
+
+
+// Called as the steady playing starts (or the stage QUORVEL_BENCH_BREAK_AT names), for a
+// debugger to break on.
+extern "C" __attribute__((noinline)) void quorvel_bench_playing_starts()
+{
+    asm volatile("");
+}
+
+namespace {
+
+using namespace quorvel;
+
+// Times every event the UI thread handles at the top of its loop; nested ones count in theirs.
+class TimedApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        // The events of the loop the run-through spins are timed; those they send on count in
+        // theirs. (The run-through may itself be inside a handler, when a coroutine step it
+        // waited for resumed it.)
+        if (_depth++ != _timedDepth || !_timing) {
+            const bool done = QApplication::notify(receiver, event);
+            --_depth;
+            return done;
+        }
+        const QEvent::Type type = event->type();
+        QElapsedTimer clock;
+        clock.start();
+        const bool done = QApplication::notify(receiver, event);
+        const qint64 ns = clock.nsecsElapsed();
+        --_depth;
+        if (qEnvironmentVariableIsSet("QUORVEL_BENCH_VERBOSE") && ns > 3000000)
+            std::fprintf(stderr, "%.1f ms: event %d to %s (%s) while %s\n", ns / 1e6, int(type),
+                         receiver->metaObject()->className(), qPrintable(receiver->objectName()), qPrintable(_stage));
+        if (ns > _worstNs) {
+            _worstNs = ns;
+            _worstWhat = QStringLiteral("%1 to %2 while %3")
+                             .arg(int(type))
+                             .arg(QString::fromLatin1(receiver->metaObject()->className()), _stage);
+        }
+        return done;
+    }
+
+    void startTiming()
+    {
+        _timedDepth = _depth;
+        _worstNs = 0;
+        _timing = true;
+    }
+    void stopTiming() { _timing = false; }
+    // What the run-through is doing, for the report of the worst handler.
+    void setStage(const QString& stage)
+    {
+        _stage = stage;
+        if (qEnvironmentVariable("QUORVEL_BENCH_BREAK_AT") == stage)
+            quorvel_bench_playing_starts();
+    }
+    qint64 worstNs() const { return _worstNs; }
+    const QString& worstWhat() const { return _worstWhat; }
+
+private:
+    int _depth = 0;
+    int _timedDepth = 0;
+    bool _timing = false;
+    qint64 _worstNs = 0;
+    QString _worstWhat;
+    QString _stage;
+};
+
+class OnlineReachability final : public Reachability {
+public:
+    OnlineReachability() { _report(true); }
+    QCoro::Task<bool> isReachable() override { co_return true; }
+};
+
+std::unique_ptr<tool::LocalContentService> service;
+Settings serviceSettings;
+
+TimedApplication& application() { return *static_cast<TimedApplication*>(QCoreApplication::instance()); }
+
+// Runs the event loop for `ms` of wall time, asleep while nothing happens, as the program's own
+// loop is: a loop that polls would count its polling as the UI thread's work.
+void spinFor(qint64 ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(int(ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until `done` holds, looking every 5 ms.
+bool spinUntil(const std::function<bool()>& done, qint64 timeoutMs = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        spinFor(5);
+    }
+    return true;
+}
+
+// Starts a task on the event loop and spins until it is done, the loop running meanwhile.
+void runOnLoop(QCoro::Task<void> task)
+{
+    bool done = false;
+    auto finish = [&done](QCoro::Task<void> running) -> QCoro::Task<void> {
+        co_await std::move(running);
+        done = true;
+    };
+    auto started = finish(std::move(task));
+    spinUntil([&] { return done; });
+}
+
+qint64 threadCpuNs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000000
+        + (qint64(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) * 1000;
+}
+
+void practice_run_through(benchmark::State& state)
+{
+    if (!service) {
+        state.SkipWithError("no content service");
+        return;
+    }
+    for (auto _ : state) {
+        QTemporaryDir documents;
+        Settings settings = serviceSettings;
+        settings.documentsDir = documents.path();
+        Application app(settings, Application::Options {
+            .preferencesFile = documents.filePath(QStringLiteral("preferences.ini")),
+            .reachability = std::make_unique<OnlineReachability>(),
+            .scheduler = std::make_unique<QtScheduler>(),
+            .browser = {},
+            .audioDevice = std::make_unique<audio::NullDevice>(),
+        });
+        app.window().resize(1440, 900);
+        app.window().show();
+        AppContext& context = app.context();
+        PlaylistProvider& playlist = context.playlist;
+        spinUntil([&] { return !context.library.isLoading() && !context.library.library().isEmpty(); });
+
+        // The score with stems, all of its movements in the playlist.
+        std::optional<Score> score;
+        for (const LibraryItem& item : context.library.library()) {
+            bool opened = false;
+            auto open = [&]() -> QCoro::Task<void> {
+                score = co_await openScoreFromLibrary({ context.score, context.library, context.navigation }, item,
+                                                      OpenedFrom::grid);
+                opened = true;
+            };
+            auto task = open();
+            spinUntil([&] { return opened; });
+            if (score && !score->layers.isEmpty())
+                break;
+            score.reset();
+        }
+        if (!score) {
+            state.SkipWithError("the catalogue has no score with stems");
+            return;
+        }
+        for (const Movement& movement : score->setupMovements)
+            playlist.addMovement(*score, movement);
+        spinFor(300);
+
+        application().startTiming();
+        application().setStage(QStringLiteral("starting the session"));
+        if (!startSessionFromScore(playlist, context.score, context.navigation)) {
+            state.SkipWithError("the session did not start");
+            return;
+        }
+        spinUntil([&] { return !playlist.isSessionLoading() && !playlist.sources().isLoadingFiles(); });
+        auto* screen = app.window().findChild<PerformanceScreen*>();
+        HeardClock& heard = screen->practice().clock();
+
+        // Each beat shown after the one before it in the same voice (a beat that is current when a
+        // voice starts sounded before it, in the voice it replaced): how far past its click the
+        // heard sound already was when the display first showed it.
+        const int rate = app.audioEngine().sampleRate();
+        qint64 worstLagUs = 0;
+        int shownBeat = -1;
+        quint64 shownVoice = 0;
+        QObject::connect(&heard, &HeardClock::advanced, &heard, [&] {
+            const HeardClock::Frame& frame = heard.frame();
+            const quint64 voice = playlist.transport().currentHandle();
+            if (!frame.running || !frame.beat || (frame.beatIndex == shownBeat && voice == shownVoice))
+                return;
+            const bool next = voice == shownVoice && frame.beatIndex == shownBeat + 1;
+            shownBeat = frame.beatIndex;
+            shownVoice = voice;
+            if (!next)
+                return;
+            const double factor = std::max(playlist.tempo().tempoFactor(), 1e-6);
+            const qint64 clickUs = std::llround(double(frame.beat->time) * 1000.0 / factor) + HeardClock::clickDelayUs();
+            const qint64 lagUs = playlist.transport().heardPosition().count() - clickUs;
+            if (lagUs > 20000 && qEnvironmentVariableIsSet("QUORVEL_BENCH_VERBOSE"))
+                std::fprintf(stderr, "late beat %d (time %lld ms) at %lld us: %lld us\n", frame.beatIndex,
+                             qlonglong(frame.beat->time), qlonglong(playlist.transport().heardPosition().count()), qlonglong(lagUs));
+            worstLagUs = std::max(worstLagUs, lagUs);
+        });
+
+        application().setStage(QStringLiteral("starting to play"));
+        runOnLoop(playlist.startOrContinue());
+        spinFor(1500);
+        application().setStage(QStringLiteral("continuing"));
+        for (int i = 0; i < 20; ++i) {
+            runOnLoop(playlist.startOrContinue());
+            spinFor(700);
+        }
+        const QList<int>& tempos = playlist.playlist().currentSection()->tempoRange;
+        application().setStage(QStringLiteral("changing the tempo"));
+        runOnLoop(playlist.setTempoForAllSections(tempos.first()));
+        spinFor(1500);
+        application().setStage(QStringLiteral("switching stems on"));
+        runOnLoop(playlist.setLayersEnabled(true));
+        spinFor(1500);
+        application().setStage(QStringLiteral("switching stems off"));
+        runOnLoop(playlist.setLayersEnabled(false));
+        spinFor(1500);
+        application().stopTiming();
+
+        // Ten seconds of plain playing from the start of a section.
+        application().setStage(QStringLiteral("playing"));
+        const qint64 runThroughWorstNs = application().worstNs();
+        application().startTiming();
+        runOnLoop(playlist.startOrContinue());
+        spinFor(200);
+        quorvel_bench_playing_starts();
+        if (qEnvironmentVariableIsSet("QUORVEL_BENCH_VERBOSE"))
+            std::fprintf(stderr, "steady playing starts\n");
+        const qint64 cpuBefore = threadCpuNs();
+        QElapsedTimer wall;
+        wall.start();
+        spinFor(10000);
+        const double cpuShare = double(threadCpuNs() - cpuBefore) / double(wall.nsecsElapsed());
+        application().stopTiming();
+        const bool played = playlist.transport().isPlaying();
+        runOnLoop(playlist.stop());
+        // Nothing of this program may run once it is gone (the next repetition starts another).
+        spinUntil([&] { return !playlist.isSessionLoading() && !playlist.sources().isLoadingFiles(); });
+        QThreadPool::globalInstance()->waitForDone();
+        spinFor(100);
+
+        if (!played)
+            state.SkipWithError("the playlist was not playing through the measured ten seconds");
+        state.SetIterationTime(wall.nsecsElapsed() / 1e9);
+        state.counters["ui_worst_handler_ms"] = runThroughWorstNs / 1e6;
+        state.counters["display_lag_frames"] = double(worstLagUs) * rate / 1e6;
+        state.counters["ui_thread_cpu_percent"] = cpuShare * 100.0;
+        std::fprintf(stderr, "worst handler while playing: %.1f ms, event %s\n", application().worstNs() / 1e6,
+                     qPrintable(application().worstWhat()));
+    }
+}
+
+// Prints the median of every counter as {"name", "value", "unit"}.
+class CounterReporter : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        static const std::map<std::string, const char*> units {
+            { "ui_worst_handler_ms", "ms" }, { "display_lag_frames", "frames" }, { "ui_thread_cpu_percent", "%" }
+        };
+        for (const Run& run : runs) {
+            if (run.error_occurred) {
+                std::fprintf(stderr, "%s: %s\n", run.run_name.function_name.c_str(), run.error_message.c_str());
+                continue;
+            }
+            if (run.aggregate_name != "median")
+                continue;
+            for (const auto& [name, counter] : run.counters) {
+                const auto unit = units.find(name);
+                std::printf("{\"name\": \"%s\", \"value\": %.3f, \"unit\": \"%s\"}\n", name.c_str(), double(counter),
+                            unit == units.end() ? "" : unit->second);
+            }
+            std::fflush(stdout);
+        }
+    }
+};
+
+} // namespace
+
+BENCHMARK(practice_run_through)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TimedApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("quorvel.*.info=false"));
+    QTextStream err(stderr);
+    const QString catalogue = tool::demoCatalogue(QString(), QStringLiteral("bench-data/demo"), err);
+    if (!catalogue.isEmpty()) {
+        service = std::make_unique<tool::LocalContentService>();
+        if (service->start(catalogue, err))
+            service->configure(serviceSettings);
+        else
+            service.reset();
+    }
+    benchmark::Initialize(&argc, argv);
+    CounterReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    service.reset();
+    return 0;
+}
