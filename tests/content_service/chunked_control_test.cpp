@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTcpSocket>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,22 @@ protected:
 
     void TearDown() override { service::reset(controlled); }
 
+    // The whole answer to a GET, as the bytes came until the service closed the connection.
+    static QByteArray rawGet(const QString& path)
+    {
+        const QUrl base(service::baseUrl());
+        QTcpSocket socket;
+        socket.connectToHost(base.host(), quint16(base.port()));
+        if (!socket.waitForConnected(10000))
+            return {};
+        socket.write("GET " + path.toUtf8() + " HTTP/1.1\r\nHost: " + base.authority().toUtf8() + "\r\n\r\n");
+        QByteArray answer;
+        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
+            answer.append(socket.readAll());
+        answer.append(socket.readAll());
+        return answer;
+    }
+
     QByteArray full;
     QString controlled;
 };
@@ -46,15 +65,42 @@ TEST_F(ChunkedControl, WholeBodyArrivesWithoutALength)
     EXPECT_EQ(response.body, full);
 }
 
+// Read off the wire: whether a client sees the cut as an error depends on how the bytes and the
+// end of the connection reach it (Qt 6.4 takes it for a whole body when both arrive in one read),
+// so the answer itself is checked: the chunks up to the cut, the size line of the next chunk,
+// and never the closing chunk.
 TEST_F(ChunkedControl, CutBodyEndsWithoutItsClosingChunk)
 {
     for (const int cut : { 0, 1000, 20000 }) {
         service::chunked(controlled, cut);
-        const service::Response response = service::get(controlled);
-        EXPECT_NE(response.error, QNetworkReply::NoError) << cut;
-        EXPECT_FALSE(response.headers.contains("content-length")) << cut;
-        EXPECT_TRUE(full.startsWith(response.body)) << cut;
-        EXPECT_LE(response.body.size(), cut);
+        const QByteArray answer = rawGet(controlled);
+        const qsizetype headEnd = answer.indexOf("\r\n\r\n");
+        ASSERT_GT(headEnd, 0) << cut;
+        const QByteArray head = answer.left(headEnd).toLower();
+        EXPECT_TRUE(head.startsWith("http/1.1 200")) << cut;
+        EXPECT_TRUE(head.contains("transfer-encoding: chunked")) << cut;
+        EXPECT_FALSE(head.contains("content-length")) << cut;
+        // The chunks: a size line, that many bytes, CRLF; the last size line has no bytes after it.
+        QByteArray body;
+        qsizetype at = headEnd + 4;
+        std::optional<qsizetype> announced;
+        while (at < answer.size()) {
+            const qsizetype lineEnd = answer.indexOf("\r\n", at);
+            ASSERT_GT(lineEnd, at) << cut;
+            bool ok = false;
+            const qsizetype size = answer.mid(at, lineEnd - at).toLongLong(&ok, 16);
+            ASSERT_TRUE(ok) << cut;
+            at = lineEnd + 2;
+            if (at >= answer.size()) {
+                announced = size;
+                break;
+            }
+            body.append(answer.mid(at, size));
+            at += size + 2;
+        }
+        EXPECT_EQ(body, full.left(cut)) << cut;
+        ASSERT_TRUE(announced) << cut << ": the answer ends without the size line of the chunk that never comes";
+        EXPECT_GT(*announced, 0) << cut << ": a closing chunk was sent";
     }
 }
 
