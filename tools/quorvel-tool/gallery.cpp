@@ -102,7 +102,13 @@ int gallery(const QStringList& arguments)
             GalleryDriver driver(settings, recipe.windowSize);
             recipe.prepare(driver);
             const QString file = QDir(pictures).filePath(recipe.name + QStringLiteral(".png"));
-            const QImage picture = driver.grab().scaledToWidth(recipe.width, Qt::SmoothTransformation);
+            QImage picture = driver.grab();
+            if (recipe.area) {
+                const QRect area = recipe.area(driver).intersected(picture.rect());
+                if (!area.isEmpty())
+                    picture = picture.copy(area);
+            }
+            picture = picture.scaledToWidth(recipe.width, Qt::SmoothTransformation);
             if (!picture.save(file, "PNG")) {
                 err << "gallery: cannot write " << file << "\n";
                 return 1;

@@ -9,6 +9,8 @@
 #include "components/icon_button.h"
 #include "components/my_drawer.h"
 #include "components/score/mvt_sections.h"
+#include "components/score/mvt_sections_head.h"
+#include "components/score/score_navigation.h"
 #include "components/score/score_movement.h"
 #include "components/score/score_movements.h"
 #include "components/score/score_sections.h"
@@ -256,6 +258,59 @@ QList<GalleryState> scoreGalleryStates()
           QStringLiteral("the tempo selector on its own: 14 tempos overlapping in the sidebar and across the narrow "
                          "body, 13 side by side below; 84 selected, the default ringed"),
           [](GalleryDriver&) {}, temposPicture },
+    };
+}
+
+// The help screen's pictures of the score screen, each a part of the window at 1440×900 with a
+// margin around it.
+QList<HelpPictureRecipe> scoreHelpPictureRecipes()
+{
+    const auto around = [](QWidget* widget, GalleryDriver& driver) {
+        if (!widget)
+            return QRect();
+        const QRect rect(widget->mapTo(&driver.app().window(), QPoint(0, 0)), widget->size());
+        return rect.adjusted(-16, -16, 16, 16);
+    };
+    return {
+        { QStringLiteral("score_movements"),
+          QStringLiteral("the score screen's movements, the first one ticked for the playlist"), QSize(1440, 900), 700,
+          [](GalleryDriver& driver) {
+              openScore(driver, violinConcerto);
+              clickMovementButton(driver, 0);
+          },
+          [around](GalleryDriver& driver) { return around(scoreScreen(driver).panels()->movements(), driver); } },
+        { QStringLiteral("score_sections"),
+          QStringLiteral("the score screen's sections of the first movement, the second one chosen, and its page"), QSize(1440, 900), 700,
+          [](GalleryDriver& driver) {
+              openScore(driver, violinConcerto);
+              chooseSection(driver, 1);
+          },
+          [around](GalleryDriver& driver) {
+              MvtSections* panels = scoreScreen(driver).panels();
+              return around(panels->sections(), driver).united(around(panels->imagePart(), driver));
+          } },
+        { QStringLiteral("score_download_update"),
+          QStringLiteral("the score screen's head with the download button and the update offered"), QSize(1440, 900), 900,
+          [](GalleryDriver& driver) {
+              openScore(driver, violinConcerto);
+              driver.context().navigation.setNavigationIndex(NavigationProvider::library);
+              openScore(driver, violinConcerto, QStringLiteral("a-newer-revision"));
+          },
+          [around](GalleryDriver& driver) {
+              ScoreScreen& screen = scoreScreen(driver);
+              return around(screen.navigationRow(), driver).united(around(screen.head(), driver));
+          } },
+        { QStringLiteral("score_add_movements"),
+          QStringLiteral("the score screen with both movements in the playlist and \"Start Session\""), QSize(1440, 900), 900,
+          [](GalleryDriver& driver) {
+              openScore(driver, violinConcerto);
+              clickMovementButton(driver, 0);
+              clickMovementButton(driver, 1);
+          },
+          [around](GalleryDriver& driver) {
+              ScoreScreen& screen = scoreScreen(driver);
+              return around(screen.head(), driver).united(around(screen.panels()->movements(), driver));
+          } },
     };
 }
 

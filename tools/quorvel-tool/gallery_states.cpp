@@ -120,13 +120,11 @@ const QList<GalleryState>& galleryStates()
 
 const QList<HelpPictureRecipe>& helpPictureRecipes()
 {
-    // The score screen's four pictures (score_movements, score_sections, score_download_update,
-    // score_add_movements) join these once that screen is built.
-    static const QList<HelpPictureRecipe> recipes {
+    static const QList<HelpPictureRecipe> recipes = QList<HelpPictureRecipe> {
         { QStringLiteral("library_score_progress"),
           QStringLiteral("the library with its composer grid and both recent lists"), QSize(1440, 900), 1200,
           [](GalleryDriver& driver) { driver.openedEarlier(3); } },
-    };
+    } + scoreHelpPictureRecipes();
     return recipes;
 }
 

@@ -44,8 +44,12 @@ struct HelpPictureRecipe {
     QSize windowSize;
     int width;
     std::function<void(GalleryDriver&)> prepare;
+    // The part of the window the picture shows (the whole window when none is given).
+    std::function<QRect(GalleryDriver&)> area = {};
 };
 
 const QList<HelpPictureRecipe>& helpPictureRecipes();
+// The score screen's pictures (gallery_score_states.cpp).
+QList<HelpPictureRecipe> scoreHelpPictureRecipes();
 
 } // namespace quorvel::tool
