@@ -119,7 +119,11 @@ void StatusBar::_setItems(const QStringList& texts)
     }
     for (qsizetype i = 0; i < texts.size(); ++i) {
         _labels[i]->setText(texts[i]);
-        _items->setStretchFactor(_labels[i], i + 1 == texts.size() ? 1 : 0);
+        // Setting a stretch lays the whole window out again, even an unchanged one; the bar
+        // updates many times a second while a section plays.
+        const int stretch = i + 1 == texts.size() ? 1 : 0;
+        if (_items->stretch(_items->indexOf(_labels[i])) != stretch)
+            _items->setStretchFactor(_labels[i], stretch);
     }
 }
 
