@@ -14,7 +14,10 @@ public:
     QCoro::Task<std::optional<QString>> pickFolder(QString) override
     {
         ++asked;
-        co_return answer;
+        // A copy: QCoro moves out of an lvalue given to co_return, which would empty the answer
+        // for the next question (and send the next download to the root folder).
+        std::optional<QString> given = answer;
+        co_return given;
     }
 
     std::optional<QString> answer;

@@ -50,7 +50,12 @@ namespace {
 class GalleryFolderPicker final : public FolderPicker {
 public:
     explicit GalleryFolderPicker(QString folder) : _folder(std::move(folder)) { }
-    QCoro::Task<std::optional<QString>> pickFolder(QString) override { co_return _folder; }
+    // A copy: QCoro moves out of an lvalue given to co_return.
+    QCoro::Task<std::optional<QString>> pickFolder(QString) override
+    {
+        std::optional<QString> folder = _folder;
+        co_return folder;
+    }
 
 private:
     QString _folder;

@@ -14,7 +14,10 @@ export function writeChunkedReply(req, res, reply, fault, controls) {
   for (const [name, value] of Object.entries(reply.headers)) {
     if (name.toLowerCase() !== 'content-length') lines.push(`${name}: ${value}`);
   }
-  lines.push('Transfer-Encoding: chunked', 'Connection: close', '', '');
+  // A cut answer does not announce the end of the connection: it breaks, as a connection does.
+  lines.push('Transfer-Encoding: chunked');
+  if (cut === null) lines.push('Connection: close');
+  lines.push('', '');
   const socket = req.socket;
   res.detachSocket?.(socket);
   socket.write(lines.join('\r\n'));
@@ -40,6 +43,9 @@ export function writeChunkedReply(req, res, reply, fault, controls) {
   if (fault.stall) {
     controls.hold(socket, fault.key);
   } else {
-    socket.end();
+    // The connection ends a moment after the last bytes, as a connection that breaks does. A
+    // client that reads the bytes and the end in one go may take the body for a whole one (Qt
+    // 6.4 does); the delay lets every client see the body break, as it would on a real network.
+    setTimeout(() => socket.end(), 50);
   }
 }
