@@ -46,6 +46,6 @@ export function writeChunkedReply(req, res, reply, fault, controls) {
     // The connection ends a moment after the last bytes, as a connection that breaks does. A
     // client that reads the bytes and the end in one go may take the body for a whole one (Qt
     // 6.4 does); the delay lets every client see the body break, as it would on a real network.
-    setTimeout(() => socket.end(), 50);
+    setTimeout(() => socket.end(), 500);
   }
 }
