@@ -78,6 +78,7 @@ void LayersError::_update()
 {
     const PlaylistProvider& playlist = _watch.playlist();
     const QString before = _error->text() + _tempos->text();
+    bool changed = false;
     setLabelText(_error, playlist.status().error());
     QStringList names;
     for (const Section& section : playlist.tempo().tempoIsNotInThoseSections())
@@ -91,12 +92,14 @@ void LayersError::_update()
                 _affectedFlow->addWidget(practiceLabel(name, 15, QFont::Bold, Qt::white));
         }
         _affected->setVisible(!names.isEmpty());
-        updateGeometry();
+        changed = true;
     }
     const Section* section = playlist.playlist().currentSection();
     setLabelText(_tempos, QStringLiteral("Available tempos: ") + temposText(section ? section->tempoRangeLayers : std::nullopt));
-    if (_error->text() + _tempos->text() != before)
+    if (changed || _error->text() + _tempos->text() != before) {
         updateGeometry();
+        emit contentChanged();
+    }
 }
 
 void LayersError::paintEvent(QPaintEvent*)
@@ -128,7 +131,7 @@ LayersErrorDialog::LayersErrorDialog(const ThemeProvider& theme, PlaybackWatch& 
         accept();
     });
     // The panel is as tall as its wrapped text needs at its width, whatever the text becomes.
-    connect(&watch, &PlaybackWatch::changed, this, &LayersErrorDialog::_fitPanel);
+    connect(_panel, &LayersError::contentChanged, this, &LayersErrorDialog::_fitPanel);
     window->installEventFilter(this);
     _cover();
     _fitPanel();

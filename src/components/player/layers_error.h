@@ -34,6 +34,8 @@ public:
 
 signals:
     void accepted();
+    // The texts or the affected sections changed, so the height the panel needs may have.
+    void contentChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
