@@ -136,11 +136,9 @@ void Application::_buildFrame()
         applyTheme(*application, _theme->themeData());
 
     AppContext& context = *_context;
-    PracticeSeams practiceSeams;
-    fillSessionSeams(practiceSeams, context);
     const QList<QWidget*> screens {
         new LibraryScreen(context),
-        new PerformanceScreen(context, practiceSeams),
+        new PerformanceScreen(context, sessionSeams(context)),
         new ScoreScreen(context),
         new HelpScreen(context),
         new AdminScreen(context),

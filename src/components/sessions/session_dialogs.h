@@ -64,6 +64,6 @@ QuestionDialog* askToSaveBeforeLeaving(AppContext& context, QWidget* over, std::
 
 // The practice screen's session pieces: the load-only panel of an empty playlist, the session
 // dialog of the session button and O, and the leaving question of the back button.
-void fillSessionSeams(PracticeSeams& seams, AppContext& context);
+PracticeSeams sessionSeams(AppContext& context);
 
 } // namespace quorvel
