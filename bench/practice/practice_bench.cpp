@@ -341,14 +341,7 @@ int main(int argc, char** argv)
     TimedApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("quorvel.*.info=false"));
     QTextStream err(stderr);
-    const QString catalogue = tool::demoCatalogue(QString(), QStringLiteral("bench-data/demo"), err);
-    if (!catalogue.isEmpty()) {
-        service = std::make_unique<tool::LocalContentService>();
-        if (service->start(catalogue, err))
-            service->configure(serviceSettings);
-        else
-            service.reset();
-    }
+    service = tool::startDemoService(QString(), QStringLiteral("bench-data/demo"), serviceSettings, err);
     benchmark::Initialize(&argc, argv);
     CounterReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

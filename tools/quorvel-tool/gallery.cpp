@@ -83,15 +83,9 @@ int gallery(const QStringList& arguments)
     Settings settings = *loaded.settings;
     std::unique_ptr<LocalContentService> service;
     if (settings.cmsApiBase.isEmpty()) {
-        const QString catalogue = demoCatalogue(data, QStringLiteral("gallery-demo"), err);
-        if (catalogue.isEmpty()) {
-            err << "gallery: no demo catalogue\n";
+        service = startDemoService(data, QStringLiteral("gallery-demo"), settings, err, true);
+        if (!service)
             return 1;
-        }
-        service = std::make_unique<LocalContentService>();
-        if (!service->start(catalogue, err, true))
-            return 1;
-        service->configure(settings);
     }
 
     int written = 0;

@@ -69,4 +69,19 @@ LocalContentService::~LocalContentService()
         _process.kill();
 }
 
+std::unique_ptr<LocalContentService> startDemoService(const QString& given, const QString& cacheName,
+                                                      Settings& settings, QTextStream& err, bool testControls)
+{
+    const QString catalogue = demoCatalogue(given, cacheName, err);
+    if (catalogue.isEmpty()) {
+        err << "no demo catalogue\n";
+        return nullptr;
+    }
+    auto service = std::make_unique<LocalContentService>();
+    if (!service->start(catalogue, err, testControls))
+        return nullptr;
+    service->configure(settings);
+    return service;
+}
+
 } // namespace quorvel::tool

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTextStream>
 
+#include <memory>
+
 namespace quorvel::tool {
 
 // The demo catalogue to serve: `given` when set, else data/demo as scripts/run makes it, else
@@ -32,5 +34,11 @@ private:
     QString _url;
     QString _token;
 };
+
+// The service started on demoCatalogue(given, cacheName) and `settings` pointed at it; null, with
+// the reason on `err`, when there is no catalogue or the service did not start.
+std::unique_ptr<LocalContentService> startDemoService(const QString& given, const QString& cacheName,
+                                                      Settings& settings, QTextStream& err,
+                                                      bool testControls = false);
 
 } // namespace quorvel::tool
