@@ -174,6 +174,15 @@ bool GalleryDriver::_control(const QString& route, const QByteArray& json)
     return accepted;
 }
 
+bool GalleryDriver::_holdMidway(const QString& path, int bytes)
+{
+    const QJsonObject hold { { "path", path }, { "cutAfter", bytes }, { "withLength", true }, { "stall", true } };
+    if (path.isEmpty() || !_control(QStringLiteral("/__test/control"), QJsonDocument(hold).toJson()))
+        return false;
+    _heldPath = path;
+    return true;
+}
+
 void GalleryDriver::showUpdatePanel()
 {
     showSidePanel();
@@ -198,10 +207,7 @@ void GalleryDriver::downloadUpdate(bool holdMidway)
     if (holdMidway) {
         const QString path = QUrl(RemoteAddresses(_settings).installerUrl(update.onlineVersion())).path();
         // About a third of the demo installer, then nothing until the driver lets go.
-        const QJsonObject hold { { "path", path }, { "cutAfter", 1500000 }, { "withLength", true }, { "stall", true } };
-        if (_control(QStringLiteral("/__test/control"), QJsonDocument(hold).toJson()))
-            _heldPath = path;
-        else
+        if (!_holdMidway(path, 1500000))
             QTextStream(stderr) << "gallery: the service takes no test controls; the download runs to its end\n";
     }
     QTest::mouseClick(column->button(), Qt::LeftButton);

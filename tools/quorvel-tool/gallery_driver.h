@@ -116,6 +116,9 @@ private:
 
     // Posts one test control to the service ({"path", ...}); false when it was refused.
     bool _control(const QString& route, const QByteArray& json);
+    // The service sends the first `bytes` of `path` and then nothing until the driver goes;
+    // false when it takes no test controls.
+    bool _holdMidway(const QString& path, int bytes);
 
     std::optional<Score> _practiceScore();
 

@@ -13,8 +13,6 @@
 #include "providers/score_provider.h"
 #include "services/remote_addresses.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTextStream>
 #include <QUrl>
 
@@ -52,11 +50,7 @@ void GalleryDriver::startPracticeHeldAt(int movements, int held)
     if (held >= 0 && held < sections.size()) {
         const Result<QString> address = RemoteAddresses::getAudioUrl(sections.at(held));
         // Part of the recording, then nothing until the driver lets go.
-        const QString path = address ? QUrl(*address).path() : QString();
-        const QJsonObject hold { { "path", path }, { "cutAfter", 20000 }, { "withLength", true }, { "stall", true } };
-        if (!path.isEmpty() && _control(QStringLiteral("/__test/control"), QJsonDocument(hold).toJson()))
-            _heldPath = path;
-        else
+        if (!_holdMidway(address ? QUrl(*address).path() : QString(), 20000))
             QTextStream(stderr) << "gallery: the service takes no test controls; the loading runs to its end\n";
     }
     if (!startSessionFromScore(list, context().score, context().navigation))

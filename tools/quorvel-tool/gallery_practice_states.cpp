@@ -38,6 +38,12 @@ std::optional<int> tempoWithoutStems(const Section& section)
 
 QList<GalleryState> practiceGalleryStates()
 {
+    // Both movements in the playlist, the first section playing for 1.3 s: the ball between the
+    // sides, on the way to the next beat.
+    const auto playing = [](GalleryDriver& driver) {
+        driver.startPractice(2);
+        driver.play(1300);
+    };
     return {
         practiceState(QStringLiteral("practice-empty"),
                       QStringLiteral("the practice screen with an empty playlist: the sessions panel in its place"),
@@ -49,10 +55,7 @@ QList<GalleryState> practiceGalleryStates()
         practiceState(QStringLiteral("practice-playing"),
                       QStringLiteral("the first section playing for 1.3 s: position, progress, the beat shown and the "
                                      "ball between the sides"),
-                      [](GalleryDriver& driver) {
-                          driver.startPractice(2);
-                          driver.play(1300);
-                      }),
+                      playing),
         practiceState(QStringLiteral("practice-performance-mode"),
                       QStringLiteral("performance mode: the title bar in the section's colour, the loop and skip "
                                      "marks grey"),
@@ -89,10 +92,7 @@ QList<GalleryState> practiceGalleryStates()
                       }),
         practiceState(QStringLiteral("practice-narrow"),
                       QStringLiteral("the narrow body below 900 pixels, playing"),
-                      [](GalleryDriver& driver) {
-                          driver.startPractice(2);
-                          driver.play(1300);
-                      },
+                      playing,
                       { QSize(860, 700), QSize(700, 1000) }),
         practiceState(QStringLiteral("practice-colorized"),
                       QStringLiteral("the sections coloured: the overlay over the section rows and its opacity slider (on a "
