@@ -14,7 +14,7 @@ namespace {
 constexpr qreal trackWidth = 36;
 constexpr qreal trackHeight = 14;
 constexpr qreal thumbDiameter = 20;
-constexpr int labelPixels = 14;
+constexpr int switchLabelPixels = 14;
 
 } // namespace
 
@@ -24,7 +24,7 @@ ToggleSwitch::ToggleSwitch(const ThemeProvider& theme, const QString& label, QWi
     , _slide(new QVariantAnimation(this))
 {
     setCursor(Qt::PointingHandCursor);
-    setFont(textFont(labelPixels));
+    setFont(textFont(switchLabelPixels));
     _slide->setDuration(150);
     _slide->setEasingCurve(QEasingCurve::OutCubic);
     connect(_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the authoring tests share: an authoring state over a library holder whose storage lives
 // in a temporary documents folder, the notices it gave, and movement folders made on disk.
+#include "support/files.h"
 #include "support/wait.h"
 
 #include "actions/authoring_state.h"
@@ -27,14 +28,6 @@ struct Notice {
     AuthoringState::Notice kind;
     bool operator==(const Notice&) const = default;
 };
-
-inline void makeFile(const QString& path, const QByteArray& bytes = "x")
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 class AuthoringTest : public ::testing::Test {
 protected:

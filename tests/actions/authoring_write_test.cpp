@@ -104,7 +104,10 @@ TEST_F(AuthoringWrite, DraftMovementReadsBackThroughTheProgramsReaderAndOpens)
     const std::optional<InitScore> draft = wait(sanity.fetchDraftScore(scoreId));
     ASSERT_TRUE(draft.has_value());
     EXPECT_EQ(draft->id, QStringLiteral("drafts.") + scoreId);
-    EXPECT_FALSE(wait(SanityService(http, Settings { .cmsApiBase = settings.cmsApiBase }).fetchDraftScore(scoreId)).has_value());
+    // Without the token the draft stays out of reach.
+    Settings withoutToken;
+    withoutToken.cmsApiBase = settings.cmsApiBase;
+    EXPECT_FALSE(wait(SanityService(http, withoutToken).fetchDraftScore(scoreId)).has_value());
 
     const std::optional<Score> opened = openInScoreHolder(QStringLiteral("drafts.") + scoreId, draft);
     ASSERT_TRUE(opened.has_value());

@@ -12,6 +12,14 @@
 
 namespace quorvel::audio::test {
 
+float peak(const Pcm& pcm, size_t from, size_t to)
+{
+    float result = 0.0f;
+    for (size_t i = from; i < std::min(to, pcm.size()); ++i)
+        result = std::max(result, std::abs(pcm[i]));
+    return result;
+}
+
 Pcm constant(qint64 frames, float value)
 {
     return Pcm(size_t(frames) * 2, value);
@@ -109,7 +117,7 @@ ManualEngine::ManualEngine()
     auto manual = std::make_unique<ManualDevice>();
     device = manual.get();
     engine = std::make_unique<AudioEngine>(std::move(manual));
-    const auto started = engine->init({ 48000, 256 });
+    const auto started = engine->init({ kRate, kBlock });
     EXPECT_TRUE(started.ok()) << started.error().toStdString();
 }
 

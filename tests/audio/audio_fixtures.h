@@ -24,6 +24,13 @@ T finish(QCoro::Task<T>&& task)
 // Interleaved stereo frames.
 using Pcm = std::vector<float>;
 
+// The rate and block size of ManualEngine.
+constexpr int kRate = 48000;
+constexpr int kBlock = 256;
+
+// The largest magnitude of the samples from `from` up to `to`.
+float peak(const Pcm& pcm, size_t from = 0, size_t to = size_t(-1));
+
 Pcm constant(qint64 frames, float value);
 Pcm sine(qint64 frames, int rate, double hz, float amplitude = 0.5f);
 // The same value in every sample of a frame: frame i holds f(i).

@@ -9,17 +9,6 @@
 namespace quorvel::audio::test {
 namespace {
 
-constexpr int kRate = 48000;
-constexpr int kBlock = 256;
-
-float peak(const Pcm& pcm, size_t from = 0, size_t to = size_t(-1))
-{
-    float result = 0.0f;
-    for (size_t i = from; i < std::min(to, pcm.size()); ++i)
-        result = std::max(result, std::abs(pcm[i]));
-    return result;
-}
-
 // Silence with one frame of `value` at `at`.
 Pcm spike(qint64 frames, qint64 at, float value)
 {

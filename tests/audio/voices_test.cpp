@@ -9,9 +9,6 @@
 namespace quorvel::audio::test {
 namespace {
 
-constexpr int kRate = 48000;
-constexpr int kBlock = 256;
-
 // Index of the first frame whose left sample is not zero; -1 when all are.
 qint64 firstSound(const Pcm& pcm)
 {
@@ -20,14 +17,6 @@ qint64 firstSound(const Pcm& pcm)
             return qint64(i / 2);
     }
     return -1;
-}
-
-float peak(const Pcm& pcm)
-{
-    float result = 0.0f;
-    for (float v : pcm)
-        result = std::max(result, std::abs(v));
-    return result;
 }
 
 TEST(AudioVoices, VoicesStartedTogetherAreSampleAligned)

@@ -7,11 +7,6 @@
 namespace quorvel::test {
 namespace {
 
-QString fixtureFile(const QString& relative)
-{
-    return QStringLiteral(QUORVEL_SOURCE_DIR "/tests/fixtures/service-data/storage/storage-tests/") + relative;
-}
-
 class HttpClientTest : public StorageTest {
 protected:
     void TearDown() override
@@ -35,7 +30,7 @@ TEST_F(HttpClientTest, GetGivesStatusHeadersAndBody)
         EXPECT_EQ(response.status, c.status) << c.path;
         EXPECT_EQ(response.header("content-length").value_or(""), QByteArray::number(response.body.size())) << c.path;
     }
-    EXPECT_EQ(wait(http.get(address("http/recording.mp3"))).body, fileBytes(fixtureFile("http/recording.mp3")));
+    EXPECT_EQ(wait(http.get(address("http/recording.mp3"))).body, fileBytes(storageFixtureFile("http/recording.mp3")));
 }
 
 TEST_F(HttpClientTest, BodyShorterThanItsLengthIsAFailure)
@@ -70,8 +65,8 @@ TEST_F(HttpClientTest, DownloadWritesTheFileOnlyWhenComplete)
     const HttpDownloadResult done = wait(http.download(address("http/recording.mp3"), target,
                                                        [&](qint64 received, qint64) { lastReceived = received; }));
     EXPECT_TRUE(done.ok()) << done.error.toStdString();
-    EXPECT_EQ(fileBytes(target), fileBytes(fixtureFile("http/recording.mp3")));
-    EXPECT_EQ(lastReceived, fileBytes(fixtureFile("http/recording.mp3")).size());
+    EXPECT_EQ(fileBytes(target), fileBytes(storageFixtureFile("http/recording.mp3")));
+    EXPECT_EQ(lastReceived, fileBytes(storageFixtureFile("http/recording.mp3")).size());
 
     // A cut body or a missing file leaves the earlier file as it was.
     service::cutBody(storagePath("http/recording-cut.mp3"), 100, true);
@@ -81,7 +76,7 @@ TEST_F(HttpClientTest, DownloadWritesTheFileOnlyWhenComplete)
     for (const Case& c : { Case { "http/recording-cut.mp3" }, Case { "http/missing.mp3" } }) {
         const HttpDownloadResult failed = wait(http.download(address(c.path), target));
         EXPECT_FALSE(failed.ok()) << c.path;
-        EXPECT_EQ(fileBytes(target), fileBytes(fixtureFile("http/recording.mp3"))) << c.path;
+        EXPECT_EQ(fileBytes(target), fileBytes(storageFixtureFile("http/recording.mp3"))) << c.path;
     }
     EXPECT_EQ(QDir(documents.path()).entryList(QDir::Files), QStringList { "download.bin" });
 }

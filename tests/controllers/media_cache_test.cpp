@@ -12,14 +12,9 @@
 namespace quorvel::test {
 namespace {
 
-QByteArray fixtureFile(const QString& relative)
-{
-    return fileBytes(QStringLiteral(QUORVEL_SOURCE_DIR "/tests/fixtures/service-data/storage/storage-tests/") + relative);
-}
-
 // The recording the storage serves, and another whole recording to stand for one cached earlier.
-const QByteArray fixtureRecording = fixtureFile("http/recording.mp3");
-const QByteArray otherRecording = fixtureFile("http/recording-cut.mp3");
+const QByteArray fixtureRecording = fileBytes(storageFixtureFile("http/recording.mp3"));
+const QByteArray otherRecording = fileBytes(storageFixtureFile("http/recording-cut.mp3"));
 
 class MediaCacheTest : public StorageTest {
 protected:

@@ -52,6 +52,12 @@ inline QString storagePath(const QString& relative)
     return QStringLiteral("/storage/v1/object/public/storage-tests/") + relative;
 }
 
+// The file of the test data behind a storage path, as the service reads it.
+inline QString storageFixtureFile(const QString& relative)
+{
+    return QStringLiteral(QUORVEL_SOURCE_DIR "/tests/fixtures/service-data/storage/storage-tests/") + relative;
+}
+
 inline QByteArray fileBytes(const QString& path)
 {
     QFile file(path);

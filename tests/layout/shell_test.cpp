@@ -30,7 +30,6 @@
 namespace quorvel::test {
 namespace {
 
-const QString violinId = QStringLiteral("score-marchetti-violin");
 
 class ShellTest : public AppFixture {
 protected:

@@ -63,8 +63,9 @@ TEST_F(HelpScreenTest, TabsShowOneSectionAtATime)
         EXPECT_EQ(help().currentSection(), key);
         EXPECT_EQ(help().sectionWidget()->objectName(), sections.at(i));
         // The section it replaced is out of sight at once, before it is gone.
-        if (before && before != help().sectionWidget())
+        if (before && before != help().sectionWidget()) {
             EXPECT_TRUE(before->isHidden());
+        }
         for (const QString& other : help().sectionKeys())
             EXPECT_EQ(help().tab(other)->fillColor() == QColor::fromRgba(0xFF5600AA), other == key) << other.toStdString();
     }

@@ -22,7 +22,6 @@
 namespace quorvel::test {
 namespace {
 
-const QString violinId = QStringLiteral("score-marchetti-violin");
 const QString celloId = QStringLiteral("score-l'ombre\\cello");
 
 class LibraryScreenTest : public AppFixture {

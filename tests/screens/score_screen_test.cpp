@@ -41,7 +41,6 @@ namespace {
 
 const QString testScoreId = QStringLiteral("score-screen-tests");
 const QString testScoreRev = QStringLiteral("scoreScreenRev0000001");
-const QString violinId = QStringLiteral("score-marchetti-violin");
 
 class ScoreScreenTest : public AppFixture {
 protected:

@@ -60,16 +60,6 @@ protected:
     QByteArray png;
 };
 
-const authoring::OrderedJson* movementWithKey(const authoring::OrderedJson& score, const QString& key)
-{
-    if (score.is_null())
-        return nullptr;
-    for (const authoring::OrderedJson& found : score.at("movements"))
-        if (found.at("_key") == key.toStdString())
-            return &found;
-    return nullptr;
-}
-
 TEST_F(AddMovementToolTest, WritesTheFoldersMovementIntoTheDraftOrPublishesIt)
 {
     struct Case {
@@ -98,9 +88,9 @@ TEST_F(AddMovementToolTest, WritesTheFoldersMovementIntoTheDraftOrPublishesIt)
         const authoring::OrderedJson draft = authoring::documentById(QStringLiteral("drafts.") + scoreId);
         const authoring::OrderedJson published = authoring::documentById(scoreId);
         EXPECT_EQ(draft.is_null(), c.publish);
-        const authoring::OrderedJson* written = movementWithKey(c.publish ? published : draft, done.out);
+        const authoring::OrderedJson* written = authoring::movementWithKey(c.publish ? published : draft, done.out);
         ASSERT_NE(written, nullptr);
-        EXPECT_EQ(movementWithKey(published, done.out) != nullptr, c.publish);
+        EXPECT_EQ(authoring::movementWithKey(published, done.out) != nullptr, c.publish);
         EXPECT_EQ(written->at("title"), "II. Adagio");
         EXPECT_EQ(written->at("index"), 2);
         const authoring::OrderedJson& sections = written->at("sections");

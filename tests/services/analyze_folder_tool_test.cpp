@@ -3,6 +3,7 @@
 // whose recordings cannot be read. The test target depends on the tool.
 #include "services/folder_analysis.h"
 #include "services/sections_structure.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,12 +18,7 @@ namespace {
 
 const QString tool = QStringLiteral(QUORVEL_BINARY_DIR "/tools/quorvel-tool/quorvel-tool");
 
-void makeFile(const QString& path)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-}
+using test::makeFile;
 
 struct ToolRun {
     int exitCode = -1;

@@ -3,6 +3,7 @@
 // sections.json that holds exactly the preview's text.
 #include "services/folder_analysis.h"
 #include "services/sections_structure.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,13 +32,7 @@ struct Case {
     QStringList recordOrder;
 };
 
-void makeFile(const QString& path)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x");
-}
+using test::makeFile;
 
 TEST(FolderAnalysis, FoldersGiveTheirSections)
 {

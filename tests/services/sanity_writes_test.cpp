@@ -59,14 +59,6 @@ Json record(const QString& name, const QString& image, int tempo = 60)
     return r;
 }
 
-const Json* movementWithKey(const authoring::OrderedJson& score, const QString& key)
-{
-    for (const Json& movement : score.at("movements"))
-        if (movement.at("_key") == key.toStdString())
-            return &movement;
-    return nullptr;
-}
-
 class SanityWritesTest : public ::testing::Test {
 protected:
     HttpClient http;
@@ -195,7 +187,7 @@ TEST_F(SanityWritesTest, SectionsWhoseImageIsMissingOrRefusedAreWrittenWithoutOn
 
     // Held by name: the movement points into it.
     const authoring::OrderedJson draft = authoring::documentById(QStringLiteral("drafts.") + scoreId);
-    const Json* movement = movementWithKey(draft, *key);
+    const Json* movement = authoring::movementWithKey(draft, *key);
     ASSERT_NE(movement, nullptr);
     const Json& sections = movement->at("sections");
     ASSERT_EQ(sections.size(), 3u);
@@ -210,11 +202,11 @@ TEST_F(SanityWritesTest, AnEmptySectionListIsWrittenAsAnEmptyList)
 {
     const QString scoreId = authoring::createScratchScore(QStringLiteral("empty"));
     SanityService sanity(http, serviceSettings());
-    const Result<QString> key = test::wait(writeNewMovement(sanity, { .scoreId = scoreId, .movementIndex = 4, .title = QStringLiteral("IV") }));
+    const Result<QString> key = test::wait(writeNewMovement(sanity, { .scoreId = scoreId, .movementIndex = 4, .title = QStringLiteral("IV"), .sections = {} }));
     ASSERT_TRUE(key.ok()) << key.error().toStdString();
     // Held by name: the movement points into it.
     const authoring::OrderedJson draft = authoring::documentById(QStringLiteral("drafts.") + scoreId);
-    const Json* movement = movementWithKey(draft, *key);
+    const Json* movement = authoring::movementWithKey(draft, *key);
     ASSERT_NE(movement, nullptr);
     EXPECT_EQ(movement->at("sections"), Json::array());
     EXPECT_EQ(movement->at("index"), 4);
@@ -267,23 +259,23 @@ TEST_F(SanityWritesTest, PublishingReplacesThePublishedScoreAndADraftIsMadeAgain
         sanity, { .scoreId = scoreId, .movementIndex = 2, .title = QStringLiteral("II"), .sections = {}, .publish = true }));
     ASSERT_TRUE(first.ok()) << first.error().toStdString();
     EXPECT_TRUE(authoring::documentById(QStringLiteral("drafts.") + scoreId).is_null());
-    EXPECT_NE(movementWithKey(authoring::documentById(scoreId), *first), nullptr);
+    EXPECT_NE(authoring::movementWithKey(authoring::documentById(scoreId), *first), nullptr);
 
     // The next write finds no draft; one is made from the published score first.
     const Result<QString> second = test::wait(writeNewMovement(
         sanity, { .scoreId = scoreId, .movementIndex = 3, .title = QStringLiteral("III"), .sections = {}, .publish = false }));
     ASSERT_TRUE(second.ok()) << second.error().toStdString();
     const authoring::OrderedJson draft = authoring::documentById(QStringLiteral("drafts.") + scoreId);
-    EXPECT_NE(movementWithKey(draft, *first), nullptr);
-    EXPECT_NE(movementWithKey(draft, *second), nullptr);
-    EXPECT_EQ(movementWithKey(authoring::documentById(scoreId), *second), nullptr);
+    EXPECT_NE(authoring::movementWithKey(draft, *first), nullptr);
+    EXPECT_NE(authoring::movementWithKey(draft, *second), nullptr);
+    EXPECT_EQ(authoring::movementWithKey(authoring::documentById(scoreId), *second), nullptr);
 }
 
 TEST_F(SanityWritesTest, ScoreWithoutPublishedOrDraftDocumentIsAFailureText)
 {
     SanityService sanity(http, serviceSettings());
     const Result<QString> outcome
-        = test::wait(writeNewMovement(sanity, { .scoreId = QStringLiteral("score-authoring-absent"), .movementIndex = 1, .title = QStringLiteral("I") }));
+        = test::wait(writeNewMovement(sanity, { .scoreId = QStringLiteral("score-authoring-absent"), .movementIndex = 1, .title = QStringLiteral("I"), .sections = {} }));
     EXPECT_EQ(outcome.error(), "Failed to create movement");
 }
 

@@ -26,6 +26,9 @@
 
 namespace quorvel::test {
 
+// The fixture catalogue's violin concerto.
+inline const QString violinId = QStringLiteral("score-marchetti-violin");
+
 class ScriptedReachability final : public Reachability {
 public:
     QCoro::Task<bool> isReachable() override { co_return status().value_or(false); }

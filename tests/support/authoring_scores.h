@@ -103,4 +103,15 @@ inline QList<QJsonObject> uploadsOf(const QString& sha1)
     return found;
 }
 
+// The movement of a score document with the key, or null.
+inline const OrderedJson* movementWithKey(const OrderedJson& score, const QString& key)
+{
+    if (score.is_null())
+        return nullptr;
+    for (const OrderedJson& found : score.at("movements"))
+        if (found.at("_key") == key.toStdString())
+            return &found;
+    return nullptr;
+}
+
 } // namespace quorvel::test::authoring

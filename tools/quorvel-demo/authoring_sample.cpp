@@ -14,16 +14,6 @@ namespace quorvel::demo {
 
 namespace {
 
-std::optional<QString> writeFile(const QString& path, const QByteArray& bytes)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return "cannot create the folder of " + path;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        return "cannot write " + path + ": " + file.errorString();
-    return std::nullopt;
-}
-
 SectionPlan sampleSection(const QString& scope, const QString& name, const QString& chords, TempoSpan full)
 {
     SectionPlan s;

@@ -1,5 +1,9 @@
 #include "catalogue_paths.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace quorvel::demo {
 
 namespace {
@@ -37,6 +41,16 @@ QString clickTrackPath(const ScorePlan& score, const MovementPlan& movement, con
         .arg(movement.index)
         .arg(stem(score, movement, section))
         .arg(section.defaultTempo);
+}
+
+std::optional<QString> writeFile(const QString& path, const QByteArray& bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return "cannot create the folder of " + path;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return "cannot write " + path + ": " + file.errorString();
+    return std::nullopt;
 }
 
 } // namespace quorvel::demo

@@ -4,6 +4,10 @@
 
 #include "catalogue_plan.h"
 
+#include <QByteArray>
+
+#include <optional>
+
 namespace quorvel::demo {
 
 // "<slug>/<movement>/<name>/<pathName>_<movement>_<name>_<tempo>.mp3"
@@ -16,5 +20,10 @@ QString stemPath(const ScorePlan& score, const MovementPlan& movement, const Sec
 
 // "<slug>/<movement>/CLICKDATA/<pathName>_<movement>_<name>_<defaultTempo>.json"
 QString clickTrackPath(const ScorePlan& score, const MovementPlan& movement, const SectionPlan& section);
+
+// Writes a file of the catalogue, making its folder; says what failed. A plain write: the
+// catalogue is regenerated as a whole, and syncing every file to disk would cost more than the
+// encoding.
+std::optional<QString> writeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace quorvel::demo

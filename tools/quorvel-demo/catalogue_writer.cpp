@@ -21,18 +21,6 @@ namespace quorvel::demo {
 
 namespace {
 
-std::optional<QString> writeFile(const QString& path, const QByteArray& bytes)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return "cannot create the folder of " + path;
-    // A plain write: the catalogue is regenerated as a whole, and syncing every file to disk
-    // would cost more than the encoding.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        return "cannot write " + path + ": " + file.errorString();
-    return std::nullopt;
-}
-
 QByteArray jsonBytes(const Json& json, int indent = -1)
 {
     return QByteArray::fromStdString(json.dump(indent));

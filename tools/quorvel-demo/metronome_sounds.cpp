@@ -1,6 +1,7 @@
 #include "metronome_sounds.h"
 
 #include "noise.h"
+#include "synth.h"
 
 #include <QtEndian>
 
@@ -12,7 +13,6 @@ namespace quorvel::demo {
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 std::vector<int16_t> quantise(const std::vector<double>& signal, double peakLevel)
 {

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kTableBits = 11;
 constexpr int kTableSize = 1 << kTableBits;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Peak level of the full mix and of every stem: -7 dBFS. The program's default volume plays a
 // recording at twice its level, so a recording that peaks at or below -6 dBFS (after the
 // encoder's own overshoot, well under the decibel left here) still stays below full scale.

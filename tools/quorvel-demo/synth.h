@@ -7,11 +7,13 @@
 
 #include <array>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 namespace quorvel::demo {
 
 constexpr int kSampleRate = 48000;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 struct Rendering {
     int tempo = 0;

@@ -26,12 +26,7 @@ Result<QList<Json>> movementFolderRecords(const QString& dir, QString* folderPat
 
 namespace {
 
-int usageError(const QString& problem)
-{
-    QTextStream(stderr) << "add-movement: " << problem
-                        << "\nusage: quorvel-tool add-movement DIR --score ID --title TEXT [--publish]\n";
-    return 2;
-}
+constexpr char addMovementUsage[] = "add-movement DIR --score ID --title TEXT [--publish]";
 
 } // namespace
 
@@ -42,7 +37,7 @@ int addMovement(const QStringList& arguments)
     QLoggingCategory::setFilterRules(QStringLiteral("quorvel.*.debug=false\nquorvel.*.info=false"));
     SettingsResult loaded = loadSettings(SettingsInput { arguments });
     if (!loaded.settings)
-        return usageError(loaded.error);
+        return usageError(addMovementUsage, loaded.error);
     QString dir;
     QString scoreId;
     std::optional<QString> title;
@@ -52,7 +47,7 @@ int addMovement(const QStringList& arguments)
         const QString& arg = args.at(i);
         if (arg == u"--score" || arg == u"--title") {
             if (i + 1 >= args.size())
-                return usageError(arg + QStringLiteral(" needs a value"));
+                return usageError(addMovementUsage, arg + QStringLiteral(" needs a value"));
             if (arg == u"--score")
                 scoreId = args.at(++i);
             else
@@ -62,11 +57,11 @@ int addMovement(const QStringList& arguments)
         } else if (dir.isEmpty() && !arg.startsWith(u"--")) {
             dir = arg;
         } else {
-            return usageError(QStringLiteral("unexpected argument ") + arg);
+            return usageError(addMovementUsage, QStringLiteral("unexpected argument ") + arg);
         }
     }
     if (dir.isEmpty() || scoreId.isEmpty() || !title)
-        return usageError(QStringLiteral("DIR, --score and --title are required"));
+        return usageError(addMovementUsage, QStringLiteral("DIR, --score and --title are required"));
 
     QTextStream err(stderr);
     Settings settings = *loaded.settings;

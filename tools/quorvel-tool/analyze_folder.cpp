@@ -14,11 +14,7 @@ namespace quorvel::tool {
 
 namespace {
 
-int usageError(const QString& problem)
-{
-    QTextStream(stderr) << "analyze-folder: " << problem << "\nusage: quorvel-tool analyze-folder DIR [--write]\n";
-    return 2;
-}
+constexpr char analyzeFolderUsage[] = "analyze-folder DIR [--write]";
 
 } // namespace
 
@@ -49,10 +45,10 @@ int analyzeFolder(const QStringList& args)
         else if (dir.isEmpty() && !arg.startsWith(u"--"))
             dir = arg;
         else
-            return usageError(QStringLiteral("unexpected argument ") + arg);
+            return usageError(analyzeFolderUsage, QStringLiteral("unexpected argument ") + arg);
     }
     if (dir.isEmpty())
-        return usageError(QStringLiteral("DIR is required"));
+        return usageError(analyzeFolderUsage, QStringLiteral("DIR is required"));
 
     QTextStream err(stderr);
     QString folder;

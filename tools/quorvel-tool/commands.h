@@ -14,4 +14,8 @@ int gallery(const QStringList& args);
 int analyzeFolder(const QStringList& args);
 int addMovement(const QStringList& args);
 
+// Says what is wrong with a command's arguments and how the command is used ("gallery --out DIR
+// ..."), on standard error; returns the exit code of a usage error.
+int usageError(const char* usage, const QString& problem);
+
 } // namespace quorvel::tool

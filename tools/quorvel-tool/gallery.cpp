@@ -21,13 +21,7 @@ namespace quorvel::tool {
 
 namespace {
 
-int usageError(const QString& problem)
-{
-    QTextStream(stderr) << "gallery: " << problem
-                        << "\nusage: quorvel-tool gallery --out DIR [--size WxH] [--data DIR] [--only NAME]"
-                           " [--help-pictures DIR]\n";
-    return 2;
-}
+constexpr char galleryUsage[] = "gallery --out DIR [--size WxH] [--data DIR] [--only NAME] [--help-pictures DIR]";
 
 } // namespace
 
@@ -50,7 +44,7 @@ int gallery(const QStringList& arguments)
         const QString& arg = args.at(i);
         if (arg == u"--out" || arg == u"--size" || arg == u"--data" || arg == u"--only" || arg == u"--help-pictures") {
             if (i + 1 >= args.size())
-                return usageError(arg + QStringLiteral(" needs a value"));
+                return usageError(galleryUsage, arg + QStringLiteral(" needs a value"));
             const QString value = args.at(++i);
             if (arg == u"--out") {
                 outDir = value;
@@ -63,15 +57,15 @@ int gallery(const QStringList& arguments)
             } else {
                 const auto match = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(value);
                 if (!match.hasMatch())
-                    return usageError(QStringLiteral("--size takes WxH, e.g. 1440x900"));
+                    return usageError(galleryUsage, QStringLiteral("--size takes WxH, e.g. 1440x900"));
                 sizes << QSize(match.captured(1).toInt(), match.captured(2).toInt());
             }
         } else {
-            return usageError(QStringLiteral("unexpected argument ") + arg);
+            return usageError(galleryUsage, QStringLiteral("unexpected argument ") + arg);
         }
     }
     if (outDir.isEmpty() && pictures.isEmpty())
-        return usageError(QStringLiteral("--out or --help-pictures is required"));
+        return usageError(galleryUsage, QStringLiteral("--out or --help-pictures is required"));
     const QList<QSize> defaultSizes { QSize(1440, 900), QSize(980, 700) };
     for (const QString& dir : { outDir, pictures }) {
         if (!dir.isEmpty() && !QDir().mkpath(dir)) {
@@ -111,7 +105,7 @@ int gallery(const QStringList& arguments)
             ++written;
         }
         if (outDir.isEmpty())
-            return written > 0 ? 0 : usageError(QStringLiteral("no picture named ") + only);
+            return written > 0 ? 0 : usageError(galleryUsage, QStringLiteral("no picture named ") + only);
     }
     for (const GalleryState& state : galleryStates()) {
         if (!only.isEmpty() && state.name != only)
@@ -132,7 +126,7 @@ int gallery(const QStringList& arguments)
         }
     }
     if (written == 0)
-        return usageError(QStringLiteral("no state named ") + only);
+        return usageError(galleryUsage, QStringLiteral("no state named ") + only);
     return 0;
 }
 

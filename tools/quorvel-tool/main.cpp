@@ -27,7 +27,7 @@ const std::map<QString, Command>& commands()
         { "analyze-folder", { quorvel::tool::analyzeFolder, "analyze-folder DIR [--write]" } },
         { "add-movement", { quorvel::tool::addMovement, "add-movement DIR --score ID --title TEXT [--publish]" } },
         { "verify-cache", { quorvel::tool::verifyCache, "verify-cache" } },
-        { "gallery", { quorvel::tool::gallery, "gallery --out DIR [--size WxH] [--data DIR] [--only NAME]", true } },
+        { "gallery", { quorvel::tool::gallery, "gallery --out DIR [--size WxH] [--data DIR] [--only NAME] [--help-pictures DIR]", true } },
     };
     return table;
 }
@@ -42,6 +42,14 @@ int usage()
 }
 
 } // namespace
+
+int quorvel::tool::usageError(const char* usage, const QString& problem)
+{
+    const QString line = QString::fromLatin1(usage);
+    QTextStream(stderr) << line.section(QLatin1Char(' '), 0, 0) << ": " << problem << "\nusage: quorvel-tool " << line
+                        << "\n";
+    return 2;
+}
 
 int main(int argc, char** argv)
 {

@@ -15,12 +15,7 @@ namespace quorvel::tool {
 
 namespace {
 
-int usageError(const QString& problem)
-{
-    QTextStream(stderr) << "setup-score: " << problem
-                        << "\nusage: quorvel-tool setup-score FILE --storage-base B --image-base C\n";
-    return 2;
-}
+constexpr char setupScoreUsage[] = "setup-score FILE --storage-base B --image-base C";
 
 } // namespace
 
@@ -33,16 +28,16 @@ int setupScore(const QStringList& args)
         const QString& arg = args.at(i);
         if (arg == u"--storage-base" || arg == u"--image-base") {
             if (i + 1 >= args.size())
-                return usageError(arg + QStringLiteral(" needs a value"));
+                return usageError(setupScoreUsage, arg + QStringLiteral(" needs a value"));
             (arg == u"--storage-base" ? storageBase : imageBase) = args.at(++i);
         } else if (file.isEmpty()) {
             file = arg;
         } else {
-            return usageError(QStringLiteral("unexpected argument ") + arg);
+            return usageError(setupScoreUsage, QStringLiteral("unexpected argument ") + arg);
         }
     }
     if (file.isEmpty() || storageBase.isEmpty() || imageBase.isEmpty())
-        return usageError(QStringLiteral("FILE, --storage-base and --image-base are required"));
+        return usageError(setupScoreUsage, QStringLiteral("FILE, --storage-base and --image-base are required"));
 
     QFile input(file);
     const bool opened = file == u"-" ? input.open(stdin, QIODevice::ReadOnly) : input.open(QIODevice::ReadOnly);

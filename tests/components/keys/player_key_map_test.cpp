@@ -17,7 +17,6 @@
 namespace quorvel::test {
 namespace {
 
-const QString violinId = QStringLiteral("score-marchetti-violin");
 
 class PlayerKeyMapTest : public AppFixture {
 protected:

@@ -28,7 +28,6 @@
 namespace quorvel::test {
 namespace {
 
-const QString violinId = QStringLiteral("score-marchetti-violin");
 
 QDateTime at(int hour, int minute)
 {

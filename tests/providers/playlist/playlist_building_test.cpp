@@ -8,14 +8,6 @@ using namespace quorvel::test;
 
 namespace {
 
-QStringList keysOf(const QList<Section>& sections)
-{
-    QStringList keys;
-    for (const Section& section : sections)
-        keys.append(section.key);
-    return keys;
-}
-
 struct ThreeMovements {
     Movement first = makeMovement("m1", 1, { { "a" }, { "b" } });
     Movement second = makeMovement("m2", 2, { { "c" } });

@@ -243,6 +243,15 @@ struct SectionPlan {
     bool skipped = false;
 };
 
+// The keys of the sections, in order.
+inline QStringList keysOf(const QList<Section>& sections)
+{
+    QStringList keys;
+    for (const Section& section : sections)
+        keys.append(section.key);
+    return keys;
+}
+
 inline QString audioName(const QString& sectionKey, int tempo)
 {
     return sectionKey + QStringLiteral("_") + QString::number(tempo) + QStringLiteral(".mp3");

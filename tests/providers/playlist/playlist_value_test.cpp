@@ -13,14 +13,6 @@ using namespace quorvel::test;
 
 namespace {
 
-QStringList keysOf(const QList<Section>& sections)
-{
-    QStringList keys;
-    for (const Section& section : sections)
-        keys.append(section.key);
-    return keys;
-}
-
 struct Built {
     Movement first = makeMovement("m1", 1, { { "a", 30000, 25000, true }, { "b", 30000, std::nullopt, std::nullopt, true } });
     Movement second = makeMovement("m2", 2, { { "c", 30000, 25000, false, false, true } });
