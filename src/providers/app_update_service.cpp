@@ -5,6 +5,7 @@
 #include "platform/file_manager.h"
 #include "platform/folder_picker.h"
 #include "platform/http_client.h"
+#include "platform/installer_package.h"
 #include "services/remote_addresses.h"
 #include "services/sanity_service.h"
 
@@ -220,13 +221,15 @@ QCoro::Task<std::optional<QString>> AppUpdateService::updateApp()
         _cancelToken.reset();
 
     // The download writes through a temporary file that becomes the installer only when the
-    // whole body arrived, so a failed or cancelled download leaves nothing in the folder.
-    // An installer of no bytes is no installer, even when the connection said the body ended
-    // (a stream of unknown size cut before its first chunk can look complete).
+    // whole body arrived, so a failed or cancelled download leaves nothing in the folder. A body
+    // of unknown size cut short can still look whole to the HTTP client, so the installer's own
+    // structure has the last word.
     QString error = download.ok() ? QString() : download.error;
-    if (download.ok() && QFileInfo(_installerPath).size() == 0) {
-        QFile::remove(_installerPath);
-        error = QStringLiteral("the installer arrived empty");
+    if (download.ok()) {
+        if (const std::optional<QString> defect = installerDefect(_installerPath)) {
+            QFile::remove(_installerPath);
+            error = *defect;
+        }
     }
     if (!error.isEmpty()) {
         qCWarning(lcUpdate).noquote() << "Error downloading file:" << error;

@@ -57,7 +57,9 @@ TEST_F(UpdatePanelShellTest, DownloadLandsInThePickedFolderAndIsAnnounced)
     QCoreApplication::processEvents();
     const QString saved = downloads.path() + QStringLiteral("/Quorvel_v0.2.0_installer") + installerExtension();
     EXPECT_TRUE(QFileInfo(saved).isFile());
-    EXPECT_EQ(QFileInfo(saved).size(), 4096);
+    const QString published = QStringLiteral(QUORVEL_SOURCE_DIR "/tests/fixtures/service-data/storage/app_release/Quorvel_v0.2.0")
+        + installerExtension();
+    EXPECT_EQ(QFileInfo(saved).size(), QFileInfo(published).size());
     EXPECT_EQ(fileManager->revealed, QStringList { saved });
     EXPECT_TRUE(layout().messageBar().isShowing());
     EXPECT_EQ(layout().messageBar().text(), "File downloaded to: " + saved);

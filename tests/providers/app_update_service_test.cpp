@@ -7,6 +7,7 @@
 
 #include "platform/app_info.h"
 #include "platform/http_client.h"
+#include "platform/installer_package.h"
 #include "support/content_service.h"
 #include "support/update_fakes.h"
 #include "support/wait.h"
@@ -63,8 +64,12 @@ protected:
         name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
         root = QStringLiteral("app-update-tests/") + name + u'/';
         QCoreApplication::setApplicationVersion(QStringLiteral("1.3.9"));
-        for (int i = 0; i < installerSize; ++i)
-            installerBytes.append(char((i * 31 + 7) % 251));
+        // The packed installer is exactly installerSize bytes, so its size reads "0.5 MB".
+        const qsizetype payloadSize = installerSize - packInstaller(QByteArray(), installerExtension()).size();
+        QByteArray payload;
+        for (int i = 0; i < payloadSize; ++i)
+            payload.append(char((i * 31 + 7) % 251));
+        installerBytes = packInstaller(payload, installerExtension());
     }
 
     void TearDown() override

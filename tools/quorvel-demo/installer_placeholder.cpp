@@ -1,5 +1,8 @@
 #include "installer_placeholder.h"
 
+#include "platform/app_info.h"
+#include "platform/installer_package.h"
+
 #include <QRegularExpression>
 
 namespace quorvel::demo {
@@ -27,17 +30,14 @@ QByteArray installerPlaceholder(const QString& version)
         state ^= state << 17;
         bytes.append(char(state >> 56));
     }
-    return bytes;
+    // In the structure of this platform's packages, since the program checks that structure to
+    // tell a whole download from a cut one.
+    return packInstaller(bytes, installerExtension());
 }
 
 QString installerPath(const QString& version)
 {
-#ifdef Q_OS_MACOS
-    const QString extension = QStringLiteral(".dmg");
-#else
-    const QString extension = QStringLiteral(".deb");
-#endif
-    return QStringLiteral("app_release/Quorvel_v") + version + extension;
+    return QStringLiteral("app_release/Quorvel_v") + version + installerExtension();
 }
 
 bool isPublishableVersion(const QString& version)

@@ -10,7 +10,7 @@
 namespace quorvel::demo {
 
 // Bytes the demo installer is made of: a line saying what it is, then pseudo-random bytes that
-// depend only on the version.
+// depend only on the version, packed in the structure of this platform's installers.
 QByteArray installerPlaceholder(const QString& version);
 
 // Its place under the storage folder: "app_release/Quorvel_v<version>.deb" (".dmg" on macOS).

@@ -11,6 +11,7 @@
 #include "components/outlined_button.h"
 #include "platform/app_info.h"
 #include "platform/http_client.h"
+#include "platform/installer_package.h"
 #include "platform/reachability.h"
 #include "platform/settings.h"
 #include "platform/virtual_scheduler.h"
@@ -67,8 +68,10 @@ protected:
         const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
         root = QStringLiteral("app-update-panel-tests/") + name + u'/';
         QCoreApplication::setApplicationVersion(QStringLiteral("1.3.9"));
+        QByteArray payload;
         for (int i = 0; i < 300000; ++i)
-            installer.append(char((i * 17 + 3) % 253));
+            payload.append(char((i * 17 + 3) % 253));
+        installer = packInstaller(payload, installerExtension());
         store(QStringLiteral("app_release/Quorvel_v1.3.10") + installerExtension(), installer);
         settings.cmsApiBase = service::storageBase() + root + QStringLiteral("answer");
         settings.storageBase = service::storageBase() + root;
