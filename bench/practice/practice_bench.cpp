@@ -31,6 +31,7 @@
 #include "screens/performance_screen.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QEventLoop>
@@ -41,6 +42,8 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+
+#include <ctime>
 
 #include <cstdio>
 #include <map>
@@ -57,6 +60,13 @@ namespace {
 
 using namespace quorvel;
 
+qint64 threadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // Times every event the UI thread handles at the top of its loop; nested ones count in theirs.
 class TimedApplication final : public QApplication {
 public:
@@ -68,6 +78,17 @@ public:
         // theirs. (The run-through may itself be inside a handler, when a coroutine step it
         // waited for resumed it.)
         if (_depth++ != _timedDepth || !_timing) {
+            // With QUORVEL_BENCH_VERBOSE, the paints inside a slow repaint are named too.
+            if (_timing && event->type() == QEvent::Paint && _verbose) {
+                QElapsedTimer paint;
+                paint.start();
+                const bool done = QApplication::notify(receiver, event);
+                if (paint.nsecsElapsed() > 2000000)
+                    std::fprintf(stderr, "  %.1f ms: paint of %s (%s)\n", paint.nsecsElapsed() / 1e6,
+                                 receiver->metaObject()->className(), qPrintable(receiver->objectName()));
+                --_depth;
+                return done;
+            }
             const bool done = QApplication::notify(receiver, event);
             --_depth;
             return done;
@@ -75,12 +96,14 @@ public:
         const QEvent::Type type = event->type();
         QElapsedTimer clock;
         clock.start();
+        const qint64 cpuBefore = _verbose ? threadCpuNs() : 0;
         const bool done = QApplication::notify(receiver, event);
         const qint64 ns = clock.nsecsElapsed();
         --_depth;
-        if (qEnvironmentVariableIsSet("QUORVEL_BENCH_VERBOSE") && ns > 3000000)
-            std::fprintf(stderr, "%.1f ms: event %d to %s (%s) while %s\n", ns / 1e6, int(type),
-                         receiver->metaObject()->className(), qPrintable(receiver->objectName()), qPrintable(_stage));
+        if (_verbose && ns > 3000000)
+            std::fprintf(stderr, "%.1f ms (%.1f ms on the CPU): event %d to %s (%s) while %s\n", ns / 1e6,
+                         (threadCpuNs() - cpuBefore) / 1e6, int(type), receiver->metaObject()->className(),
+                         qPrintable(receiver->objectName()), qPrintable(_stage));
         if (ns > _worstNs) {
             _worstNs = ns;
             _worstWhat = QStringLiteral("%1 to %2 while %3")
@@ -110,6 +133,7 @@ public:
 private:
     int _depth = 0;
     int _timedDepth = 0;
+    const bool _verbose = qEnvironmentVariableIsSet("QUORVEL_BENCH_VERBOSE");
     bool _timing = false;
     qint64 _worstNs = 0;
     QString _worstWhat;
@@ -159,14 +183,6 @@ void runOnLoop(QCoro::Task<void> task)
     };
     auto started = finish(std::move(task));
     spinUntil([&] { return done; });
-}
-
-qint64 threadCpuNs()
-{
-    rusage usage {};
-    getrusage(RUSAGE_THREAD, &usage);
-    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000000
-        + (qint64(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) * 1000;
 }
 
 void practice_run_through(benchmark::State& state)
@@ -254,6 +270,13 @@ void practice_run_through(benchmark::State& state)
         application().setStage(QStringLiteral("starting to play"));
         runOnLoop(playlist.startOrContinue());
         spinFor(1500);
+        if (qEnvironmentVariableIsSet("QUORVEL_BENCH_REPAINT")) {
+            for (int i = 0; i < 5; ++i) {
+                QElapsedTimer t; t.start();
+                app.window().repaint();
+                std::fprintf(stderr, "full repaint: %.1f ms\n", t.nsecsElapsed() / 1e6);
+            }
+        }
         application().setStage(QStringLiteral("continuing"));
         for (int i = 0; i < 20; ++i) {
             runOnLoop(playlist.startOrContinue());
@@ -342,6 +365,13 @@ int main(int argc, char** argv)
     QLoggingCategory::setFilterRules(QStringLiteral("quorvel.*.info=false"));
     QTextStream err(stderr);
     service = tool::startDemoService(QString(), QStringLiteral("bench-data/demo"), serviceSettings, err);
+    // The service stands for a server elsewhere: on this machine it would take the program's
+    // cores while it answers, which a remote server does not, so its threads run ten steps lower.
+    if (service && service->processId() > 0) {
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(service->processId());
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            setpriority(PRIO_PROCESS, id_t(task.toLongLong()), 10);
+    }
     benchmark::Initialize(&argc, argv);
     CounterReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

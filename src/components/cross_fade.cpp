@@ -1,10 +1,59 @@
 #include "components/cross_fade.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QPainter>
 #include <QStackedLayout>
 #include <QVariantAnimation>
 
 namespace quorvel {
+
+// The picture of what was shown before a fade, drawn over the new widget at a falling opacity.
+class CrossFade::Picture final : public QWidget {
+public:
+    explicit Picture(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+    void start(const QPixmap& picture)
+    {
+        _picture = picture;
+        _opacity = 1.0;
+        raise();
+        show();
+        update();
+    }
+
+    void setOpacity(qreal opacity)
+    {
+        if (opacity == _opacity)
+            return;
+        _opacity = opacity;
+        update();
+    }
+
+    qreal opacity() const { return isVisible() ? _opacity : 0.0; }
+
+    void stop()
+    {
+        hide();
+        _picture = QPixmap();
+        _opacity = 0.0;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(_opacity);
+        painter.drawPixmap(QPoint(0, 0), _picture);
+    }
+
+private:
+    QPixmap _picture;
+    qreal _opacity = 0.0;
+};
 
 CrossFade::CrossFade(QWidget* first, QWidget* second, int durationMs, QWidget* parent)
     : QWidget(parent)
@@ -15,16 +64,12 @@ CrossFade::CrossFade(QWidget* first, QWidget* second, int durationMs, QWidget* p
     stack->setStackingMode(QStackedLayout::StackAll);
     stack->addWidget(first);
     stack->addWidget(second);
+    // Not in the layout: it covers the whole of this widget, over both.
+    _picture = new Picture(this);
     _fade->setDuration(durationMs);
-    _fade->setStartValue(0.0);
-    _fade->setEndValue(1.0);
-    connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        const qreal t = value.toReal();
-        for (int i = 0; i < 2; ++i) {
-            if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(_widgets[i]->graphicsEffect()))
-                effect->setOpacity(i == _current ? t : 1.0 - t);
-        }
-    });
+    _fade->setStartValue(1.0);
+    _fade->setEndValue(0.0);
+    connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { _picture->setOpacity(value.toReal()); });
     connect(_fade, &QVariantAnimation::finished, this, &CrossFade::_settle);
     _settle();
 }
@@ -34,16 +79,18 @@ void CrossFade::setCurrent(int which)
     which = which ? 1 : 0;
     if (which == _current)
         return;
+    // What is shown here now as it looks this moment, the window's background behind it and a
+    // running fade's picture included: a picture of the widget alone would leave its
+    // see-through parts to the new widget from the first frame.
+    const QPixmap outgoing
+        = isVisible() && !size().isEmpty() ? window()->grab(QRect(mapTo(window(), QPoint(0, 0)), size())) : QPixmap();
     _current = which;
-    // Both are shown while the fade runs; each gets an opacity effect only for its duration.
-    for (int i = 0; i < 2; ++i) {
-        auto* effect = new QGraphicsOpacityEffect(_widgets[i]);
-        effect->setOpacity(i == _current ? 0.0 : 1.0);
-        _widgets[i]->setGraphicsEffect(effect);
-        _widgets[i]->show();
-    }
-    _widgets[_current]->raise();
     _fade->stop();
+    _settle();
+    if (outgoing.isNull())
+        return;
+    _picture->setGeometry(rect());
+    _picture->start(outgoing);
     _fade->start();
 }
 
@@ -58,12 +105,25 @@ void CrossFade::finish()
         _fade->setCurrentTime(_fade->duration());
 }
 
+qreal CrossFade::outgoingOpacity() const
+{
+    return _picture->opacity();
+}
+
+void CrossFade::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A picture of the old size would no longer line up with what it covers.
+    if (isFading())
+        finish();
+}
+
 void CrossFade::_settle()
 {
-    for (int i = 0; i < 2; ++i) {
-        _widgets[i]->setGraphicsEffect(nullptr);
+    if (!isFading())
+        _picture->stop();
+    for (int i = 0; i < 2; ++i)
         _widgets[i]->setVisible(i == _current);
-    }
 }
 
 } // namespace quorvel

@@ -1,10 +1,16 @@
 #pragma once
 // Shows one of two widgets in the same place and cross-fades between them when the choice
-// changes. At rest only the chosen widget is shown, with no effect on it; tests can run a fade
-// to its end with finish() instead of waiting for it.
+// changes. At rest only the chosen widget is shown; tests can run a fade to its end with finish()
+// instead of waiting for it.
+//
+// The fade shows the new widget live at once and lays a picture of what was shown before over
+// it, its opacity going from 1 to 0: the sum is the cross-fade of the two. Each frame then costs
+// one paint of the new widget and one picture. Opacity effects on both widgets would render both
+// through off-screen pictures on every frame (tens of milliseconds for the practice screen), and
+// effects of their own children would nest inside them, which Qt does not paint correctly.
+#include <QPixmap>
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
 class QVariantAnimation;
 
 namespace quorvel {
@@ -14,19 +20,28 @@ class CrossFade final : public QWidget {
 public:
     CrossFade(QWidget* first, QWidget* second, int durationMs, QWidget* parent = nullptr);
 
-    // 0 for the first widget, 1 for the second; fades when it changes.
+    // 0 for the first widget, 1 for the second; fades when it changes while shown.
     void setCurrent(int which);
     int current() const { return _current; }
     bool isFading() const;
     // Jumps a running fade to its end.
     void finish();
+    // The opacity of the picture of what was shown before, over the chosen widget: 1 as a fade
+    // starts, 0 at its end and at rest.
+    qreal outgoingOpacity() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    class Picture;
+
     void _settle();
 
     QWidget* _widgets[2];
     int _current = 0;
     QVariantAnimation* _fade;
+    Picture* _picture;
 };
 
 } // namespace quorvel

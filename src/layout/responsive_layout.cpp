@@ -160,7 +160,22 @@ void ResponsiveLayout::_updateFloating()
 
 void ResponsiveLayout::paintEvent(QPaintEvent*)
 {
+    // The background is scaled once per size and form: scaled smoothly on every paint, it cost
+    // about a frame each time the window was repainted whole.
+    const qreal ratio = devicePixelRatioF();
+    if (_background.size() != size() * ratio || _backgroundIsTablet != _tablet) {
+        _background = QPixmap(size() * ratio);
+        _background.setDevicePixelRatio(ratio);
+        _backgroundIsTablet = _tablet;
+        _drawBackground(_background);
+    }
     QPainter painter(this);
+    painter.drawPixmap(QPoint(0, 0), _background);
+}
+
+void ResponsiveLayout::_drawBackground(QPixmap& target) const
+{
+    QPainter painter(&target);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.fillRect(rect(), _context.theme.themeData().background);
     if (!_tablet) {

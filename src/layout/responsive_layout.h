@@ -55,6 +55,7 @@ protected:
 private:
     void _applyWidth(int width);
     void _updateFloating();
+    void _drawBackground(QPixmap& target) const;
 
     AppContext& _context;
     bool _tablet = false;
@@ -72,6 +73,9 @@ private:
     QShortcut* _findShortcut;
     QPixmap _desktopBackground;
     QPixmap _tabletBackground;
+    // The background as drawn at the current size and form.
+    QPixmap _background;
+    bool _backgroundIsTablet = false;
 };
 
 } // namespace quorvel

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -76,23 +77,47 @@ TEST(IndicatorsTest, LoadingFilesShowsTheStageAndTheLoadedShare)
     }
 }
 
-TEST(IndicatorsTest, CrossFadeShowsOnlyTheChosenWidgetOnceItEnds)
+TEST(IndicatorsTest, CrossFadeShowsTheChosenWidgetUnderAFadingPictureOfTheOther)
 {
     QWidget host;
+    host.resize(200, 100);
     auto* first = new QLabel(QStringLiteral("first"));
     auto* second = new QLabel(QStringLiteral("second"));
-    auto* fade = new CrossFade(first, second, 200, &host);
+    for (QLabel* label : { first, second })
+        label->setAutoFillBackground(true);
+    first->setStyleSheet(QStringLiteral("background: rgb(255, 0, 0)"));
+    second->setStyleSheet(QStringLiteral("background: rgb(0, 0, 255)"));
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* fade = new CrossFade(first, second, 200);
+    layout->addWidget(fade);
     host.show();
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(fade->outgoingOpacity(), 0.0);
+
+    // The new widget is live at once; the picture of the old one lies over it, fully opaque.
     fade->setCurrent(1);
     EXPECT_TRUE(fade->isFading());
-    EXPECT_TRUE(first->isVisible() && second->isVisible());
-    fade->finish();
-    EXPECT_FALSE(fade->isFading());
     EXPECT_FALSE(first->isVisible());
     EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(fade->outgoingOpacity(), 1.0);
+    EXPECT_EQ(fade->grab().toImage().pixelColor(5, 5), QColor(255, 0, 0));
     EXPECT_EQ(second->graphicsEffect(), nullptr);
+
+    fade->finish();
+    EXPECT_FALSE(fade->isFading());
+    EXPECT_EQ(fade->outgoingOpacity(), 0.0);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(fade->grab().toImage().pixelColor(5, 5), QColor(0, 0, 255));
+
+    // Out of sight the choice changes without a fade.
+    host.hide();
+    fade->setCurrent(0);
+    EXPECT_FALSE(fade->isFading());
+    EXPECT_TRUE(first->isVisibleTo(&host));
+    EXPECT_FALSE(second->isVisibleTo(&host));
 }
 
 TEST(IndicatorsTest, SeparatorIsAThinRuleInItsBox)

@@ -5,6 +5,9 @@
 #include "score_documents.h"
 #include "synth.h"
 
+#include "platform/app_info.h"
+#include "platform/installer_package.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
@@ -138,9 +141,11 @@ TEST(PublishedVersion, InstallerOfThePublishedVersion)
 #else
     EXPECT_EQ(installerPath("2.0.0"), "app_release/Quorvel_v2.0.0.deb");
 #endif
+    // A whole package of this platform's kind, as the program checks a downloaded installer.
     const QByteArray installer = installerPlaceholder("2.0.0");
-    EXPECT_EQ(installer.size(), 4 * 1024 * 1024);
-    EXPECT_TRUE(installer.startsWith("Quorvel demo installer placeholder, version 2.0.0\n"));
+    EXPECT_GT(installer.size(), 4 * 1024 * 1024);
+    EXPECT_EQ(installerDefect(installer, installerExtension()), std::nullopt);
+    EXPECT_TRUE(installer.contains("Quorvel demo installer placeholder, version 2.0.0\n"));
     EXPECT_EQ(installer, installerPlaceholder("2.0.0"));
     EXPECT_NE(installer.mid(100, 1000), installerPlaceholder("2.0.1").mid(100, 1000));
     for (const char* refused : { "", "../x", "2.0/1", ".." })

@@ -28,6 +28,8 @@ public:
     // `settings` pointed at this service (addresses, project and token).
     void configure(Settings& settings) const;
     const QString& url() const { return _url; }
+    // The service's process, 0 when it is not running.
+    qint64 processId() const { return _process.processId(); }
 
 private:
     QProcess _process;

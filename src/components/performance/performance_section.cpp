@@ -51,12 +51,14 @@ void PerformanceSection::setState(const State& state)
 {
     if (state == _state)
         return;
+    // A row given another section shows it at once; only a change of the same section fades.
+    const bool sameSection = state.section.key == _state.section.key;
     _state = state;
     const double target = state.section.skipped && !state.performanceMode ? 0.3 : 1.0;
     if (target != _nameTarget) {
         _nameTarget = target;
         _nameFade->stop();
-        if (isVisible()) {
+        if (isVisible() && sameSection) {
             _nameFade->setStartValue(_nameOpacity);
             _nameFade->setEndValue(target);
             _nameFade->start();

@@ -206,16 +206,21 @@ void PerformanceSections::_update()
         keys << section.key;
     if (keys != _keys) {
         _keys = keys;
-        qDeleteAll(_rows);
-        _rows.clear();
-        for (const Section& section : sections) {
+        // The rows are kept and given the new movement's sections: making and styling new rows
+        // at every change of movement held the window up while the next section started.
+        while (_made.size() < sections.size()) {
             auto* row = new PerformanceSection;
-            row->setObjectName(QStringLiteral("section_") + section.key);
-            const QString key = section.key;
-            connect(row, &QAbstractButton::clicked, this,
-                    [&playlist, key] { startDetached(playlist.playSelectedSection(key), QStringLiteral("choosing a section")); });
+            connect(row, &QAbstractButton::clicked, this, [&playlist, row] {
+                startDetached(playlist.playSelectedSection(row->state().section.key), QStringLiteral("choosing a section"));
+            });
             _rowsLayout->insertWidget(_rowsLayout->count() - 1, row);
-            _rows << row;
+            _made << row;
+        }
+        _rows = _made.mid(0, sections.size());
+        for (qsizetype i = 0; i < _made.size(); ++i) {
+            const bool used = i < sections.size();
+            _made[i]->setObjectName(used ? QStringLiteral("section_") + sections[i].key : QString());
+            _made[i]->setVisible(used);
         }
     }
     const QWidget* top = window();

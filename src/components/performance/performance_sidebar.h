@@ -51,7 +51,10 @@ private:
     OpacityProvider& _opacity;
     QWidget* _panel;
     QVBoxLayout* _rowsLayout;
+    // The rows of the current movement's sections, the first of those made so far; the others
+    // are hidden until a movement with more sections needs them.
     QList<PerformanceSection*> _rows;
+    QList<PerformanceSection*> _made;
     QStringList _keys;
     QWidget* _watchedWindow = nullptr;
 };

@@ -162,22 +162,23 @@ void MetronomeDisplay::paintEvent(QPaintEvent*)
         painter.drawEllipse(circle.adjusted(-3, -3, 3, 3));
     }
 
+    const auto drawContent = [&](const QString& text, const QFont& font, qreal opacity) {
+        painter.save();
+        painter.setOpacity(opacity);
+        painter.drawPixmap(circle.topLeft(), _contentPicture(text, font));
+        painter.restore();
+    };
     switch (content()) {
     case Content::noData:
-        painter.setPen(withAlpha(Qt::white, pulse()));
-        painter.setFont(textFont(noDataPixels, QFont::Medium));
-        painter.drawText(circle, Qt::AlignCenter, contentText());
+        drawContent(contentText(), textFont(noDataPixels, QFont::Medium), pulse());
         break;
     case Content::beatNumber:
-        painter.setPen(withAlpha(Qt::white, 0.1));
-        painter.setFont(textFont(beatPixels, QFont::Bold));
-        painter.drawText(circle, Qt::AlignCenter, contentText());
+        drawContent(contentText(), textFont(beatPixels, QFont::Bold), 0.1);
         break;
     case Content::playPrompt:
     case Content::pausePrompt:
-        painter.setPen(withAlpha(Qt::white, pulse()));
-        painter.setFont(iconFont(promptPixels));
-        painter.drawText(circle, Qt::AlignCenter, iconText(content() == Content::pausePrompt ? Icons::pause : Icons::playArrow));
+        drawContent(iconText(content() == Content::pausePrompt ? Icons::pause : Icons::playArrow), iconFont(promptPixels),
+                    pulse());
         break;
     }
 
@@ -186,6 +187,30 @@ void MetronomeDisplay::paintEvent(QPaintEvent*)
         painter.setBrush(ballColor());
         painter.drawEllipse(QPointF(centre.x() + *offset, centre.y()), ballDiameter / 2.0, ballDiameter / 2.0);
     }
+}
+
+const QPixmap& MetronomeDisplay::_contentPicture(const QString& text, const QFont& font)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != _picturesRatio) {
+        _contentPictures.clear();
+        _picturesRatio = ratio;
+    }
+    const QString key = font.key() + u'\n' + text;
+    auto found = _contentPictures.find(key);
+    if (found == _contentPictures.end()) {
+        QPixmap picture(QSize(diameter, diameter) * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::white);
+        painter.setFont(font);
+        painter.drawText(QRectF(0, 0, diameter, diameter), Qt::AlignCenter, text);
+        painter.end();
+        found = _contentPictures.insert(key, picture);
+    }
+    return *found;
 }
 
 void MetronomeDisplay::keyPressEvent(QKeyEvent* event)

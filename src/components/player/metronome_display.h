@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QHash>
+#include <QPixmap>
 
 namespace quorvel {
 
@@ -57,9 +59,16 @@ private:
     void _refresh();
     // The part of the display the ball covers at an offset of `quarterPixels` / 4 from the centre.
     QRect _ballRect(int quarterPixels) const;
+    // The content's text drawn once, in white, centred in the circle. Glyphs this large are drawn
+    // as outlines on every paint rather than taken from the glyph cache, which cost up to a whole
+    // frame each time the beat changed.
+    const QPixmap& _contentPicture(const QString& text, const QFont& font);
 
     PracticeContext& _practice;
     Look _painted;
+    // By font and text; made again when the screen's pixel ratio changes.
+    QHash<QString, QPixmap> _contentPictures;
+    qreal _picturesRatio = 0.0;
     bool _hovered = false;
     FocusRing _focusRing;
 };

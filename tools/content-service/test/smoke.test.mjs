@@ -57,7 +57,8 @@ test('a mutation needs the token and lands in the draft', async () => {
 test('storage files are served and nothing outside the folder is', async () => {
   const file = await fetch(`${base}/storage/v1/object/public/app_release/Quorvel_v0.2.0.dmg`);
   assert.equal(file.status, 200);
-  assert.equal((await file.arrayBuffer()).byteLength, 4096);
+  // The fixture's disk image: 4096 bytes and its 512-byte trailer.
+  assert.equal((await file.arrayBuffer()).byteLength, 4608);
   const escape = await fetch(`${base}/storage/v1/object/public/%2e%2e/documents/score-hidden-sketch.json`);
   assert.equal(escape.status, 404);
 });
