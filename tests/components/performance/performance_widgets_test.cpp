@@ -64,6 +64,40 @@ TEST_F(PerformanceWidgetsTest, ColourOverlayComesBackAtTheStoredOpacity)
     EXPECT_DOUBLE_EQ(opacity->opacity(), 0.6);
 }
 
+TEST_F(PerformanceWidgetsTest, SectionRowsFollowTheCurrentMovementAndPlayTheirSection)
+{
+    startSession({ 0, 1 });
+    auto* sidebar = find<PerformanceSidebar>();
+    ASSERT_TRUE(sidebar);
+    const QList<SessionMovement> movements = playlist().playlist().sessionMovements();
+    ASSERT_GE(movements.size(), 2);
+    // Forth to the second movement and back: the rows are those of the current movement, in
+    // order, each named for its section, and no other row is shown.
+    for (const SessionMovement& movement : { movements[1], movements[0], movements[1] }) {
+        SCOPED_TRACE(movement.movementKey.toStdString());
+        playlist().setMovementIndexByKey(movement.movementKey);
+        waitFor([&] { return playlist().playlist().current().movementKey == movement.movementKey; }, "the movement");
+        QCoreApplication::processEvents();
+        const QList<Section> sections = playlist().playlist().currentMovementSections();
+        const QList<PerformanceSection*> rows = sidebar->sections()->rows();
+        ASSERT_EQ(rows.size(), sections.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i]->state().section.key, sections[i].key);
+            EXPECT_EQ(rows[i]->objectName(), QStringLiteral("section_") + sections[i].key);
+            EXPECT_TRUE(rows[i]->isVisible());
+        }
+        qsizetype shown = 0;
+        for (const PerformanceSection* row : sidebar->findChildren<PerformanceSection*>())
+            shown += row->isVisible() ? 1 : 0;
+        EXPECT_EQ(shown, sections.size());
+    }
+    // A row that was given another movement's section plays that section.
+    const QList<PerformanceSection*> rows = sidebar->sections()->rows();
+    const QString last = rows.last()->state().section.key;
+    rows.last()->click();
+    waitFor([&] { return playlist().playlist().current().sectionKey == last; }, "the chosen section");
+}
+
 TEST_F(PerformanceWidgetsTest, SkipAndLoopSwitchesAreInertInPerformanceMode)
 {
     startSession();
