@@ -6,10 +6,10 @@
 #include "audio/portaudio_device.h"
 #include "audio/source_loader.h"
 #include "audio/stream_worker.h"
-#include "platform/background_work.h"
 #include "platform/http_client.h"
 
 #include <QCoroFuture>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <chrono>
@@ -185,7 +185,7 @@ QCoro::Task<Result<SourceHandle>> AudioEngine::loadFile(QString path)
     // of an awaited expression twice.
     const int rate = _settings.sampleRate;
     auto work = [path, rate] { return loadSourceFromFile(path, rate); };
-    QFuture<Result<std::shared_ptr<SourceData>>> future = runInBackground(std::move(work));
+    QFuture<Result<std::shared_ptr<SourceData>>> future = QtConcurrent::run(std::move(work));
     auto loaded = co_await future;
     co_return _register(std::move(loaded));
 }
@@ -194,7 +194,7 @@ QCoro::Task<Result<SourceHandle>> AudioEngine::loadMemory(QByteArray bytes)
 {
     const int rate = _settings.sampleRate;
     auto work = [bytes = std::move(bytes), rate]() mutable { return loadSourceFromMemory(std::move(bytes), rate); };
-    QFuture<Result<std::shared_ptr<SourceData>>> future = runInBackground(std::move(work));
+    QFuture<Result<std::shared_ptr<SourceData>>> future = QtConcurrent::run(std::move(work));
     auto loaded = co_await future;
     co_return _register(std::move(loaded));
 }

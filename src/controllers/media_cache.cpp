@@ -7,12 +7,12 @@
 #include "controllers/storage_log.h"
 #include "models/json_writer.h"
 #include "models/path_names.h"
-#include "platform/background_work.h"
 #include "services/score_setup.h"
 
 #include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
+#include <QtConcurrent>
 
 #include <vector>
 
@@ -62,12 +62,12 @@ Result<void> storeVerified(const QString& path, const QByteArray& bytes, CachedK
 // audio decoding.
 QFuture<Result<void>> verifyRecordingOnWorker(QByteArray bytes)
 {
-    return runInBackground([bytes = std::move(bytes)] { return verifyContent(CachedKind::recording, bytes); });
+    return QtConcurrent::run([bytes = std::move(bytes)] { return verifyContent(CachedKind::recording, bytes); });
 }
 
 QFuture<CachedState> checkRecordingOnWorker(QString path)
 {
-    return runInBackground([path = std::move(path)] { return checkCachedFile(path, CachedKind::recording); });
+    return QtConcurrent::run([path = std::move(path)] { return checkCachedFile(path, CachedKind::recording); });
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "providers/playlist/playlist_provider.h"
 #include "screens/performance_screen.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -55,12 +56,23 @@ protected:
             engine().addMovement(score, movement);
         ASSERT_TRUE(startSessionFromScore(engine(), context().score, context().navigation).ok());
         QSignalSpy changed(&engine(), &PlaylistProvider::changed);
-        for (int round = 0; round < 400 && engine().isSessionLoading(); ++round) {
+        // Until the files are in too: the practice screen's own player appears then and takes
+        // the focus, which must happen before the stand-in below is shown.
+        const auto loading = [this] { return engine().isSessionLoading() || engine().sources().isLoadingFiles(); };
+        for (int round = 0; round < 400 && loading(); ++round) {
             clock->advance(10);
-            if (engine().isSessionLoading())
+            if (loading())
                 changed.wait(50);
         }
-        ASSERT_FALSE(engine().isSessionLoading());
+        ASSERT_FALSE(loading());
+        // The screen follows the holder one notification later.
+        auto* screen = app->window().findChild<PerformanceScreen*>();
+        ASSERT_TRUE(screen);
+        QElapsedTimer waited;
+        waited.start();
+        while (screen->body() != PerformanceScreen::Body::wide && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(screen->body(), PerformanceScreen::Body::wide);
         ASSERT_GE(engine().playlist().sections().size(), 2);
     }
 
