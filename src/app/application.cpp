@@ -86,7 +86,14 @@ Application::Application(Settings settings, Options options)
                             << (_settings.cmsApiBase.isEmpty() ? QStringLiteral("not configured") : _settings.cmsApiBase);
 }
 
-Application::~Application() = default;
+Application::~Application()
+{
+    // Out of sight before the holders go: the holders are destroyed before the window, and a
+    // shown screen that follows a holder draws itself when it changes (a cross-fade takes a
+    // picture of what it showed), which would reach holders already gone.
+    if (_window)
+        _window->hide();
+}
 
 void Application::_prepareWindow()
 {
