@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -67,6 +68,44 @@ qint64 threadCpuNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// With QUORVEL_BENCH_THREADS set, what every thread of this process and of the content service ran
+// during a slow handler: the handler's wall time is the window's CPU time plus the time it waited
+// for a core, and this names who had the cores.
+struct ThreadTimes {
+    std::map<QString, qint64> ns;
+
+    static void add(std::map<QString, qint64>& into, qint64 pid, const QString& owner)
+    {
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+            QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+            if (!stat.open(QIODevice::ReadOnly) || !comm.open(QIODevice::ReadOnly))
+                continue;
+            const QString name = owner + QLatin1Char(':') + QString::fromUtf8(comm.readAll()).trimmed() + QLatin1Char('/') + task;
+            into[name] = stat.readAll().split(' ').value(0).toLongLong();
+        }
+    }
+    static ThreadTimes now(qint64 servicePid)
+    {
+        ThreadTimes times;
+        add(times.ns, QCoreApplication::applicationPid(), QStringLiteral("bench"));
+        if (servicePid > 0)
+            add(times.ns, servicePid, QStringLiteral("service"));
+        return times;
+    }
+    void printSince(const ThreadTimes& before) const
+    {
+        for (const auto& [name, ns] : this->ns) {
+            const auto was = before.ns.find(name);
+            const qint64 ran = ns - (was == before.ns.end() ? 0 : was->second);
+            if (ran > 1000000)
+                std::fprintf(stderr, "    %.1f ms: %s\n", ran / 1e6, qPrintable(name));
+        }
+    }
+};
+qint64 servicePid = 0;
+
 // Times every event the UI thread handles at the top of its loop; nested ones count in theirs.
 class TimedApplication final : public QApplication {
 public:
@@ -97,13 +136,17 @@ public:
         QElapsedTimer clock;
         clock.start();
         const qint64 cpuBefore = _verbose ? threadCpuNs() : 0;
+        const ThreadTimes threadsBefore = _threads ? ThreadTimes::now(servicePid) : ThreadTimes {};
         const bool done = QApplication::notify(receiver, event);
         const qint64 ns = clock.nsecsElapsed();
         --_depth;
-        if (_verbose && ns > 3000000)
+        if (_verbose && ns > 3000000) {
             std::fprintf(stderr, "%.1f ms (%.1f ms on the CPU): event %d to %s (%s) while %s\n", ns / 1e6,
                          (threadCpuNs() - cpuBefore) / 1e6, int(type), receiver->metaObject()->className(),
                          qPrintable(receiver->objectName()), qPrintable(_stage));
+            if (_threads && ns > 10000000)
+                ThreadTimes::now(servicePid).printSince(threadsBefore);
+        }
         if (ns > _worstNs) {
             _worstNs = ns;
             _worstWhat = QStringLiteral("%1 to %2 while %3")
@@ -134,6 +177,7 @@ private:
     int _depth = 0;
     int _timedDepth = 0;
     const bool _verbose = qEnvironmentVariableIsSet("QUORVEL_BENCH_VERBOSE");
+    const bool _threads = qEnvironmentVariableIsSet("QUORVEL_BENCH_THREADS");
     bool _timing = false;
     qint64 _worstNs = 0;
     QString _worstWhat;
@@ -368,6 +412,7 @@ int main(int argc, char** argv)
     // The service stands for a server elsewhere: on this machine it would take the program's
     // cores while it answers, which a remote server does not, so its threads run ten steps lower.
     if (service && service->processId() > 0) {
+        servicePid = service->processId();
         const QString tasks = QStringLiteral("/proc/%1/task").arg(service->processId());
         for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             setpriority(PRIO_PROCESS, id_t(task.toLongLong()), 10);

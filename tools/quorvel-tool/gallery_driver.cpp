@@ -6,6 +6,7 @@
 #include "components/library/library_view.h"
 #include "components/library/search_field.h"
 #include "components/outlined_button.h"
+#include "components/performance/page_pictures.h"
 #include "components/toggle_switch.h"
 #include "components/update/app_update.h"
 #include "components/update/app_update_col1.h"
@@ -296,6 +297,9 @@ void GalleryDriver::_settle()
     QCoreApplication::processEvents();
     for (CrossFade* fade : _app->window().findChildren<CrossFade*>())
         fade->finish();
+    // Score pages are made ready on a pool thread, outside virtual time.
+    for (PagePictures* pages : _app->window().findChildren<PagePictures*>())
+        pages->finish();
     for (ToggleSwitch* toggle : _app->window().findChildren<ToggleSwitch*>())
         toggle->finishAnimation();
     _app->layout().tabBar().finishSlide();

@@ -1,6 +1,7 @@
 #include "components/performance/page_image_progress.h"
 
 #include "components/app_context.h"
+#include "components/performance/page_pictures.h"
 #include "components/player/heard_clock.h"
 #include "components/player/playback_watch.h"
 #include "providers/playlist/playlist_provider.h"
@@ -11,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace quorvel {
 
 PageImageProgress::PageImageProgress(AppContext& app, QWidget* parent)
@@ -18,12 +21,17 @@ PageImageProgress::PageImageProgress(AppContext& app, QWidget* parent)
     , _app(app)
     , _watch(new PlaybackWatch(app.playlist, this))
     , _clock(new HeardClock(*_watch, app.scheduler, this))
+    , _pages(new PagePictures(this))
 {
     setObjectName(QStringLiteral("imageProgress"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setMaximumWidth(520);
     connect(_watch, &PlaybackWatch::changed, this, &PageImageProgress::_update);
     connect(_clock, &HeardClock::advanced, this, &PageImageProgress::_follow);
+    connect(_pages, &PagePictures::ready, this, [this](const QString& file) {
+        if (_file == file)
+            update();
+    });
     _update();
 }
 
@@ -32,10 +40,41 @@ void PageImageProgress::_update()
     const std::optional<QString>& file = _app.playlist.images().currentSectionImage();
     if (file != _file) {
         _file = file;
-        _page = file ? QPixmap(*file) : QPixmap();
         update();
     }
+    _requestPages();
     _follow();
+}
+
+void PageImageProgress::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _requestPages();
+}
+
+QRectF PageImageProgress::_box() const
+{
+    return QRectF(0, 0, width(), std::min<qreal>(height(), width() * 9.0 / 16.0));
+}
+
+QSize PageImageProgress::_boxPixels() const
+{
+    return (_box().size() * devicePixelRatioF()).toSize();
+}
+
+void PageImageProgress::_requestPages()
+{
+    // The next page is made ready while this section plays, so that it shows the moment its
+    // section starts.
+    const std::optional<QString>& next = _app.playlist.images().nextSectionImage();
+    QStringList kept;
+    for (const std::optional<QString>& file : { _file, next }) {
+        if (!file)
+            continue;
+        _pages->request(*file, _boxPixels());
+        kept << *file;
+    }
+    _pages->keepOnly(kept);
 }
 
 void PageImageProgress::_follow()
@@ -63,22 +102,32 @@ void PageImageProgress::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF box(0, 0, width(), std::min<qreal>(height(), width() * 9.0 / 16.0));
+    const QRectF box = _box();
     QPainterPath clip;
     clip.addRoundedRect(box, 8, 8);
     painter.setClipPath(clip);
     painter.fillRect(box, QColor::fromRgba(0xFFE0E0E0));
-    if (!_page.isNull()) {
-        const QSizeF fitted = QSizeF(_page.size()).scaled(box.size(), Qt::KeepAspectRatio);
-        const QRectF target(box.center().x() - fitted.width() / 2, box.center().y() - fitted.height() / 2, fitted.width(), fitted.height());
-        // The page is scaled smoothly once for its size on screen, not on every repaint.
-        const QSize pixels = (target.size() * devicePixelRatioF()).toSize();
-        if (_scaled.size() != pixels || _scaledKey != _page.cacheKey()) {
-            _scaled = _page.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            _scaled.setDevicePixelRatio(devicePixelRatioF());
-            _scaledKey = _page.cacheKey();
-        }
-        painter.drawPixmap(target.topLeft(), _scaled);
+    // The page made for this box; while it is under way, the same page made for another size
+    // (the window was resized) or else the page before it.
+    QImage page;
+    if (_file && !_pages->failed(*_file, _boxPixels())) {
+        page = _pages->page(*_file, _boxPixels());
+        if (page.isNull())
+            page = _pages->anySize(*_file);
+        if (page.isNull())
+            page = _shown;
+    }
+    _shown = page;
+    if (!page.isNull()) {
+        // A page made for this box is drawn pixel for pixel; one made for another size is fitted.
+        QSizeF fitted = QSizeF(page.size()) / devicePixelRatioF();
+        if (fitted.width() > box.width() + 0.5 || fitted.height() > box.height() + 0.5
+            || (fitted.width() < box.width() - 1 && fitted.height() < box.height() - 1))
+            fitted = fitted.scaled(box.size(), Qt::KeepAspectRatio);
+        // On whole pixels, so that a page drawn pixel for pixel is not resampled.
+        const QPointF corner(std::round(box.center().x() - fitted.width() / 2), std::round(box.center().y() - fitted.height() / 2));
+        const QRectF target(corner, fitted);
+        painter.drawImage(target, page);
     } else {
         painter.setPen(withAlpha(Qt::black, 0.54));
         painter.setFont(textFont(14));

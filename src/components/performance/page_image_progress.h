@@ -1,6 +1,6 @@
 #pragma once
 // The current section's page on the practice screen (see practice_stand_ins.h).
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
 
 #include <optional>
@@ -9,6 +9,7 @@ namespace quorvel {
 
 struct AppContext;
 class HeardClock;
+class PagePictures;
 class PlaybackWatch;
 
 class PageImageProgress final : public QWidget {
@@ -28,9 +29,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _update();
+    // Asks for the current page and the next one at the size of the page box.
+    void _requestPages();
+    QRectF _box() const;
+    QSize _boxPixels() const;
     void _follow();
     QRect _lineStrip() const;
 
@@ -41,11 +47,11 @@ private:
     AppContext& _app;
     PlaybackWatch* _watch;
     HeardClock* _clock;
+    PagePictures* _pages;
     std::optional<QString> _file;
-    QPixmap _page;
-    // The page at its size on screen, and the page it was made from.
-    QPixmap _scaled;
-    qint64 _scaledKey = 0;
+    // The page drawn last: it stays while the next one is made ready, so the box never flashes
+    // empty between two pages.
+    QImage _shown;
     double _progress = 0.0;
 };
 

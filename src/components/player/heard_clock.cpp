@@ -36,6 +36,7 @@ HeardClock::HeardClock(PlaybackWatch& watch, Scheduler& scheduler, QObject* pare
 HeardClock::~HeardClock()
 {
     _scheduler.stopTicker(_ticker);
+    _scheduler.cancelTimer(_clickTimer);
 }
 
 qint64 HeardClock::clickDelayUs()
@@ -99,6 +100,8 @@ void HeardClock::_compute(qint64 nowMs)
     }
     if (!next.running)
         _lastFollowed.reset();
+    _aimAtNextClick(nowMs, heardUs, next.running && next.playing ? clicks : QList<ClickData>(), factor, clickHeard,
+                    heardIndex);
 
     const QList<qint64> durations = metronome.currentPlaylistDurationBeats();
     if (next.running && !clicks.isEmpty()) {
@@ -157,6 +160,29 @@ void HeardClock::_compute(qint64 nowMs)
         return;
     _frame = next;
     emit advanced();
+}
+
+void HeardClock::_aimAtNextClick(qint64 nowMs, qint64 heardUs, const QList<ClickData>& clicks, double factor,
+                                 bool clickHeard, int heardIndex)
+{
+    const int nextIndex = clickHeard ? heardIndex + 1 : 0;
+    if (nextIndex >= clicks.size()) {
+        _scheduler.cancelTimer(_clickTimer);
+        _clickTimer = Scheduler::NoId;
+        return;
+    }
+    // The heard position runs at the pace of the clock; a millisecond's margin, and at least one,
+    // so that the timer lands just after the click rather than just before it.
+    const qint64 untilMs = std::max<qint64>((soundUs(clicks, nextIndex, factor) - heardUs + 999) / 1000, 0) + 1;
+    const qint64 atMs = nowMs + untilMs;
+    if (_clickTimer != Scheduler::NoId && std::abs(atMs - _clickTimerAtMs) <= 1)
+        return;
+    _scheduler.cancelTimer(_clickTimer);
+    _clickTimerAtMs = atMs;
+    _clickTimer = _scheduler.startTimer(std::chrono::milliseconds(untilMs), [this] {
+        _clickTimer = Scheduler::NoId;
+        _compute(_scheduler.nowMs());
+    });
 }
 
 } // namespace quorvel

@@ -3,8 +3,10 @@
 // in the current section and the metronome beat whose click is sounding. While a section plays
 // it reads the engine's frame clock once per display frame (the scheduler's ticker), so the
 // position, the progress bar and the beat display follow what is heard, not the holder's last
-// poll. A beat is shown from the display frame on which its click is heard; the ball swings
-// from side to side, reaching each side as the next click sounds.
+// poll. A beat is shown as its click is heard: besides the frames, a timer is aimed at the next
+// click, since a frame ticker alone would show a click that falls just after a frame up to a
+// whole frame late (more when a handler holds the window at the time). The ball swings from
+// side to side, reaching each side as the next click sounds.
 #include "models/click_data.h"
 
 #include "platform/scheduler.h"
@@ -56,11 +58,18 @@ private:
     void _follow();
     void _tick(qint64 nowMs);
     void _compute(qint64 nowMs);
+    // Aims the click timer at the next click of the current voice, or stops it.
+    void _aimAtNextClick(qint64 nowMs, qint64 heardUs, const QList<ClickData>& clicks, double factor, bool clickHeard,
+                         int heardIndex);
 
     PlaylistProvider& _playlist;
     Scheduler& _scheduler;
     Scheduler::Id _ticker = Scheduler::NoId;
     Frame _frame;
+
+    // The timer aimed at the next click, and the scheduler time it fires at.
+    Scheduler::Id _clickTimer = Scheduler::NoId;
+    qint64 _clickTimerAtMs = 0;
 
     // The holder stops following the beats as the last click it sounds passes; the display
     // keeps that beat until the next click would have been heard.

@@ -1,6 +1,6 @@
 // The display clock on the real engine's manual device, in virtual time: the beat shown changes
-// on the first display frame at or after the frame on which its click is heard, at the recorded
-// tempo and at another one; and the position it shows is the voice's.
+// as its click is heard, not at the next display frame, at the recorded tempo and at another
+// one; and the position it shows is the voice's.
 #include "components/player/heard_clock.h"
 #include "components/player/playback_watch.h"
 
@@ -26,8 +26,9 @@ using namespace quorvel::test;
 namespace {
 
 constexpr int kRate = 48000;
-// One display frame of the 60 Hz display at the engine's rate.
-constexpr qint64 kDisplayFrame = kRate / 60;
+// How late the timer aimed at a click may show its beat: the millisecond it is rounded up to and
+// the millisecond of margin after it, well inside one display frame (800 frames).
+constexpr qint64 kClickTimerSlack = 2 * kRate / 1000;
 
 // A silent 16-bit stereo wav of `ms` milliseconds.
 QByteArray silentWav(qint64 ms)
@@ -168,7 +169,7 @@ TEST(HeardClock, BeatShowsOnTheDisplayFrameItsClickIsHeard)
             // The click's wave starts at zero, so its first audible sample is the frame after
             // the one it starts on; a display frame that falls on its start is not early.
             EXPECT_GE(lag, -1) << "beat " << i << " showed before its click";
-            EXPECT_LE(lag, kDisplayFrame) << "beat " << i;
+            EXPECT_LE(lag, kClickTimerSlack) << "beat " << i;
             ++checked;
         }
         EXPECT_EQ(checked, 5);

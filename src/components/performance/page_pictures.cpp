@@ -1,0 +1,108 @@
+#include "components/performance/page_pictures.h"
+
+#include <QImageReader>
+#include <QtConcurrent>
+
+namespace quorvel {
+
+PagePictures::PagePictures(QObject* parent)
+    : QObject(parent)
+{
+}
+
+// A decode under way holds nothing of this object; its result is dropped with its watcher.
+PagePictures::~PagePictures() = default;
+
+QImage PagePictures::fitted(const QString& file, QSize box)
+{
+    QImageReader reader(file);
+    QImage image = reader.read();
+    if (image.isNull() || box.isEmpty())
+        return {};
+    const QSize size = image.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    // Scaled in one step from the whole page: drawing a large page scaled on every repaint would
+    // cost as much each time.
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void PagePictures::request(const QString& file, QSize box)
+{
+    if (box.isEmpty())
+        return;
+    std::shared_ptr<Entry>& slot = _entries[file];
+    if (slot && slot->box == box)
+        return;
+    auto entry = std::make_shared<Entry>();
+    entry->box = box;
+    // The page made at the old size stays, to stand in until the new one is done.
+    if (slot && slot->done)
+        entry->image = slot->image;
+    if (slot && slot->watcher)
+        slot->watcher->disconnect(this);
+    entry->watcher = std::make_unique<QFutureWatcher<QImage>>();
+    connect(entry->watcher.get(), &QFutureWatcher<QImage>::finished, this, [this, file, raw = entry.get()] {
+        const auto found = _entries.constFind(file);
+        if (found != _entries.constEnd() && found->get() == raw && !raw->done)
+            _take(file);
+    });
+    entry->watcher->setFuture(QtConcurrent::run([file, box] { return fitted(file, box); }));
+    slot = std::move(entry);
+}
+
+void PagePictures::_take(const QString& file)
+{
+    Entry& entry = *_entries.value(file);
+    entry.image = entry.watcher->result();
+    entry.done = true;
+    // Deleted later: this may run inside the watcher's own signal.
+    entry.watcher->disconnect(this);
+    entry.watcher.release()->deleteLater();
+    emit ready(file);
+}
+
+QImage PagePictures::page(const QString& file, QSize box) const
+{
+    const std::shared_ptr<Entry> entry = _entries.value(file);
+    return entry && entry->done && entry->box == box ? entry->image : QImage();
+}
+
+QImage PagePictures::anySize(const QString& file) const
+{
+    const std::shared_ptr<Entry> entry = _entries.value(file);
+    return entry ? entry->image : QImage();
+}
+
+bool PagePictures::failed(const QString& file, QSize box) const
+{
+    const std::shared_ptr<Entry> entry = _entries.value(file);
+    return entry && entry->done && entry->box == box && entry->image.isNull();
+}
+
+void PagePictures::keepOnly(const QStringList& files)
+{
+    for (auto it = _entries.begin(); it != _entries.end();) {
+        if (files.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if ((*it)->watcher)
+            (*it)->watcher->disconnect(this);
+        it = _entries.erase(it);
+    }
+}
+
+void PagePictures::finish()
+{
+    const QStringList files = _entries.keys();
+    for (const QString& file : files) {
+        const std::shared_ptr<Entry> entry = _entries.value(file);
+        if (!entry || !entry->watcher)
+            continue;
+        entry->watcher->waitForFinished();
+        if (!entry->done)
+            _take(file);
+    }
+}
+
+} // namespace quorvel

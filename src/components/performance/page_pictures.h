@@ -1,0 +1,58 @@
+#pragma once
+// Score pages made ready for the screen away from the window's thread. A page is a PNG of a
+// printed page, about 1240×1754: decoding it takes the window several milliseconds and scaling
+// it smoothly to its box takes tens more, spread over every core, which stalled the practice
+// screen at every change of section. The page is asked for at the size of its box while the
+// section before it plays, so it is ready when its section starts.
+#include <QFutureWatcher>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QStringList>
+
+#include <memory>
+
+namespace quorvel {
+
+class PagePictures final : public QObject {
+    Q_OBJECT
+public:
+    explicit PagePictures(QObject* parent = nullptr);
+    ~PagePictures() override;
+
+    // The page in `file` fitted into a box of `box` device pixels, aspect kept and scaled
+    // smoothly: decoded and scaled on a pool thread unless it is ready or under way. `ready`
+    // follows when it is done.
+    void request(const QString& file, QSize box);
+    // The page fitted into `box`, when it is done; null while under way or when the file is not
+    // a readable image.
+    QImage page(const QString& file, QSize box) const;
+    // The page at whatever size was made last, to stand in while another size is under way.
+    QImage anySize(const QString& file) const;
+    // Whether `file` was read and is not an image (a page that will not come).
+    bool failed(const QString& file, QSize box) const;
+    // Forgets every page but these.
+    void keepOnly(const QStringList& files);
+    // Waits for the pages under way and takes them in, for a picture of the screen.
+    void finish();
+
+    // Decodes `file` and fits it into `box`: a null image when it cannot be read.
+    static QImage fitted(const QString& file, QSize box);
+
+signals:
+    void ready(const QString& file);
+
+private:
+    struct Entry {
+        QSize box;
+        QImage image;
+        bool done = false;
+        std::unique_ptr<QFutureWatcher<QImage>> watcher;
+    };
+    void _take(const QString& file);
+
+    QHash<QString, std::shared_ptr<Entry>> _entries;
+};
+
+} // namespace quorvel
