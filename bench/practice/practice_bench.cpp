@@ -11,7 +11,8 @@
 // - ui_thread_cpu_percent: the UI thread's CPU time over ten seconds of plain playing, as a
 //   share of one core.
 // Prints one JSON line per figure: the median of the repetitions. With QUORVEL_BENCH_VERBOSE set
-// it also names every handler over 3 ms, the stage it ran in, and every late beat; with
+// it also names every handler over 3 ms, the stage it ran in, and every late beat (and with
+// QUORVEL_BENCH_THREADS, who had the cores during a handler over 10 ms); with
 // QUORVEL_BENCH_BREAK_AT=<stage> ("starting to play", ...) it calls quorvel_bench_playing_starts
 // as that stage begins, for a debugger's breakpoint.
 #include "actions/open_score.h"
