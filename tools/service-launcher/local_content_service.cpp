@@ -4,6 +4,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <sys/prctl.h>
+
+#include <csignal>
+
 namespace quorvel::tool {
 
 QString demoCatalogue(const QString& given, const QString& cacheName, QTextStream& err)
@@ -34,6 +38,9 @@ bool LocalContentService::start(const QString& catalogue, QTextStream& err, bool
                             QStringLiteral("--project"), QStringLiteral("demo") };
     if (testControls)
         arguments << QStringLiteral("--test-controls");
+    // The service ends with the tool or benchmark that started it, even when that one crashes or
+    // is killed: nothing else would stop it.
+    _process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     _process.start(QStringLiteral("node"), arguments);
     if (!_process.waitForStarted(10000)) {
         err << "node did not start: " << _process.errorString() << Qt::endl;
