@@ -9,6 +9,7 @@
 #include "platform/http_client.h"
 
 #include <QCoroFuture>
+#include <QPointer>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -186,7 +187,11 @@ QCoro::Task<Result<SourceHandle>> AudioEngine::loadFile(QString path)
     const int rate = _settings.sampleRate;
     auto work = [path, rate] { return loadSourceFromFile(path, rate); };
     QFuture<Result<std::shared_ptr<SourceData>>> future = QtConcurrent::run(std::move(work));
+    // The decode may finish after the engine is gone (the program closed meanwhile).
+    const QPointer<AudioEngine> alive(this);
     auto loaded = co_await future;
+    if (!alive)
+        co_return fail(QStringLiteral("the audio engine closed"));
     co_return _register(std::move(loaded));
 }
 
@@ -195,14 +200,20 @@ QCoro::Task<Result<SourceHandle>> AudioEngine::loadMemory(QByteArray bytes)
     const int rate = _settings.sampleRate;
     auto work = [bytes = std::move(bytes), rate]() mutable { return loadSourceFromMemory(std::move(bytes), rate); };
     QFuture<Result<std::shared_ptr<SourceData>>> future = QtConcurrent::run(std::move(work));
+    const QPointer<AudioEngine> alive(this);
     auto loaded = co_await future;
+    if (!alive)
+        co_return fail(QStringLiteral("the audio engine closed"));
     co_return _register(std::move(loaded));
 }
 
 QCoro::Task<Result<SourceHandle>> AudioEngine::loadUrl(HttpClient& http, QUrl url)
 {
     auto request = http.get(url);
+    const QPointer<AudioEngine> alive(this);
     const HttpResponse response = co_await request;
+    if (!alive)
+        co_return fail(QStringLiteral("the audio engine closed"));
     if (!response.ok()) {
         const QString why = response.completed() ? QStringLiteral("status %1").arg(response.status) : response.error;
         co_return fail(QStringLiteral("%1: %2").arg(url.toDisplayString(), why));

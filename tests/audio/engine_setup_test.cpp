@@ -189,5 +189,34 @@ TEST(AudioSetup, AssetsLoadFromTheAssetsFolder)
     EXPECT_EQ(e.engine->length(*click)->duration(), std::chrono::milliseconds(10));
 }
 
+TEST(AudioSetup, ALoadThatOutlivesTheEngineFailsQuietly)
+{
+    // The program may close while a recording decodes on a pool thread; the load then ends as
+    // a failure instead of registering its sound with an engine that is gone.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("long.wav"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(wavBytes(constant(kRate * 2, 0.25f), kRate));
+    file.close();
+    struct Case {
+        const char* how;
+        std::function<QCoro::Task<Result<SourceHandle>>(AudioEngine&)> load;
+    };
+    const QByteArray bytes = wavBytes(constant(kRate, 0.25f), 44100);
+    const Case cases[] = {
+        { "file", [&](AudioEngine& engine) { return engine.loadFile(file.fileName()); } },
+        { "memory", [&](AudioEngine& engine) { return engine.loadMemory(bytes); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto e = std::make_unique<ManualEngine>();
+        auto loading = c.load(*e->engine);
+        e.reset();
+        const auto loaded = finish(std::move(loading));
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_EQ(loaded.error(), QStringLiteral("the audio engine closed"));
+    }
+}
+
 } // namespace
 } // namespace quorvel::audio::test
