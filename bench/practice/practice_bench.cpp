@@ -134,6 +134,9 @@ public:
             return done;
         }
         const QEvent::Type type = event->type();
+        // Named before the event is handled: a deferred delete frees its receiver.
+        const char* className = receiver->metaObject()->className();
+        const QString objectName = _verbose ? receiver->objectName() : QString();
         QElapsedTimer clock;
         clock.start();
         const qint64 cpuBefore = _verbose ? threadCpuNs() : 0;
@@ -143,8 +146,8 @@ public:
         --_depth;
         if (_verbose && ns > 3000000) {
             std::fprintf(stderr, "%.1f ms (%.1f ms on the CPU): event %d to %s (%s) while %s\n", ns / 1e6,
-                         (threadCpuNs() - cpuBefore) / 1e6, int(type), receiver->metaObject()->className(),
-                         qPrintable(receiver->objectName()), qPrintable(_stage));
+                         (threadCpuNs() - cpuBefore) / 1e6, int(type), className, qPrintable(objectName),
+                         qPrintable(_stage));
             if (_threads && ns > 10000000)
                 ThreadTimes::now(servicePid).printSince(threadsBefore);
         }
@@ -152,7 +155,7 @@ public:
             _worstNs = ns;
             _worstWhat = QStringLiteral("%1 to %2 while %3")
                              .arg(int(type))
-                             .arg(QString::fromLatin1(receiver->metaObject()->className()), _stage);
+                             .arg(QString::fromLatin1(className), _stage);
         }
         return done;
     }
