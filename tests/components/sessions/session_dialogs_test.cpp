@@ -97,7 +97,8 @@ protected:
 
     QStringList storedFiles() const { return QDir(sessionDir).entryList(QDir::Files, QDir::Name); }
 
-    SessionDialogBox* openDialog()
+    // Held by a guarded pointer: the dialog deletes itself when it closes.
+    QPointer<SessionDialogBox> openDialog()
     {
         SessionDialogBox* box = showSessionDialog(context(), &layout());
         // As the desktop does with a new dialog: it becomes the active window.
@@ -189,7 +190,7 @@ TEST_F(SessionDialogsTest, PreselectsTheKindOfTheEnginesMode)
     for (const bool performance : { false, true }) {
         SCOPED_TRACE(performance ? "performance mode" : "practice mode");
         context().playlist.settings().setPerformanceMode(performance);
-        SessionDialogBox* box = openDialog();
+        QPointer<SessionDialogBox> box = openDialog();
         SaveLoadSessionDialog* panel = box->panel();
         const SessionType expected = performance ? SessionType::performance : SessionType::practice;
         EXPECT_EQ(panel->selectedType(), expected);
@@ -198,7 +199,8 @@ TEST_F(SessionDialogsTest, PreselectsTheKindOfTheEnginesMode)
         // A press on the other kind selects it.
         QTest::mouseClick(panel->typeButton(SessionType::practice), Qt::LeftButton);
         EXPECT_EQ(panel->selectedType(), SessionType::practice);
-        box->reject();
+        if (box)
+            box->reject();
         QCoreApplication::processEvents();
     }
 }
@@ -219,7 +221,7 @@ TEST_F(SessionDialogsTest, RefusesABlankNameOnSaveNewButNotOnEnter)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("name '") + c.name + (c.pressEnter ? "' with Enter" : "' with Save New"));
-        SessionDialogBox* box = openDialog();
+        QPointer<SessionDialogBox> box = openDialog();
         SaveLoadSessionDialog* panel = box->panel();
         panel->nameField()->setText(QString::fromUtf8(c.name));
         if (c.pressEnter)
@@ -227,8 +229,8 @@ TEST_F(SessionDialogsTest, RefusesABlankNameOnSaveNewButNotOnEnter)
         else
             QTest::mouseClick(panel->saveButton(), Qt::LeftButton);
         QCoreApplication::processEvents();
+        ASSERT_TRUE(box && box->isVisible());
         EXPECT_EQ(panel->errorText(), c.expectedError);
-        EXPECT_TRUE(box->isVisible());
         EXPECT_TRUE(storedFiles().isEmpty());
         box->reject();
         QCoreApplication::processEvents();
@@ -255,7 +257,7 @@ TEST_F(SessionDialogsTest, AsksBeforeOverwritingOnlyTheSameNameAndKind)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bar().dismiss();
-        SessionDialogBox* box = openDialog();
+        QPointer<SessionDialogBox> box = openDialog();
         SaveLoadSessionDialog* panel = box->panel();
         panel->selectType(c.type);
         panel->nameField()->setText(QString::fromUtf8(c.name));
@@ -268,7 +270,7 @@ TEST_F(SessionDialogsTest, AsksBeforeOverwritingOnlyTheSameNameAndKind)
             clickAnswer(question, QString::fromUtf8(c.answer));
         }
         // The dialog closes as the save starts; the window reports it afterwards.
-        EXPECT_EQ(box->isVisible(), !c.saves);
+        EXPECT_EQ(box && box->isVisible(), !c.saves);
         EXPECT_EQ(bar().isShowing(), c.saves);
         if (c.saves) {
             EXPECT_EQ(bar().text(), "Session saved successfully");
@@ -288,13 +290,13 @@ TEST_F(SessionDialogsTest, AsksBeforeOverwritingOnlyTheSameNameAndKind)
 
 TEST_F(SessionDialogsTest, ASaveWithoutAScoreFailsInTheWindowsBar)
 {
-    SessionDialogBox* box = openDialog();
+    QPointer<SessionDialogBox> box = openDialog();
     SaveLoadSessionDialog* panel = box->panel();
     // No score in the engine: the offered name has nothing before the movements.
     EXPECT_EQ(panel->nameField()->text(), "_(Mov. )");
     QTest::keyClick(panel->nameField(), Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(box && box->isVisible());
     ASSERT_TRUE(bar().isShowing());
     EXPECT_EQ(bar().text(), "Session save failed");
     EXPECT_TRUE(storedFiles().isEmpty());
@@ -371,14 +373,14 @@ TEST_F(SessionDialogsTest, LoadingFromTheEmptyPlaylistShowsThePracticeScreenAtOn
 TEST_F(SessionDialogsTest, ALoadThatYieldsNothingSaysWhyAndEndsTheLoadingState)
 {
     storeSession(QStringLiteral("Gone"), SessionType::practice, at(8, 0));
-    SessionDialogBox* box = openDialog();
+    QPointer<SessionDialogBox> box = openDialog();
     SessionListEntry* gone = entry(box->panel(), "Gone", SessionType::practice);
     ASSERT_TRUE(gone);
     QFile::remove(sessionDir + QStringLiteral("/practice_Gone_Mar_1,_2025_08_00.json"));
 
     QTest::mouseClick(gone->loadButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(box && box->isVisible());
     EXPECT_FALSE(context().playlist.isSessionLoading());
     ASSERT_TRUE(bar().isShowing());
     EXPECT_EQ(bar().text(), "Failed to load session: Session file not found: Gone_Mar_1,_2025_08_00");
@@ -387,7 +389,7 @@ TEST_F(SessionDialogsTest, ALoadThatYieldsNothingSaysWhyAndEndsTheLoadingState)
 TEST_F(SessionDialogsTest, KeysInsideTheDialog)
 {
     fillPlaylistWithTwoMovements();
-    SessionDialogBox* box = openDialog();
+    QPointer<SessionDialogBox> box = openDialog();
     QLineEdit* field = box->panel()->nameField();
     field->clear();
     // Letters are typing, F included: the find-score key belongs to the window behind.
@@ -401,17 +403,17 @@ TEST_F(SessionDialogsTest, KeysInsideTheDialog)
     EXPECT_EQ(context().navigation.currentIndex(), int(NavigationProvider::help));
     QTest::keyClick(field, Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(context().navigation.currentIndex(), int(NavigationProvider::library));
-    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(box && box->isVisible());
     // Enter on a kind button presses it; Enter in the field saves.
     SessionTypeButton* performance = box->panel()->typeButton(SessionType::performance);
     performance->setFocus(Qt::TabFocusReason);
     QTest::keyClick(performance, Qt::Key_Return);
     EXPECT_EQ(box->panel()->selectedType(), SessionType::performance);
-    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(box && box->isVisible());
     field->setFocus(Qt::TabFocusReason);
     QTest::keyClick(field, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(box && box->isVisible());
     EXPECT_EQ(storedFiles().filter(QStringLiteral("performance_Fast_run_")).size(), 1);
 }
 
