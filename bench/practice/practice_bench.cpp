@@ -38,6 +38,7 @@
 #include <QLoggingCategory>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -114,6 +115,10 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
+        // Threads with event loops of their own (the network's) pass here as well; only the
+        // window's thread is measured, and only it touches the counters.
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
         // The events of the loop the run-through spins are timed; those they send on count in
         // theirs. (The run-through may itself be inside a handler, when a coroutine step it
         // waited for resumed it.)
@@ -136,7 +141,11 @@ public:
         const QEvent::Type type = event->type();
         // Named before the event is handled: a deferred delete frees its receiver.
         const char* className = receiver->metaObject()->className();
-        const QString objectName = _verbose ? receiver->objectName() : QString();
+        // A holder's watch is named by the widget it serves.
+        QString objectName = _verbose ? receiver->objectName() : QString();
+        if (_verbose && objectName.isEmpty() && receiver->parent())
+            objectName = QStringLiteral("in ") + QString::fromLatin1(receiver->parent()->metaObject()->className())
+                + QLatin1Char(' ') + receiver->parent()->objectName();
         QElapsedTimer clock;
         clock.start();
         const qint64 cpuBefore = _verbose ? threadCpuNs() : 0;

@@ -64,6 +64,8 @@ CrossFade::CrossFade(QWidget* first, QWidget* second, int durationMs, QWidget* p
     stack->setStackingMode(QStackedLayout::StackAll);
     stack->addWidget(first);
     stack->addWidget(second);
+    for (QWidget* widget : _widgets)
+        widget->installEventFilter(this);
     // Not in the layout: it covers the whole of this widget, over both.
     _picture = new Picture(this);
     _fade->setDuration(durationMs);
@@ -83,8 +85,9 @@ void CrossFade::setCurrent(int which)
     // running fade's picture included: a picture of the widget alone would leave its
     // see-through parts to the new widget from the first frame.
     const QPixmap outgoing
-        = isVisible() && !size().isEmpty() ? window()->grab(QRect(mapTo(window(), QPoint(0, 0)), size())) : QPixmap();
+        = isVisible() && _drawn && !size().isEmpty() ? window()->grab(QRect(mapTo(window(), QPoint(0, 0)), size())) : QPixmap();
     _current = which;
+    _drawn = _drawn && !outgoing.isNull();
     _fade->stop();
     _settle();
     if (outgoing.isNull())
@@ -116,6 +119,19 @@ void CrossFade::resizeEvent(QResizeEvent* event)
     // A picture of the old size would no longer line up with what it covers.
     if (isFading())
         finish();
+}
+
+void CrossFade::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    _drawn = false;
+}
+
+bool CrossFade::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched == _widgets[_current])
+        _drawn = true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void CrossFade::_settle()

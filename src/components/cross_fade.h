@@ -8,6 +8,10 @@
 // one paint of the new widget and one picture. Opacity effects on both widgets would render both
 // through off-screen pictures on every frame (tens of milliseconds for the practice screen), and
 // effects of their own children would nest inside them, which Qt does not paint correctly.
+//
+// Only what has been drawn since this was last shown fades out: a widget chosen and replaced
+// before the window drew it was never seen, and picturing it would cost its first layout and
+// paint (the practice screen's player when a session starts: about 20 ms).
 #include <QPixmap>
 #include <QWidget>
 
@@ -20,7 +24,7 @@ class CrossFade final : public QWidget {
 public:
     CrossFade(QWidget* first, QWidget* second, int durationMs, QWidget* parent = nullptr);
 
-    // 0 for the first widget, 1 for the second; fades when it changes while shown.
+    // 0 for the first widget, 1 for the second; fades when it changes while shown and drawn.
     void setCurrent(int which);
     int current() const { return _current; }
     bool isFading() const;
@@ -32,6 +36,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Picture;
@@ -40,6 +46,8 @@ private:
 
     QWidget* _widgets[2];
     int _current = 0;
+    // The chosen widget has been drawn since this was shown.
+    bool _drawn = false;
     QVariantAnimation* _fade;
     Picture* _picture;
 };

@@ -65,6 +65,12 @@ QFuture<Result<void>> verifyRecordingOnWorker(QByteArray bytes)
     return QtConcurrent::run([bytes = std::move(bytes)] { return verifyContent(CachedKind::recording, bytes); });
 }
 
+// A page image is decoded whole to be verified: several milliseconds for a printed page.
+QFuture<Result<void>> verifyImageOnWorker(QByteArray bytes)
+{
+    return QtConcurrent::run([bytes = std::move(bytes)] { return verifyContent(CachedKind::image, bytes); });
+}
+
 QFuture<CachedState> checkRecordingOnWorker(QString path)
 {
     return QtConcurrent::run([path = std::move(path)] { return checkCachedFile(path, CachedKind::recording); });
@@ -79,7 +85,8 @@ Result<QString> PersistentDataController::imageFile(const QString& scoreId, cons
 
 QCoro::Task<Result<void>> PersistentDataController::writeImageFile(QByteArray bytes, QString path)
 {
-    if (const Result<void> image = verifyContent(CachedKind::image, bytes); !image)
+    QFuture<Result<void>> verifying = verifyImageOnWorker(bytes);
+    if (const Result<void> image = co_await verifying; !image)
         co_return Error { QStringLiteral("%1: %2").arg(path, image.error()) };
     co_return storeVerified(path, bytes, CachedKind::image);
 }
@@ -99,8 +106,10 @@ QCoro::Task<Result<QString>> PersistentDataController::readImageFile(QString sco
     // asks again.
     if (response.status == 200) {
         Result<void> usable = checkDownload(CachedKind::image, response);
-        if (usable)
-            usable = verifyContent(CachedKind::image, response.body);
+        if (usable) {
+            QFuture<Result<void>> verifying = verifyImageOnWorker(response.body);
+            usable = co_await verifying;
+        }
         if (!usable) {
             qCWarning(lcStorage).noquote() << "refused image" << address + QStringLiteral(":") << usable.error();
         } else if (const Result<void> written = storeVerified(*file, response.body, CachedKind::image); !written) {

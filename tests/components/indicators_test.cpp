@@ -96,6 +96,15 @@ TEST(IndicatorsTest, CrossFadeShowsTheChosenWidgetUnderAFadingPictureOfTheOther)
     EXPECT_FALSE(second->isVisible());
     EXPECT_EQ(fade->outgoingOpacity(), 0.0);
 
+    // What the window has not drawn yet was never seen: the choice changes without a fade.
+    fade->setCurrent(1);
+    EXPECT_FALSE(fade->isFading());
+    EXPECT_TRUE(second->isVisible());
+    fade->setCurrent(0);
+    EXPECT_FALSE(fade->isFading());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    host.repaint();
+
     // The new widget is live at once; the picture of the old one lies over it, fully opaque.
     fade->setCurrent(1);
     EXPECT_TRUE(fade->isFading());
@@ -112,12 +121,21 @@ TEST(IndicatorsTest, CrossFadeShowsTheChosenWidgetUnderAFadingPictureOfTheOther)
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(fade->grab().toImage().pixelColor(5, 5), QColor(0, 0, 255));
 
-    // Out of sight the choice changes without a fade.
+    // Out of sight the choice changes without a fade, and once shown again only after the
+    // window has drawn it.
     host.hide();
     fade->setCurrent(0);
     EXPECT_FALSE(fade->isFading());
     EXPECT_TRUE(first->isVisibleTo(&host));
     EXPECT_FALSE(second->isVisibleTo(&host));
+    host.show();
+    fade->setCurrent(1);
+    EXPECT_FALSE(fade->isFading());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QCoreApplication::processEvents();
+    host.repaint();
+    fade->setCurrent(0);
+    EXPECT_TRUE(fade->isFading());
 }
 
 TEST(IndicatorsTest, SeparatorIsAThinRuleInItsBox)
