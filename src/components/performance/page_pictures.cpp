@@ -52,12 +52,13 @@ void PagePictures::request(const QString& file, QSize box)
 
 void PagePictures::_take(const QString& file)
 {
-    Entry& entry = *_entries.value(file);
-    entry.image = entry.watcher->result();
-    entry.done = true;
+    // Held here, since a receiver of `ready` may ask for other pages.
+    const std::shared_ptr<Entry> entry = _entries.value(file);
+    entry->image = entry->watcher->result();
+    entry->done = true;
     // Deleted later: this may run inside the watcher's own signal.
-    entry.watcher->disconnect(this);
-    entry.watcher.release()->deleteLater();
+    entry->watcher->disconnect(this);
+    entry->watcher.release()->deleteLater();
     emit ready(file);
 }
 
