@@ -82,6 +82,9 @@ void PlaylistProvider::setCurrentSectionByKey(const QString& sectionKey)
     _setCurrentPlaylistTempo();
     qCInfo(lcPlaylist).noquote() << "currentMovementKey: " << _playlist.current().movementKey.value_or(QString());
     startDetached(_images.loadCurrent(), QStringLiteral("loading the page of ") + sectionKey);
+    // The duration's refresh notifies only once recordings are loaded; the new current section
+    // is news before that, and its page may never come.
+    _notify();
 }
 
 void PlaylistProvider::setMovementIndexByKey(const QString& movementKey)
