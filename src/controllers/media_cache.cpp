@@ -58,17 +58,11 @@ Result<void> storeVerified(const QString& path, const QByteArray& bytes, CachedK
     return {};
 }
 
-// Decoding a whole recording takes tens of milliseconds, so it runs on a worker like the rest of
-// audio decoding.
-QFuture<Result<void>> verifyRecordingOnWorker(QByteArray bytes)
+// Verifying decodes the whole file: tens of milliseconds for a recording, several for a printed
+// page, so it runs on a worker like the rest of decoding.
+QFuture<Result<void>> verifyOnWorker(CachedKind kind, QByteArray bytes)
 {
-    return QtConcurrent::run([bytes = std::move(bytes)] { return verifyContent(CachedKind::recording, bytes); });
-}
-
-// A page image is decoded whole to be verified: several milliseconds for a printed page.
-QFuture<Result<void>> verifyImageOnWorker(QByteArray bytes)
-{
-    return QtConcurrent::run([bytes = std::move(bytes)] { return verifyContent(CachedKind::image, bytes); });
+    return QtConcurrent::run([kind, bytes = std::move(bytes)] { return verifyContent(kind, bytes); });
 }
 
 QFuture<CachedState> checkRecordingOnWorker(QString path)
@@ -85,7 +79,7 @@ Result<QString> PersistentDataController::imageFile(const QString& scoreId, cons
 
 QCoro::Task<Result<void>> PersistentDataController::writeImageFile(QByteArray bytes, QString path)
 {
-    QFuture<Result<void>> verifying = verifyImageOnWorker(bytes);
+    QFuture<Result<void>> verifying = verifyOnWorker(CachedKind::image, bytes);
     if (const Result<void> image = co_await verifying; !image)
         co_return Error { QStringLiteral("%1: %2").arg(path, image.error()) };
     co_return storeVerified(path, bytes, CachedKind::image);
@@ -107,7 +101,7 @@ QCoro::Task<Result<QString>> PersistentDataController::readImageFile(QString sco
     if (response.status == 200) {
         Result<void> usable = checkDownload(CachedKind::image, response);
         if (usable) {
-            QFuture<Result<void>> verifying = verifyImageOnWorker(response.body);
+            QFuture<Result<void>> verifying = verifyOnWorker(CachedKind::image, response.body);
             usable = co_await verifying;
         }
         if (!usable) {
@@ -124,7 +118,7 @@ QCoro::Task<Result<void>> PersistentDataController::writeAudioFile(QString score
     const Result<QString> path = fileIn(audioDirectory(scoreId), RemoteAddresses::segmentText(fileName));
     if (!path)
         co_return Error { path.error() };
-    QFuture<Result<void>> verifying = verifyRecordingOnWorker(bytes);
+    QFuture<Result<void>> verifying = verifyOnWorker(CachedKind::recording, bytes);
     const Result<void> recording = co_await verifying;
     if (!recording)
         co_return Error { QStringLiteral("%1 is not a whole recording: %2").arg(fileName, recording.error()) };
@@ -160,7 +154,7 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
     } else if (const Result<void> usable = checkDownload(CachedKind::recording, response); !usable) {
         error = QStringLiteral("Failed to download audio file: ") + usable.error();
     } else {
-        QFuture<Result<void>> verifying = verifyRecordingOnWorker(response.body);
+        QFuture<Result<void>> verifying = verifyOnWorker(CachedKind::recording, response.body);
         if (const Result<void> recording = co_await verifying; !recording) {
             error = QStringLiteral("Failed to download audio file: %1 is not a whole recording: %2").arg(name, recording.error());
         } else {

@@ -67,11 +67,12 @@ void PageImageProgress::_requestPages()
     // The next page is made ready while this section plays, so that it shows the moment its
     // section starts.
     const std::optional<QString>& next = _app.playlist.images().nextSectionImage();
+    const QSize pixels = _boxPixels();
     QStringList kept;
     for (const std::optional<QString>& file : { _file, next }) {
         if (!file)
             continue;
-        _pages->request(*file, _boxPixels());
+        _pages->request(*file, pixels);
         kept << *file;
     }
     _pages->keepOnly(kept);
@@ -110,8 +111,9 @@ void PageImageProgress::paintEvent(QPaintEvent*)
     // The page made for this box; while it is under way, the same page made for another size
     // (the window was resized) or else the page before it.
     QImage page;
-    if (_file && !_pages->failed(*_file, _boxPixels())) {
-        page = _pages->page(*_file, _boxPixels());
+    const QSize pixels = _boxPixels();
+    if (_file && !_pages->failed(*_file, pixels)) {
+        page = _pages->page(*_file, pixels);
         if (page.isNull())
             page = _pages->anySize(*_file);
         if (page.isNull())

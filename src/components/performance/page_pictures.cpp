@@ -35,17 +35,12 @@ void PagePictures::request(const QString& file, QSize box)
         return;
     auto entry = std::make_shared<Entry>();
     entry->box = box;
-    // The page made at the old size stays, to stand in until the new one is done.
-    if (slot && slot->done)
+    // The page made at the old size stays, to stand in until the new one is done. The entry it
+    // replaces goes with its watcher, and with it any late signal.
+    if (slot)
         entry->image = slot->image;
-    if (slot && slot->watcher)
-        slot->watcher->disconnect(this);
     entry->watcher = std::make_unique<QFutureWatcher<QImage>>();
-    connect(entry->watcher.get(), &QFutureWatcher<QImage>::finished, this, [this, file, raw = entry.get()] {
-        const auto found = _entries.constFind(file);
-        if (found != _entries.constEnd() && found->get() == raw && !raw->done)
-            _take(file);
-    });
+    connect(entry->watcher.get(), &QFutureWatcher<QImage>::finished, this, [this, file] { _take(file); });
     entry->watcher->setFuture(QtConcurrent::run([file, box] { return fitted(file, box); }));
     slot = std::move(entry);
 }
@@ -54,8 +49,9 @@ void PagePictures::_take(const QString& file)
 {
     // Held here, since a receiver of `ready` may ask for other pages.
     const std::shared_ptr<Entry> entry = _entries.value(file);
+    if (!entry || entry->done())
+        return;
     entry->image = entry->watcher->result();
-    entry->done = true;
     // Deleted later: this may run inside the watcher's own signal.
     entry->watcher->disconnect(this);
     entry->watcher.release()->deleteLater();
@@ -65,7 +61,7 @@ void PagePictures::_take(const QString& file)
 QImage PagePictures::page(const QString& file, QSize box) const
 {
     const std::shared_ptr<Entry> entry = _entries.value(file);
-    return entry && entry->done && entry->box == box ? entry->image : QImage();
+    return entry && entry->done() && entry->box == box ? entry->image : QImage();
 }
 
 QImage PagePictures::anySize(const QString& file) const
@@ -77,19 +73,16 @@ QImage PagePictures::anySize(const QString& file) const
 bool PagePictures::failed(const QString& file, QSize box) const
 {
     const std::shared_ptr<Entry> entry = _entries.value(file);
-    return entry && entry->done && entry->box == box && entry->image.isNull();
+    return entry && entry->done() && entry->box == box && entry->image.isNull();
 }
 
 void PagePictures::keepOnly(const QStringList& files)
 {
     for (auto it = _entries.begin(); it != _entries.end();) {
-        if (files.contains(it.key())) {
+        if (files.contains(it.key()))
             ++it;
-            continue;
-        }
-        if ((*it)->watcher)
-            (*it)->watcher->disconnect(this);
-        it = _entries.erase(it);
+        else
+            it = _entries.erase(it);
     }
 }
 
@@ -98,11 +91,10 @@ void PagePictures::finish()
     const QStringList files = _entries.keys();
     for (const QString& file : files) {
         const std::shared_ptr<Entry> entry = _entries.value(file);
-        if (!entry || !entry->watcher)
+        if (!entry || entry->done())
             continue;
         entry->watcher->waitForFinished();
-        if (!entry->done)
-            _take(file);
+        _take(file);
     }
 }
 

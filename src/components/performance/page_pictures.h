@@ -46,9 +46,11 @@ signals:
 private:
     struct Entry {
         QSize box;
+        // The page for `box` once done; until then the page at the size before, if any.
         QImage image;
-        bool done = false;
+        // Watches the pool thread's work; gone once the page is taken in.
         std::unique_ptr<QFutureWatcher<QImage>> watcher;
+        bool done() const { return !watcher; }
     };
     void _take(const QString& file);
 

@@ -216,7 +216,6 @@ void PerformanceSections::_update()
             _rowsLayout->insertWidget(_rowsLayout->count() - 1, row);
             _made << row;
         }
-        _rows = _made.mid(0, sections.size());
         for (qsizetype i = 0; i < _made.size(); ++i) {
             const bool used = i < sections.size();
             _made[i]->setObjectName(used ? QStringLiteral("section_") + sections[i].key : QString());
@@ -227,8 +226,8 @@ void PerformanceSections::_update()
     const int windowHeight = top ? top->height() : 900;
     const qreal height = PerformanceSection::rowHeight(windowHeight, int(list.sessionMovements().size()), int(sections.size()));
     const bool lowerCase = top && isTablet(top->width());
-    for (qsizetype i = 0; i < _rows.size(); ++i) {
-        PerformanceSection* row = _rows[i];
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        PerformanceSection* row = _made[i];
         row->setFixedHeight(std::max(8, int(std::lround(height))));
         row->setState({ sections[i], list.current().sectionKey == sections[i].key, list.performanceMode(),
                         _opacity.opacity(), lowerCase });

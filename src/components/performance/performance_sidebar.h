@@ -37,7 +37,8 @@ class PerformanceSections final : public QWidget {
     Q_OBJECT
 public:
     PerformanceSections(AppContext& app, PlaybackWatch& watch, OpacityProvider& opacity, QWidget* parent = nullptr);
-    QList<PerformanceSection*> rows() const { return _rows; }
+    // The rows of the current movement's sections.
+    QList<PerformanceSection*> rows() const { return _made.mid(0, _keys.size()); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,9 +52,8 @@ private:
     OpacityProvider& _opacity;
     QWidget* _panel;
     QVBoxLayout* _rowsLayout;
-    // The rows of the current movement's sections, the first of those made so far; the others
+    // Every row made so far: the first ones show the current movement's sections, the others
     // are hidden until a movement with more sections needs them.
-    QList<PerformanceSection*> _rows;
     QList<PerformanceSection*> _made;
     QStringList _keys;
     QWidget* _watchedWindow = nullptr;
