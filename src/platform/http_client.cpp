@@ -169,9 +169,14 @@ QCoro::Task<HttpDownloadResult> HttpClient::download(QUrl url, QString filePath,
         result.error = file.errorString();
         co_return result;
     }
-    QNetworkReply* reply = _manager->get(_request(url, {}));
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(
-        reply, [](QNetworkReply* r) { r->deleteLater(); });
+    // A download has a manager of its own, ended with it. Qt keeps the connection of an aborted
+    // reply open and hands it to the next request: after a cancel, the server was still sending
+    // (or had dropped) that connection, and the next download failed with "Connection closed".
+    // Ending the manager ends its connections. The manager owns the reply and goes later, since
+    // this coroutine resumes inside the reply's finished signal.
+    std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager*)> manager(
+        new QNetworkAccessManager, [](QNetworkAccessManager* m) { m->deleteLater(); });
+    QNetworkReply* reply = manager->get(_request(url, {}));
 
     QString writeError;
     // Progress is reported from the bytes written, not from downloadProgress: Qt holds that
@@ -199,8 +204,9 @@ QCoro::Task<HttpDownloadResult> HttpClient::download(QUrl url, QString filePath,
         QObject::connect(cancel.get(), &HttpCancel::cancelled, reply, [reply] { reply->abort(); });
 
     co_await reply;
-    // Bytes that arrived together with the finished signal.
-    if (const QByteArray rest = reply->readAll(); !rest.isEmpty() && writeError.isEmpty()) {
+    // Bytes that arrived together with the finished signal (an aborted reply is closed already).
+    if (const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
+        !rest.isEmpty() && writeError.isEmpty()) {
         if (file.write(rest) != rest.size())
             writeError = file.errorString();
         else

@@ -2,6 +2,7 @@
 // that are cut short, and downloads to a file that only appear when complete.
 #include "storage_fixture.h"
 
+#include <QDeadlineTimer>
 #include <QTimer>
 
 namespace quorvel::test {
@@ -81,18 +82,45 @@ TEST_F(HttpClientTest, DownloadWritesTheFileOnlyWhenComplete)
     EXPECT_EQ(QDir(documents.path()).entryList(QDir::Files), QStringList { "download.bin" });
 }
 
-TEST_F(HttpClientTest, CancelledDownloadLeavesNoFile)
+TEST_F(HttpClientTest, CancelledDownloadLeavesNoFileAndLetsGoOfItsConnection)
 {
-    service::stall(storagePath("http/recording-stall.mp3"));
-    const QString target = documents.filePath("stalled.bin");
-    auto cancel = std::make_shared<HttpCancel>();
-    auto task = http.download(address("http/recording-stall.mp3"), target, {}, cancel);
-    // The request is on its way and gets no answer; the owner gives up.
-    QTimer::singleShot(0, cancel.get(), [&] { cancel->cancel(); });
-    const HttpDownloadResult result = wait(std::move(task));
-    EXPECT_EQ(result.error, "cancelled");
-    EXPECT_FALSE(QFileInfo::exists(target));
-    EXPECT_TRUE(QDir(documents.path()).entryList(QDir::Files).isEmpty());
+    // No answer at all, or part of the body and then silence (an installer cancelled half way).
+    struct Case {
+        const char* name;
+        QJsonObject control;
+    };
+    const QString path = storagePath("http/recording-stall.mp3");
+    const Case cases[] = {
+        { "no answer", { { "path", path }, { "stall", true } } },
+        { "part of the body", { { "path", path }, { "cutAfter", 100 }, { "withLength", true }, { "stall", true } } },
+    };
+    for (const Case& c : cases) {
+        service::control(c.control);
+        const QString target = documents.filePath("stalled.bin");
+        auto cancel = std::make_shared<HttpCancel>();
+        const bool answers = c.control.contains("cutAfter");
+        // The owner gives up once the request is on its way, or once some of the body is in.
+        if (!answers)
+            QTimer::singleShot(0, cancel.get(), [&] { cancel->cancel(); });
+        const HttpDownloadResult result = wait(http.download(address("http/recording-stall.mp3"), target,
+                                                             [&](qint64 received, qint64) {
+                                                                 if (answers && received > 0)
+                                                                     cancel->cancel();
+                                                             },
+                                                             cancel));
+        EXPECT_EQ(result.error, "cancelled") << c.name;
+        EXPECT_FALSE(QFileInfo::exists(target)) << c.name;
+        EXPECT_TRUE(QDir(documents.path()).entryList(QDir::Files).isEmpty()) << c.name;
+
+        // The connection is closed by the client, not left for the next request to stumble on.
+        int open = -1;
+        for (QDeadlineTimer deadline(10000); !deadline.hasExpired() && open != 0;) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            open = service::stalledConnections(path);
+        }
+        EXPECT_EQ(open, 0) << c.name;
+        service::reset(path);
+    }
 }
 
 } // namespace

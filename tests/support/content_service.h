@@ -179,6 +179,14 @@ inline void reset(const QString& path = {})
         throw std::runtime_error("test reset failed: " + response.body.toStdString());
 }
 
+/** How many stalled connections to `path` (to any path when empty) the client still holds open. */
+inline int stalledConnections(const QString& path = {})
+{
+    const QString query = path.isEmpty() ? QString()
+        : QStringLiteral("?path=") + QString::fromUtf8(QUrl::toPercentEncoding(path));
+    return get(QStringLiteral("/__test/stalled") + query).json().value(QStringLiteral("open")).toInt(-1);
+}
+
 /**
  * The requests the service saw (since the last reset) whose path starts with `prefix`, oldest
  * first: {method, path, query, authorization (null, true or false), contentType}.

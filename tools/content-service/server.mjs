@@ -366,10 +366,15 @@ function describeBody(body, contentType) {
 // POST /__test/control {path, status | cutAfter + withLength | cutAfter? + length | body + contentType? | stall | chunked, times?}
 // POST /__test/reset [{path}]            everything, or one path only
 // GET  /__test/requests[?prefix=/p]      the requests seen since the last reset
+// GET  /__test/stalled[?path=/p]          how many stalled connections are still open
 async function testControl(req, url, rawPath) {
   if (rawPath === '/__test/requests') {
     if (req.method !== 'GET') return apiError(405, 'methodNotAllowed', 'Use GET');
     return json(200, { requests: controls.recorded(url.searchParams.get('prefix')) });
+  }
+  if (rawPath === '/__test/stalled') {
+    if (req.method !== 'GET') return apiError(405, 'methodNotAllowed', 'Use GET');
+    return json(200, { open: controls.stalledCount(url.searchParams.get('path')) });
   }
   if (req.method !== 'POST') return apiError(405, 'methodNotAllowed', 'Use POST');
   let spec = null;

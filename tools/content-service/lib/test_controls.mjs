@@ -87,6 +87,13 @@ export class TestControls {
     socket.on('close', () => this.stalled.delete(socket));
   }
 
+  /** The stalled connections the client has not closed, of every path or of one. */
+  stalledCount(path = null) {
+    let count = 0;
+    for (const key of this.stalled.values()) if (path === null || key === path) ++count;
+    return count;
+  }
+
   record(entry) {
     this.requests.push(entry);
     if (this.requests.length > 10000) this.requests.shift();
