@@ -133,10 +133,14 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
         co_return AudioFile {};
     }
     const QString name = QFileInfo(*path).fileName();
+    const Epoch::Ticket alive = _lifetime.ticket();
     // A file is used only while it matches the record of its verification; one that fails is
     // deleted here and fetched again.
     QFuture<CachedState> checking = checkRecordingOnWorker(*path);
-    if (co_await checking == CachedState::verified) {
+    const CachedState cached = co_await checking;
+    if (!alive.isCurrent())
+        co_return AudioFile {};
+    if (cached == CachedState::verified) {
         setMessage(QStringLiteral("Loading ") + name);
         if (Result<QByteArray> bytes = readWholeFile(*path); bytes)
             co_return AudioFile { std::move(bytes).value(), *path };
@@ -145,6 +149,8 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
     }
     setMessage(QStringLiteral("Downloading ") + name);
     const HttpResponse response = co_await _http.get(QUrl(address));
+    if (!alive.isCurrent())
+        co_return AudioFile {};
     QString error;
     if (!response.completed()) {
         error = response.error;
@@ -155,7 +161,10 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
         error = QStringLiteral("Failed to download audio file: ") + usable.error();
     } else {
         QFuture<Result<void>> verifying = verifyOnWorker(CachedKind::recording, response.body);
-        if (const Result<void> recording = co_await verifying; !recording) {
+        const Result<void> recording = co_await verifying;
+        if (!alive.isCurrent())
+            co_return AudioFile {};
+        if (!recording) {
             error = QStringLiteral("Failed to download audio file: %1 is not a whole recording: %2").arg(name, recording.error());
         } else {
             setMessage(QString());
@@ -206,7 +215,10 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFil
             clicks->prepend(ClickData { 0, 0 });
         co_return clicks;
     }
+    const Epoch::Ticket alive = _lifetime.ticket();
     const HttpResponse response = co_await _http.get(QUrl(address));
+    if (!alive.isCurrent())
+        co_return Error { _closedText() };
     if (!response.completed())
         co_return Error { response.error };
     if (response.status != 200)
@@ -277,7 +289,10 @@ QList<Section> PersistentDataController::getSectionsToUpdate(const Score& score)
 QCoro::Task<std::optional<InitScore>> PersistentDataController::updateScore(QString scoreId, QString rev)
 {
     emit changed();
+    const Epoch::Ticket alive = _lifetime.ticket();
     std::optional<InitScore> fetched = co_await _sanity.fetchScore(scoreId);
+    if (!alive.isCurrent())
+        co_return std::nullopt;
     if (!fetched) {
         emit changed();
         co_return std::nullopt;
@@ -314,6 +329,8 @@ QCoro::Task<std::optional<InitScore>> PersistentDataController::updateScore(QStr
         if (!file && imageError.isEmpty())
             imageError = file.error();
     }
+    if (!alive.isCurrent())
+        co_return std::nullopt;
     if (!imageError.isEmpty()) {
         failWith(imageError);
         co_return std::nullopt;

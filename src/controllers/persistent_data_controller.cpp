@@ -147,7 +147,10 @@ QCoro::Task<Result<std::optional<InitScore>>> PersistentDataController::readScor
         co_return std::optional<InitScore>(std::move(score).value());
     }
     qCInfo(lcStorage) << "downloading score data";
+    const Epoch::Ticket alive = _lifetime.ticket();
     std::optional<InitScore> fetched = co_await _sanity.fetchScore(scoreId);
+    if (!alive.isCurrent())
+        co_return Error { _closedText() };
     if (!fetched)
         co_return std::optional<InitScore>();
     if (fetched->id != scoreId) {

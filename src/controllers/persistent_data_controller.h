@@ -8,6 +8,7 @@
 #include "models/result.h"
 #include "models/score.h"
 #include "models/score_user_prefs.h"
+#include "platform/epoch.h"
 #include "platform/http_client.h"
 #include "platform/reachability.h"
 #include "platform/settings.h"
@@ -122,12 +123,17 @@ private:
     Result<QString> _scoreSubdirectory(const QString& scoreId, const QString& name) const;
     Result<QString> _scoreDocumentPath(const QString& scoreId) const;
     Result<QString> _revisionPath(const QString& scoreId) const;
+    // What a read that resumes after the application closed gives its caller.
+    static QString _closedText() { return QStringLiteral("the storage closed"); }
 
     HttpClient& _http;
     Reachability& _reachability;
     SanityService _sanity;
     RemoteAddresses _addresses;
     QString _root;
+    // Never advanced: its tickets tell a coroutine that resumes after a worker or the network
+    // whether this controller still exists (the application may have closed meanwhile).
+    Epoch _lifetime;
 };
 
 } // namespace quorvel

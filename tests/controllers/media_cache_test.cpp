@@ -95,6 +95,26 @@ TEST_F(MediaCacheTest, RecordingsAreReadThroughTheCache)
               QStringList({ "recording.mp3", "recording.mp3.verified" }));
 }
 
+// The application can close while a read waits for a worker or the network: the read then ends
+// empty without touching the storage that is gone.
+TEST_F(MediaCacheTest, AReadThatOutlivesTheStorageEndsEmpty)
+{
+    struct Case {
+        const char* name;
+        bool cached; // waits for the check of the cached file, else for the download
+    };
+    for (const Case& c : { Case { "cached", true }, Case { "downloading", false } }) {
+        storage = makeStorage();
+        QFile::remove(audioPath("recording.mp3"));
+        if (c.cached)
+            ASSERT_TRUE(wait(storage->writeAudioFile("s1", "recording.mp3", otherRecording)).ok()) << c.name;
+        QCoro::Task<AudioFile> reading = storage->readAudioFile("s1", "recording.mp3", address("http/recording.mp3"));
+        storage.reset();
+        const AudioFile file = wait(std::move(reading));
+        EXPECT_TRUE(file.bytes.isEmpty()) << c.name;
+    }
+}
+
 // Every way a download of a recording can go wrong leaves nothing in the cache: not the
 // recording, not a record of it. The next read, with the storage well again, caches it whole.
 TEST_F(MediaCacheTest, DownloadFaultsNeverEnterTheCache)
