@@ -1,4 +1,4 @@
-#include "components/performance/page_pictures.h"
+#include "components/page_pictures.h"
 
 #include <QImageReader>
 #include <QtConcurrent>
@@ -16,6 +16,7 @@ PagePictures::~PagePictures() = default;
 QImage PagePictures::fitted(const QString& file, QSize box)
 {
     QImageReader reader(file);
+    reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull() || box.isEmpty())
         return {};
@@ -24,6 +25,15 @@ QImage PagePictures::fitted(const QString& file, QSize box)
     // cost as much each time.
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QSizeF PagePictures::shownSize(QSize page, qreal ratio, QSizeF box)
+{
+    const QSizeF own = QSizeF(page) / ratio;
+    // Made for the box: it touches two sides and fits within them, give or take the rounding.
+    const bool madeForBox = own.width() <= box.width() + 0.5 && own.height() <= box.height() + 0.5
+        && (own.width() >= box.width() - 1 || own.height() >= box.height() - 1);
+    return madeForBox ? own : own.scaled(box, Qt::KeepAspectRatio);
 }
 
 void PagePictures::request(const QString& file, QSize box)

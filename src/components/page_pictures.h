@@ -39,6 +39,10 @@ public:
 
     // Decodes `file` and fits it into `box`: a null image when it cannot be read.
     static QImage fitted(const QString& file, QSize box);
+    // The size in logical pixels at which to draw `page` (at `ratio` device pixels to one) in
+    // `box`: its own when it was made for that box, so that it is drawn pixel for pixel, else
+    // fitted into the box (a page made for another size, standing in).
+    static QSizeF shownSize(QSize page, qreal ratio, QSizeF box);
 
 signals:
     void ready(const QString& file);

@@ -1,7 +1,7 @@
 // Score pages made ready away from the window's thread: fitted into their box with the aspect
 // kept, a page at another size standing in while the new size is made, unreadable files reported
 // as failed, and pages no longer wanted forgotten without a late signal.
-#include "components/performance/page_pictures.h"
+#include "components/page_pictures.h"
 
 #include "support/files.h"
 
@@ -128,4 +128,24 @@ TEST(PagePictures, PagesNoLongerWantedAreForgottenWithoutALateSignal)
     EXPECT_EQ(pages.readied, QStringList { second });
     EXPECT_TRUE(pages.pictures.anySize(first).isNull());
     EXPECT_EQ(pages.pictures.page(second, { 100, 100 }).size(), QSize(50, 100));
+}
+
+TEST(PagePictures, APageMadeForItsBoxIsDrawnAtItsOwnSizeAnOtherIsFitted)
+{
+    struct Case {
+        const char* name;
+        QSize page;
+        qreal ratio;
+        QSizeF box;
+        QSizeF shown;
+    };
+    const Case cases[] = {
+        { "made for the box", { 206, 292 }, 1.0, { 520, 292 }, { 206, 292 } },
+        { "made for the box at twice the pixels", { 412, 584 }, 2.0, { 520, 292 }, { 206, 292 } },
+        { "a pixel short of the box after rounding", { 519, 292 }, 1.0, { 520, 292.4 }, { 519, 292 } },
+        { "made for a larger box", { 400, 200 }, 1.0, { 100, 100 }, { 100, 50 } },
+        { "made for a smaller box", { 100, 50 }, 1.0, { 400, 400 }, { 400, 200 } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PagePictures::shownSize(c.page, c.ratio, c.box), c.shown) << c.name;
 }

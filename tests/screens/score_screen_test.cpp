@@ -9,6 +9,7 @@
 #include "actions/open_score.h"
 #include "audio/manual_device.h"
 #include "components/icon_button.h"
+#include "components/page_pictures.h"
 #include "components/progress_ring.h"
 #include "components/score/mvt_sections.h"
 #include "components/score/mvt_sections_head.h"
@@ -18,6 +19,7 @@
 #include "components/score/score_navigation.h"
 #include "components/score/score_section.h"
 #include "components/score/score_sections.h"
+#include "components/score/section_image_panel.h"
 #include "components/score/section_tempos.h"
 #include "components/score/show_prompt.h"
 #include "components/score/start_session_button.h"
@@ -454,6 +456,24 @@ TEST_F(ScoreScreenTest, PlayButtonPreviewsTheSectionAndItsIconFollowsPlaying)
     QTest::mouseClick(play, Qt::LeftButton);
     until([&] { return !context().playlist.transport().isPlaying(); }, "the preview did not stop");
     EXPECT_EQ(play->icon(), ScoreIcons::play);
+}
+
+TEST_F(ScoreScreenTest, ThePageIsMadeAwayFromTheWindowAndDrawnPixelForPixel)
+{
+    openTestScore();
+    SectionImagePanel* panel = panels().image();
+    ASSERT_EQ(panel->shows(), SectionImagePanel::Shows::image);
+    EXPECT_EQ(panel->accessibleName(), "Page where the section starts");
+    for (PagePictures* pages : panel->findChildren<PagePictures*>())
+        pages->finish();
+    // What the panel draws is the page as fitted for its size, centred on whole pixels.
+    const QString file = *context().score.sectionImageFile();
+    const QImage expected = PagePictures::fitted(file, panel->size() * panel->devicePixelRatioF());
+    ASSERT_FALSE(expected.isNull());
+    const QImage drawn = panel->grab().toImage();
+    const QPoint corner((panel->width() - expected.width()) / 2, (panel->height() - expected.height()) / 2);
+    for (const QPoint at : { QPoint(expected.width() / 4, expected.height() / 2), QPoint(expected.width() * 3 / 4, expected.height() / 3) })
+        EXPECT_EQ(drawn.pixelColor(corner + at), expected.pixelColor(at)) << at.x() << "," << at.y();
 }
 
 TEST_F(ScoreScreenTest, TabReachesEveryMovementSectionAndButtonEachWithItsName)

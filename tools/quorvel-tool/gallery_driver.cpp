@@ -6,7 +6,7 @@
 #include "components/library/library_view.h"
 #include "components/library/search_field.h"
 #include "components/outlined_button.h"
-#include "components/performance/page_pictures.h"
+#include "components/page_pictures.h"
 #include "components/toggle_switch.h"
 #include "components/update/app_update.h"
 #include "components/update/app_update_col1.h"

@@ -1,7 +1,7 @@
 #include "components/performance/page_image_progress.h"
 
 #include "components/app_context.h"
-#include "components/performance/page_pictures.h"
+#include "components/page_pictures.h"
 #include "components/player/heard_clock.h"
 #include "components/player/playback_watch.h"
 #include "providers/playlist/playlist_provider.h"
@@ -121,11 +121,7 @@ void PageImageProgress::paintEvent(QPaintEvent*)
     }
     _shown = page;
     if (!page.isNull()) {
-        // A page made for this box is drawn pixel for pixel; one made for another size is fitted.
-        QSizeF fitted = QSizeF(page.size()) / devicePixelRatioF();
-        if (fitted.width() > box.width() + 0.5 || fitted.height() > box.height() + 0.5
-            || (fitted.width() < box.width() - 1 && fitted.height() < box.height() - 1))
-            fitted = fitted.scaled(box.size(), Qt::KeepAspectRatio);
+        const QSizeF fitted = PagePictures::shownSize(page.size(), devicePixelRatioF(), box.size());
         // On whole pixels, so that a page drawn pixel for pixel is not resampled.
         const QPointF corner(std::round(box.center().x() - fitted.width() / 2), std::round(box.center().y() - fitted.height() / 2));
         const QRectF target(corner, fitted);

@@ -1,14 +1,16 @@
 #include "components/score/section_image_panel.h"
 
 #include "components/app_context.h"
+#include "components/page_pictures.h"
 #include "components/progress_ring.h"
 #include "providers/app_connection.h"
 #include "providers/score_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/fonts.h"
 
-#include <QImageReader>
 #include <QPainter>
+
+#include <cmath>
 
 namespace quorvel {
 
@@ -23,6 +25,7 @@ const QColor ground(0xE0, 0xE0, 0xE0); // grey 300
 SectionImagePanel::SectionImagePanel(AppContext& context, QWidget* parent)
     : QWidget(parent)
     , _context(context)
+    , _pages(new PagePictures(this))
     , _spinner(new ProgressRing(context.theme, this))
 {
     setObjectName(QStringLiteral("sectionImage"));
@@ -35,6 +38,10 @@ SectionImagePanel::SectionImagePanel(AppContext& context, QWidget* parent)
     _spinner->hide();
     connect(&context.score, &ScoreProvider::changed, this, &SectionImagePanel::_update);
     connect(&context.connection, &AppConnection::changed, this, &SectionImagePanel::_update);
+    connect(_pages, &PagePictures::ready, this, [this](const QString& file) {
+        if (_file == file)
+            update();
+    });
     _update();
 }
 
@@ -81,25 +88,35 @@ void SectionImagePanel::_update()
         shows = Shows::noImageYet;
     else if (!_file)
         shows = _context.connection.status() == AppState::offline ? Shows::offline : Shows::waiting;
-    if (shows == Shows::image && *_file != _decodedFile) {
-        _decodedFile = *_file;
-        QImageReader reader(*_file);
-        reader.setAutoTransform(true);
-        _image = reader.read();
-        _scaled = QPixmap();
-    }
     const bool changed = shows != _shows;
     _shows = shows;
     _spinner->setVisible(shows == Shows::waiting);
     setAccessibleName(shows == Shows::image ? QStringLiteral("Page where the section starts") : shownText());
+    _requestPage();
     if (changed || shows == Shows::image)
         update();
+}
+
+QSize SectionImagePanel::_pixels() const
+{
+    return size() * devicePixelRatioF();
+}
+
+void SectionImagePanel::_requestPage()
+{
+    // Only the page on show is kept: the score screen moves between sections at the reader's pace.
+    if (_shows != Shows::image || size().isEmpty()) {
+        _pages->keepOnly({});
+        return;
+    }
+    _pages->request(*_file, _pixels());
+    _pages->keepOnly({ *_file });
 }
 
 void SectionImagePanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    _scaled = QPixmap();
+    _requestPage();
     _spinner->move((width() - _spinner->width()) / 2, (height() - _spinner->height()) / 2);
 }
 
@@ -108,16 +125,25 @@ void SectionImagePanel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), ground);
     if (_shows == Shows::image) {
-        if (_image.isNull())
-            return;
-        if (_scaled.isNull() || _scaled.devicePixelRatio() != devicePixelRatioF()) {
-            const qreal ratio = devicePixelRatioF();
-            _scaled = QPixmap::fromImage(
-                _image.scaled(size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            _scaled.setDevicePixelRatio(ratio);
+        // The page made for this size; while it is under way, this page at another size or the
+        // page before it. A file that is no image leaves the ground empty.
+        QImage page;
+        const QSize pixels = _pixels();
+        if (!_pages->failed(*_file, pixels)) {
+            page = _pages->page(*_file, pixels);
+            if (page.isNull())
+                page = _pages->anySize(*_file);
+            if (page.isNull())
+                page = _shown;
         }
-        const QSizeF shown = _scaled.deviceIndependentSize();
-        painter.drawPixmap(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), _scaled);
+        _shown = page;
+        if (page.isNull())
+            return;
+        const QSizeF shown = PagePictures::shownSize(page.size(), devicePixelRatioF(), QSizeF(size()));
+        // On whole pixels, so that a page made for this size is drawn pixel for pixel.
+        const QPointF corner(std::round((width() - shown.width()) / 2), std::round((height() - shown.height()) / 2));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(corner, shown), page);
         return;
     }
     const QString text = shownText();

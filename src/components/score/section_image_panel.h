@@ -3,9 +3,9 @@
 // on a light grey ground: "No image yet" when the score holder's current section has none,
 // "Image is not available, app is offline" when its file is missing while offline, a small
 // spinner while the file is on its way, else the image, fitted whole and centred. The image is
-// decoded once per file and scaled once per size.
+// decoded and fitted to the panel on a pool thread; until it is ready the panel keeps what it
+// showed (the page before, or this page at its old size).
 #include <QImage>
-#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -13,6 +13,7 @@
 namespace quorvel {
 
 struct AppContext;
+class PagePictures;
 class ProgressRing;
 
 class SectionImagePanel final : public QWidget {
@@ -38,12 +39,14 @@ protected:
 
 private:
     void _update();
+    QSize _pixels() const;
+    void _requestPage();
 
     AppContext& _context;
     std::optional<QString> _file;
-    QString _decodedFile;
-    QImage _image;
-    QPixmap _scaled;
+    PagePictures* _pages;
+    // What the last paint drew, to stand in while the page for the current file and size is made.
+    QImage _shown;
     Shows _shows = Shows::noImageYet;
     ProgressRing* _spinner;
 };
