@@ -14,7 +14,9 @@
 // it also names every handler over 3 ms, the stage it ran in, and every late beat (and with
 // QUORVEL_BENCH_THREADS, who had the cores during a handler over 10 ms); with
 // QUORVEL_BENCH_BREAK_AT=<stage> ("starting to play", ...) it calls quorvel_bench_playing_starts
-// as that stage begins, for a debugger's breakpoint.
+// as that stage begins, for a debugger's breakpoint, and with QUORVEL_BENCH_PERF_CTL=<fifo> it
+// tells perf (started with --control=fifo:<fifo> -D -1) to record that stage only. The thread
+// listing reads /proc at every event, so the CPU figure means nothing in a run with it.
 #include "actions/open_score.h"
 #include "actions/start_session.h"
 #include "app/application.h"
@@ -180,8 +182,16 @@ public:
     void setStage(const QString& stage)
     {
         _stage = stage;
-        if (qEnvironmentVariable("QUORVEL_BENCH_BREAK_AT") == stage)
+        const bool chosen = qEnvironmentVariable("QUORVEL_BENCH_BREAK_AT") == stage;
+        if (chosen)
             quorvel_bench_playing_starts();
+        // Under `perf record --control=fifo:FIFO -D -1`, only the chosen stage is recorded.
+        if (const QString fifo = qEnvironmentVariable("QUORVEL_BENCH_PERF_CTL"); !fifo.isEmpty() && chosen != _profiling) {
+            QFile control(fifo);
+            if (control.open(QIODevice::WriteOnly | QIODevice::Append))
+                control.write(chosen ? "enable\n" : "disable\n");
+            _profiling = chosen;
+        }
     }
     qint64 worstNs() const { return _worstNs; }
     const QString& worstWhat() const { return _worstWhat; }
@@ -192,6 +202,7 @@ private:
     const bool _verbose = qEnvironmentVariableIsSet("QUORVEL_BENCH_VERBOSE");
     const bool _threads = qEnvironmentVariableIsSet("QUORVEL_BENCH_THREADS");
     bool _timing = false;
+    bool _profiling = false;
     qint64 _worstNs = 0;
     QString _worstWhat;
     QString _stage;

@@ -87,8 +87,11 @@ TEST(IndicatorsTest, CrossFadeShowsTheChosenWidgetUnderAFadingPictureOfTheOther)
         label->setAutoFillBackground(true);
     first->setStyleSheet(QStringLiteral("background: rgb(255, 0, 0)"));
     second->setStyleSheet(QStringLiteral("background: rgb(0, 0, 255)"));
+    // Set in from the window's corner, on a green window: the picture is cut from the right place.
+    host.setAutoFillBackground(true);
+    host.setPalette(QPalette(QColor(0, 255, 0)));
     auto* layout = new QVBoxLayout(&host);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(20, 10, 0, 0);
     auto* fade = new CrossFade(first, second, 200);
     layout->addWidget(fade);
     host.show();
@@ -111,7 +114,9 @@ TEST(IndicatorsTest, CrossFadeShowsTheChosenWidgetUnderAFadingPictureOfTheOther)
     EXPECT_FALSE(first->isVisible());
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(fade->outgoingOpacity(), 1.0);
-    EXPECT_EQ(fade->grab().toImage().pixelColor(5, 5), QColor(255, 0, 0));
+    const QImage fading = fade->grab().toImage();
+    for (const QPoint at : { QPoint(0, 0), QPoint(5, 5), QPoint(fade->width() - 1, fade->height() - 1) })
+        EXPECT_EQ(fading.pixelColor(at), QColor(255, 0, 0)) << at.x() << "," << at.y();
     EXPECT_EQ(second->graphicsEffect(), nullptr);
 
     fade->finish();
