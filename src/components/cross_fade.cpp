@@ -1,6 +1,5 @@
 #include "components/cross_fade.h"
 
-#include <QBackingStore>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVariantAnimation>
@@ -17,7 +16,7 @@ public:
         hide();
     }
 
-    void start(const QImage& picture)
+    void start(const QPixmap& picture)
     {
         _picture = picture;
         _opacity = 1.0;
@@ -39,7 +38,7 @@ public:
     void stop()
     {
         hide();
-        _picture = QImage();
+        _picture = QPixmap();
         _opacity = 0.0;
     }
 
@@ -48,11 +47,11 @@ protected:
     {
         QPainter painter(this);
         painter.setOpacity(_opacity);
-        painter.drawImage(QPoint(0, 0), _picture);
+        painter.drawPixmap(QPoint(0, 0), _picture);
     }
 
 private:
-    QImage _picture;
+    QPixmap _picture;
     qreal _opacity = 0.0;
 };
 
@@ -82,7 +81,11 @@ void CrossFade::setCurrent(int which)
     which = which ? 1 : 0;
     if (which == _current)
         return;
-    const QImage outgoing = isVisible() && _drawn && !size().isEmpty() ? _shownPicture() : QImage();
+    // What is shown here now as it looks this moment, the window's background behind it and a
+    // running fade's picture included: a picture of the widget alone would leave its
+    // see-through parts to the new widget from the first frame.
+    const QPixmap outgoing
+        = isVisible() && _drawn && !size().isEmpty() ? window()->grab(QRect(mapTo(window(), QPoint(0, 0)), size())) : QPixmap();
     _current = which;
     _drawn = _drawn && !outgoing.isNull();
     _fade->stop();
@@ -129,29 +132,6 @@ bool CrossFade::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Paint && watched == _widgets[_current])
         _drawn = true;
     return QWidget::eventFilter(watched, event);
-}
-
-QImage CrossFade::_shownPicture() const
-{
-    // What is shown here as the window last drew it, the window's background behind it and a
-    // running fade's picture included: a picture of the widget alone would leave its see-through
-    // parts to the new widget from the first frame. The window's backing store holds exactly
-    // that, and copying it costs a millisecond, where rendering the window's part again cost the
-    // practice screen 17 ms as a session started.
-    const QRect area(mapTo(window(), QPoint(0, 0)), size());
-    const qreal ratio = window()->devicePixelRatioF();
-    if (QBackingStore* store = window()->backingStore()) {
-        const QPaintDevice* device = store->paintDevice();
-        const auto* drawn = device && device->devType() == QInternal::Image ? static_cast<const QImage*>(device) : nullptr;
-        const QRect pixels = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
-        // Only an image of the whole window is read; anything else is rendered instead.
-        if (drawn && drawn->size() == (QSizeF(window()->size()) * ratio).toSize() && drawn->rect().contains(pixels)) {
-            QImage picture = drawn->copy(pixels);
-            picture.setDevicePixelRatio(ratio);
-            return picture;
-        }
-    }
-    return window()->grab(area).toImage();
 }
 
 void CrossFade::_settle()

@@ -12,7 +12,7 @@
 // Only what has been drawn since this was last shown fades out: a widget chosen and replaced
 // before the window drew it was never seen, and picturing it would cost its first layout and
 // paint (the practice screen's player when a session starts: about 20 ms).
-#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -43,7 +43,6 @@ private:
     class Picture;
 
     void _settle();
-    QImage _shownPicture() const;
 
     QWidget* _widgets[2];
     int _current = 0;
