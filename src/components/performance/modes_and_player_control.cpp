@@ -8,6 +8,7 @@
 #include "components/player/player_control.h"
 #include "components/player/practice_context.h"
 #include "components/player/practice_text.h"
+#include "components/wrapping_label.h"
 #include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
 #include "theme/app_colors.h"
@@ -34,7 +35,7 @@ ModesAndPlayerControl::ModesAndPlayerControl(PracticeContext& practice, QWidget*
     , _allSections(new AllSectionsTempoSwitch(practice.theme(), practice.watch()))
     , _session(new IconButton(practice.theme(), Icons::settings, QStringLiteral("Save/Load session\nKeyboard shortcut [O]")))
     , _tempos(practice.seams().sectionTempos ? practice.seams().sectionTempos(practice.app()) : new QWidget)
-    , _layerTempos(practiceLabel(QString(), 13, QFont::Normal, withAlpha(Qt::white, 0.7)))
+    , _layerTempos(new WrappingLabel)
     , _player(new PlayerControl(practice))
     , _playerFade(new OpacityFade(_player, 200))
     , _volume(new SectionVolume(practice, this))
@@ -43,7 +44,9 @@ ModesAndPlayerControl::ModesAndPlayerControl(PracticeContext& practice, QWidget*
     _session->setObjectName(QStringLiteral("sessionButton"));
     _session->setAccessibleName(QStringLiteral("Save/Load session"));
     _layerTempos->setObjectName(QStringLiteral("layerTempos"));
-    _layerTempos->setWordWrap(true);
+    _layerTempos->setTextFormat(Qt::PlainText);
+    _layerTempos->setFont(textFont(13));
+    setLabelColor(_layerTempos, withAlpha(Qt::white, 0.7));
     _layerTempos->setAlignment(Qt::AlignCenter);
 
     auto* modes = new QHBoxLayout;
