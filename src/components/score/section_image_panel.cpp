@@ -92,7 +92,6 @@ void SectionImagePanel::_update()
     _shows = shows;
     _spinner->setVisible(shows == Shows::waiting);
     setAccessibleName(shows == Shows::image ? QStringLiteral("Page where the section starts") : shownText());
-    _requestPage();
     if (changed || shows == Shows::image)
         update();
 }
@@ -104,7 +103,10 @@ QSize SectionImagePanel::_pixels() const
 
 void SectionImagePanel::_requestPage()
 {
-    // Only the page on show is kept: the score screen moves between sections at the reader's pace.
+    // Asked for as the panel is drawn, not as the score changes: starting a session changes the
+    // current section just before the practice screen replaces this one, and a page made then
+    // would take the cores from the practice screen's first frame. Only the page on show is
+    // kept: the score screen moves between sections at the reader's pace.
     if (_shows != Shows::image || size().isEmpty()) {
         _pages->keepOnly({});
         return;
@@ -116,7 +118,6 @@ void SectionImagePanel::_requestPage()
 void SectionImagePanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    _requestPage();
     _spinner->move((width() - _spinner->width()) / 2, (height() - _spinner->height()) / 2);
 }
 
@@ -124,6 +125,7 @@ void SectionImagePanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), ground);
+    _requestPage();
     if (_shows == Shows::image) {
         // The page made for this size; while it is under way, this page at another size or the
         // page before it. A file that is no image leaves the ground empty.
