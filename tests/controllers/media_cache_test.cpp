@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTest>
 
 namespace quorvel::test {
@@ -106,10 +108,19 @@ TEST_F(MediaCacheTest, AReadThatOutlivesTheStorageEndsEmpty)
     for (const Case& c : { Case { "cached", true }, Case { "downloading", false } }) {
         storage = makeStorage();
         QFile::remove(audioPath("recording.mp3"));
-        if (c.cached)
+        if (c.cached) {
             ASSERT_TRUE(wait(storage->writeAudioFile("s1", "recording.mp3", otherRecording)).ok()) << c.name;
+        }
+        // The pool's threads are kept busy until the storage is gone, so that the check of the
+        // cached file cannot end before it.
+        QSemaphore held;
+        QThreadPool& pool = *QThreadPool::globalInstance();
+        const int threads = pool.maxThreadCount();
+        for (int i = 0; i < threads; ++i)
+            pool.start([&held] { held.acquire(); });
         QCoro::Task<AudioFile> reading = storage->readAudioFile("s1", "recording.mp3", address("http/recording.mp3"));
         storage.reset();
+        held.release(threads);
         const AudioFile file = wait(std::move(reading));
         EXPECT_TRUE(file.bytes.isEmpty()) << c.name;
     }
