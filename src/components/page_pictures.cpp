@@ -1,7 +1,10 @@
 #include "components/page_pictures.h"
 
 #include <QImageReader>
+#include <QPainter>
 #include <QtConcurrent>
+
+#include <cmath>
 
 namespace quorvel {
 
@@ -34,6 +37,26 @@ QSizeF PagePictures::shownSize(QSize page, qreal ratio, QSizeF box)
     const bool madeForBox = own.width() <= box.width() + 0.5 && own.height() <= box.height() + 0.5
         && (own.width() >= box.width() - 1 || own.height() >= box.height() - 1);
     return madeForBox ? own : own.scaled(box, Qt::KeepAspectRatio);
+}
+
+QImage PagePictures::toShow(const QString& file, QSize box, const QImage& before) const
+{
+    if (failed(file, box))
+        return {};
+    QImage shown = page(file, box);
+    if (shown.isNull())
+        shown = anySize(file);
+    return shown.isNull() ? before : shown;
+}
+
+void PagePictures::drawCentred(QPainter& painter, const QImage& page, qreal ratio, const QRectF& box)
+{
+    const QSizeF size = shownSize(page.size(), ratio, box.size());
+    const QPointF corner(std::round(box.center().x() - size.width() / 2), std::round(box.center().y() - size.height() / 2));
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(corner, size), page);
+    painter.restore();
 }
 
 void PagePictures::request(const QString& file, QSize box)

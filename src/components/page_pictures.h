@@ -8,10 +8,13 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QRectF>
 #include <QSize>
 #include <QStringList>
 
 #include <memory>
+
+class QPainter;
 
 namespace quorvel {
 
@@ -39,10 +42,17 @@ public:
 
     // Decodes `file` and fits it into `box`: a null image when it cannot be read.
     static QImage fitted(const QString& file, QSize box);
+    // What to draw for `file` in a box of `box` device pixels: the page made for that box; while
+    // it is under way, the page at another size, or else `before` (what was drawn last). Null
+    // when the file is not an image.
+    QImage toShow(const QString& file, QSize box, const QImage& before) const;
     // The size in logical pixels at which to draw `page` (at `ratio` device pixels to one) in
     // `box`: its own when it was made for that box, so that it is drawn pixel for pixel, else
     // fitted into the box (a page made for another size, standing in).
     static QSizeF shownSize(QSize page, qreal ratio, QSizeF box);
+    // Draws `page` centred in `box`, on whole pixels so that a page made for the box is not
+    // resampled.
+    static void drawCentred(QPainter& painter, const QImage& page, qreal ratio, const QRectF& box);
 
 signals:
     void ready(const QString& file);

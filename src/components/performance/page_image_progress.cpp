@@ -102,7 +102,6 @@ void PageImageProgress::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box = _box();
     QPainterPath clip;
     clip.addRoundedRect(box, 8, 8);
@@ -110,22 +109,9 @@ void PageImageProgress::paintEvent(QPaintEvent*)
     painter.fillRect(box, QColor::fromRgba(0xFFE0E0E0));
     // The page made for this box; while it is under way, the same page made for another size
     // (the window was resized) or else the page before it.
-    QImage page;
-    const QSize pixels = _boxPixels();
-    if (_file && !_pages->failed(*_file, pixels)) {
-        page = _pages->page(*_file, pixels);
-        if (page.isNull())
-            page = _pages->anySize(*_file);
-        if (page.isNull())
-            page = _shown;
-    }
-    _shown = page;
-    if (!page.isNull()) {
-        const QSizeF fitted = PagePictures::shownSize(page.size(), devicePixelRatioF(), box.size());
-        // On whole pixels, so that a page drawn pixel for pixel is not resampled.
-        const QPointF corner(std::round(box.center().x() - fitted.width() / 2), std::round(box.center().y() - fitted.height() / 2));
-        const QRectF target(corner, fitted);
-        painter.drawImage(target, page);
+    _shown = _file ? _pages->toShow(*_file, _boxPixels(), _shown) : QImage();
+    if (!_shown.isNull()) {
+        PagePictures::drawCentred(painter, _shown, devicePixelRatioF(), box);
     } else {
         painter.setPen(withAlpha(Qt::black, 0.54));
         painter.setFont(textFont(14));

@@ -10,8 +10,6 @@
 
 #include <QPainter>
 
-#include <cmath>
-
 namespace quorvel {
 
 namespace {
@@ -127,25 +125,10 @@ void SectionImagePanel::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), ground);
     _requestPage();
     if (_shows == Shows::image) {
-        // The page made for this size; while it is under way, this page at another size or the
-        // page before it. A file that is no image leaves the ground empty.
-        QImage page;
-        const QSize pixels = _pixels();
-        if (!_pages->failed(*_file, pixels)) {
-            page = _pages->page(*_file, pixels);
-            if (page.isNull())
-                page = _pages->anySize(*_file);
-            if (page.isNull())
-                page = _shown;
-        }
-        _shown = page;
-        if (page.isNull())
-            return;
-        const QSizeF shown = PagePictures::shownSize(page.size(), devicePixelRatioF(), QSizeF(size()));
-        // On whole pixels, so that a page made for this size is drawn pixel for pixel.
-        const QPointF corner(std::round((width() - shown.width()) / 2), std::round((height() - shown.height()) / 2));
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(corner, shown), page);
+        // A file that is no image leaves the ground empty.
+        _shown = _pages->toShow(*_file, _pixels(), _shown);
+        if (!_shown.isNull())
+            PagePictures::drawCentred(painter, _shown, devicePixelRatioF(), QRectF(rect()));
         return;
     }
     const QString text = shownText();
