@@ -1,6 +1,7 @@
 // The practice screen in the whole program, playing the demo concerto in virtual time.
 #include "support/practice_fixture.h"
 
+#include "components/cross_fade.h"
 #include "components/icon_button.h"
 #include "components/loading_files.h"
 #include "components/performance/modes_and_player_control.h"
@@ -73,6 +74,27 @@ TEST_F(PerformanceScreenTest, BodyFollowsThePlaylistTheLoadingAndTheWidth)
     EXPECT_EQ(*playlist().playlist().current().sectionKey, key);
     resize(1440, 900);
     EXPECT_EQ(screen().body(), PerformanceScreen::Body::wide);
+}
+
+TEST_F(PerformanceScreenTest, AFadeStartsFromExactlyWhatTheWindowShowed)
+{
+    startSession();
+    QWidget& window = app->window();
+    CrossFade* fade = screen().crossFade();
+    ASSERT_EQ(fade->current(), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.repaint();
+    const QRect area(fade->mapTo(&window, QPoint(0, 0)), fade->size());
+    const QImage shown = window.grab(area).toImage();
+
+    // On the fade's first frame the window looks as it did: the picture holds the window's
+    // background picture where it shows through the old widget (beside the scroll bar).
+    fade->setCurrent(0);
+    ASSERT_TRUE(fade->isFading());
+    ASSERT_EQ(fade->outgoingOpacity(), 1.0);
+    EXPECT_TRUE(window.grab(area).toImage() == shown);
+    fade->setCurrent(1);
+    finishAnimations();
 }
 
 TEST_F(PerformanceScreenTest, CancelShowsTheScoreWhileTheLoadingGoesOn)
