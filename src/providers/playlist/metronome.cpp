@@ -60,7 +60,11 @@ bool Metronome::isFirstBeat() const
 QCoro::Task<Result<void>> Metronome::loadSounds()
 {
     const Epoch::Ticket ticket = _context.session.ticket();
+    // Checked after each load: once the holder is gone, its context (and the engine it names)
+    // may be gone too.
     const Result<quint64> click = co_await _context.backend.loadAsset(QString::fromLatin1(kClickAsset));
+    if (!ticket.isCurrent())
+        co_return fail(QStringLiteral("the session was replaced"));
     const Result<quint64> bell = co_await _context.backend.loadAsset(QString::fromLatin1(kBellAsset));
     if (!ticket.isCurrent())
         co_return fail(QStringLiteral("the session was replaced"));

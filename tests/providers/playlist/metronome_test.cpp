@@ -108,3 +108,26 @@ TEST(Metronome, VolumeMutesAtZeroAndIsKeptInThePreferenceStore)
     EXPECT_EQ(h.provider.metronome().volume(), 0.5);
     EXPECT_FALSE(h.provider.metronome().isBellEnabled());
 }
+
+TEST(Metronome, AHolderGoneWhileItsSoundsLoadAsksForNothingMore)
+{
+    // The sounds load one after the other; the holder goes while the click is loading.
+    QTemporaryDir directory;
+    VirtualScheduler scheduler;
+    SimulatedBackend backend { scheduler };
+    DelayedMedia media { scheduler };
+    PreferenceStore preferences { directory.path() + QStringLiteral("/preferences.ini") };
+    backend.assetDelayMs = 100;
+    auto provider = std::make_unique<PlaylistProvider>(scheduler, backend, media, preferences);
+    const Movement movement = makeMovement("m1", 1, { { "a", 8000 } });
+    const Score score = makeScore("score-1", { movement });
+    provider->addMovement(score, movement);
+    provider->buildPlaylist(score);
+    provider->initSessionPlayers(provider->playlist().sections().first().key);
+    scheduler.advance(50);
+    ASSERT_EQ(backend.assetLoads.size(), 1);
+
+    provider.reset();
+    scheduler.advance(500);
+    EXPECT_EQ(backend.assetLoads.size(), 1);
+}

@@ -44,7 +44,13 @@ public:
         _initialized = true;
         co_return Result<void>();
     }
-    QCoro::Task<Result<SourceId>> loadAsset(QString assetPath) override { co_return _load(assetPath, 100); }
+    QCoro::Task<Result<SourceId>> loadAsset(QString assetPath) override
+    {
+        assetLoads.append(assetPath);
+        if (assetDelayMs > 0)
+            co_await VirtualDelay { _scheduler, assetDelayMs };
+        co_return _load(assetPath, 100);
+    }
     QCoro::Task<Result<SourceId>> loadFile(QString path) override
     {
         const auto found = _files.find(path);
@@ -127,6 +133,9 @@ public:
     }
 
     std::vector<Start> starts;
+    // Every asset asked for, and how long each takes to load.
+    QStringList assetLoads;
+    qint64 assetDelayMs = 0;
     double globalVolume = 1.0;
     int disposals = 0;
 
