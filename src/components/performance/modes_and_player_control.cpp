@@ -12,7 +12,6 @@
 #include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
 #include "theme/app_colors.h"
-#include "theme/fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,9 +43,7 @@ ModesAndPlayerControl::ModesAndPlayerControl(PracticeContext& practice, QWidget*
     _session->setObjectName(QStringLiteral("sessionButton"));
     _session->setAccessibleName(QStringLiteral("Save/Load session"));
     _layerTempos->setObjectName(QStringLiteral("layerTempos"));
-    _layerTempos->setTextFormat(Qt::PlainText);
-    _layerTempos->setFont(textFont(13));
-    setLabelColor(_layerTempos, withAlpha(Qt::white, 0.7));
+    stylePracticeLabel(_layerTempos, 13, QFont::Normal, withAlpha(Qt::white, 0.7));
     _layerTempos->setAlignment(Qt::AlignCenter);
 
     auto* modes = new QHBoxLayout;

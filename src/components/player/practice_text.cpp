@@ -8,10 +8,15 @@ QLabel* practiceLabel(const QString& text, int pixels, QFont::Weight weight, con
                       QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
+    stylePracticeLabel(label, pixels, weight, color, letterSpacing);
+    return label;
+}
+
+void stylePracticeLabel(QLabel* label, int pixels, QFont::Weight weight, const QColor& color, qreal letterSpacing)
+{
     label->setTextFormat(Qt::PlainText);
     label->setFont(textFont(pixels, weight, letterSpacing));
     setLabelColor(label, color);
-    return label;
 }
 
 void setLabelColor(QLabel* label, const QColor& color)

@@ -9,6 +9,9 @@ namespace quorvel {
 
 QLabel* practiceLabel(const QString& text, int pixels, QFont::Weight weight = QFont::Normal,
                       const QColor& color = Qt::white, qreal letterSpacing = 0, QWidget* parent = nullptr);
+// Gives a label made elsewhere (a subclass) the same plain text, font and colour.
+void stylePracticeLabel(QLabel* label, int pixels, QFont::Weight weight = QFont::Normal, const QColor& color = Qt::white,
+                        qreal letterSpacing = 0);
 // Changes the colour only when it differs, so that an unchanged label is not repainted.
 void setLabelColor(QLabel* label, const QColor& color);
 // Changes the text only when it differs.
