@@ -1,10 +1,37 @@
 #include "components/cross_fade.h"
 
+#include <QBackingStore>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVariantAnimation>
+#include <QtConcurrent>
+
+#include <cstring>
 
 namespace quorvel {
+
+namespace {
+
+// The image the window's backing store holds, the pixels it last drew, where the platform keeps
+// one in memory (the raster backends of the desktop and offscreen); null elsewhere.
+const QImage* shownPixels(QWidget* window)
+{
+    QBackingStore* store = window->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    const auto* image = static_cast<const QImage*>(device);
+    return !image->isNull() && image->depth() % 8 == 0 ? image : nullptr;
+}
+
+// The device pixels of `image` that `area`, in logical pixels, covers.
+QRect devicePart(const QImage& image, const QRect& area)
+{
+    const qreal ratio = image.devicePixelRatio();
+    return QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
+}
+
+} // namespace
 
 // The picture of what was shown before a fade, drawn over the new widget at a falling opacity.
 class CrossFade::Picture final : public QWidget {
@@ -16,7 +43,7 @@ public:
         hide();
     }
 
-    void start(const QPixmap& picture)
+    void start(const QImage& picture)
     {
         _picture = picture;
         _opacity = 1.0;
@@ -38,7 +65,7 @@ public:
     void stop()
     {
         hide();
-        _picture = QPixmap();
+        _picture = QImage();
         _opacity = 0.0;
     }
 
@@ -47,11 +74,11 @@ protected:
     {
         QPainter painter(this);
         painter.setOpacity(_opacity);
-        painter.drawPixmap(QPoint(0, 0), _picture);
+        painter.drawImage(QPoint(0, 0), _picture);
     }
 
 private:
-    QPixmap _picture;
+    QImage _picture;
     qreal _opacity = 0.0;
 };
 
@@ -73,6 +100,16 @@ CrossFade::CrossFade(QWidget* first, QWidget* second, int durationMs, QWidget* p
     _fade->setEndValue(0.0);
     connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { _picture->setOpacity(value.toReal()); });
     connect(_fade, &QVariantAnimation::finished, this, &CrossFade::_settle);
+    connect(&_canvasAhead, &QFutureWatcherBase::finished, this, [this] {
+        // Taken out of the future, which keeps no copy: a shared canvas would be copied into new
+        // memory when a capture writes into it, the very cost it is made to spare.
+        QImage made = _canvasAhead.future().takeResult();
+        const QImage* shown = isVisible() ? shownPixels(window()) : nullptr;
+        if (shown && made.size() == devicePart(*shown, rect()).size() && made.format() == shown->format())
+            _canvas = std::move(made);
+        else
+            _prepareCanvas();
+    });
     _settle();
 }
 
@@ -81,20 +118,61 @@ void CrossFade::setCurrent(int which)
     which = which ? 1 : 0;
     if (which == _current)
         return;
+    const bool captured = _capture();
+    _current = which;
+    _drawn = _drawn && captured;
+    _fade->stop();
+    _settle();
+    if (!captured)
+        return;
+    _picture->setGeometry(rect());
+    _picture->start(_canvas);
+    _fade->start();
+}
+
+bool CrossFade::_capture()
+{
+    if (!isVisible() || !_drawn || size().isEmpty())
+        return false;
     // What is shown here now as it looks this moment, the window's background behind it and a
     // running fade's picture included: a picture of the widget alone would leave its
     // see-through parts to the new widget from the first frame.
-    const QPixmap outgoing
-        = isVisible() && _drawn && !size().isEmpty() ? window()->grab(QRect(mapTo(window(), QPoint(0, 0)), size())) : QPixmap();
-    _current = which;
-    _drawn = _drawn && !outgoing.isNull();
-    _fade->stop();
-    _settle();
-    if (outgoing.isNull())
+    const QRect area(mapTo(window(), QPoint(0, 0)), size());
+    // A running fade's picture is in what the window shows; let go of it, so that the canvas is
+    // not shared and the copy goes into the canvas's own memory.
+    _picture->stop();
+    const QImage* shown = shownPixels(window());
+    const QRect source = shown ? devicePart(*shown, area) : QRect();
+    if (!shown || !shown->rect().contains(source)) {
+        // Nothing drawn to read here: the window renders that part again.
+        _canvas = window()->grab(area).toImage();
+        return !_canvas.isNull();
+    }
+    if (_canvas.size() != source.size() || _canvas.format() != shown->format())
+        _canvas = QImage(source.size(), shown->format());
+    const int pixelBytes = shown->depth() / 8;
+    for (int y = 0; y < source.height(); ++y)
+        std::memcpy(_canvas.scanLine(y), shown->constScanLine(source.y() + y) + source.x() * pixelBytes,
+                    std::size_t(source.width()) * pixelBytes);
+    _canvas.setDevicePixelRatio(shown->devicePixelRatio());
+    return true;
+}
+
+void CrossFade::_prepareCanvas()
+{
+    const QImage* shown = isVisible() ? shownPixels(window()) : nullptr;
+    if (!shown || size().isEmpty() || _canvasAhead.isRunning())
         return;
-    _picture->setGeometry(rect());
-    _picture->start(outgoing);
-    _fade->start();
+    const QSize size = devicePart(*shown, rect()).size();
+    const QImage::Format format = shown->format();
+    if (_canvas.size() == size && _canvas.format() == format)
+        return;
+    _canvasAhead.setFuture(QtConcurrent::run([size, format] {
+        QImage canvas(size, format);
+        // Every page of its memory is touched here, not in the handler that starts a fade.
+        canvas.fill(0);
+        return canvas;
+    }));
 }
 
 bool CrossFade::isFading() const
@@ -119,12 +197,21 @@ void CrossFade::resizeEvent(QResizeEvent* event)
     // A picture of the old size would no longer line up with what it covers.
     if (isFading())
         finish();
+    _prepareCanvas();
+}
+
+void CrossFade::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    _prepareCanvas();
 }
 
 void CrossFade::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     _drawn = false;
+    // Only a shown fade needs one: of the screens' fades, one holds a canvas at a time.
+    _canvas = QImage();
 }
 
 bool CrossFade::eventFilter(QObject* watched, QEvent* event)

@@ -12,7 +12,14 @@
 // Only what has been drawn since this was last shown fades out: a widget chosen and replaced
 // before the window drew it was never seen, and picturing it would cost its first layout and
 // paint (the practice screen's player when a session starts: about 20 ms).
-#include <QPixmap>
+//
+// The picture is copied from the window's backing store, the pixels the window last drew, into
+// a canvas kept while this is shown and made on a worker ahead of the first fade. Rendering the
+// window instead first delivers every move and resize event its hidden screens are owed (their
+// first layout after the window was resized, about 8 ms on the practice screen's start), and a
+// new picture the size of this costs as much again in first touches of its memory.
+#include <QFutureWatcher>
+#include <QImage>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -36,6 +43,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -43,6 +51,10 @@ private:
     class Picture;
 
     void _settle();
+    // Copies what the window shows where this lies into the canvas; false when nothing is shown.
+    bool _capture();
+    // Has a canvas of the size a capture needs made on a worker, unless there is one.
+    void _prepareCanvas();
 
     QWidget* _widgets[2];
     int _current = 0;
@@ -50,6 +62,9 @@ private:
     bool _drawn = false;
     QVariantAnimation* _fade;
     Picture* _picture;
+    // Kept from fade to fade while this is shown: its memory is touched once, not on each fade.
+    QImage _canvas;
+    QFutureWatcher<QImage> _canvasAhead;
 };
 
 } // namespace quorvel
