@@ -143,6 +143,41 @@ TEST(IndicatorsTest, CrossFadeShowsTheChosenWidgetUnderAFadingPictureOfTheOther)
     EXPECT_TRUE(fade->isFading());
 }
 
+// The picture comes from the pixels the window last drew. Rendering the window again would first
+// lay out a part built out of sight (Qt delivers all that hidden widgets owe before any render).
+TEST(IndicatorsTest, CrossFadeTakesItsPictureFromWhatTheWindowDrewWithoutRenderingIt)
+{
+    class Counting final : public QWidget {
+    public:
+        using QWidget::QWidget;
+        int resizes = 0;
+
+    protected:
+        void resizeEvent(QResizeEvent*) override { ++resizes; }
+    };
+    QWidget host;
+    host.resize(200, 100);
+    host.setAutoFillBackground(true);
+    host.setPalette(QPalette(QColor(0, 255, 0)));
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(20, 10, 0, 0);
+    auto* fade = new CrossFade(new QLabel(QStringLiteral("first")), new QLabel(QStringLiteral("second")), 200);
+    layout->addWidget(fade);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    host.repaint();
+    const QRect area(fade->mapTo(&host, QPoint(0, 0)), fade->size());
+    const QImage shown = host.grab(area).toImage();
+    auto* outOfSight = new Counting(&host);
+    outOfSight->hide();
+    outOfSight->setGeometry(0, 0, 50, 50);
+
+    fade->setCurrent(1);
+    ASSERT_TRUE(fade->isFading());
+    EXPECT_EQ(outOfSight->resizes, 0);
+    EXPECT_EQ(host.grab(area).toImage(), shown);
+}
+
 TEST(IndicatorsTest, SeparatorIsAThinRuleInItsBox)
 {
     SeparatorLine line(32);
