@@ -4,6 +4,7 @@
 #include "components/icon_button.h"
 #include "components/library/find_score_dialog.h"
 #include "components/message_bar.h"
+#include "components/owed_geometry.h"
 #include "layout/footer.h"
 #include "layout/refresh_button.h"
 #include "layout/screen_stack.h"
@@ -99,6 +100,7 @@ ResponsiveLayout::ResponsiveLayout(AppContext& context, const QList<QWidget*>& s
 
     connect(&context.navigation, &NavigationProvider::changed, this, &ResponsiveLayout::_updateFloating);
     _applyWidth(width());
+    new OwedGeometry(this);
 }
 
 FindScoreDialog* ResponsiveLayout::findScoreDialog() const
