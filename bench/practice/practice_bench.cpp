@@ -26,6 +26,7 @@
 #include "components/player/heard_clock.h"
 #include "components/player/practice_context.h"
 #include "local_content_service.h"
+#include "platform/background_work.h"
 #include "platform/qt_scheduler.h"
 #include "platform/reachability.h"
 #include "providers/library_provider.h"
@@ -381,6 +382,7 @@ void practice_run_through(benchmark::State& state)
         runOnLoop(playlist.stop());
         // Nothing of this program may run once it is gone (the next repetition starts another).
         spinUntil([&] { return !playlist.isSessionLoading() && !playlist.sources().isLoadingFiles(); });
+        backgroundPool().waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         spinFor(100);
 

@@ -1,5 +1,6 @@
 #include "actions/authoring_state.h"
 
+#include "platform/background_work.h"
 #include "platform/detached_task.h"
 #include "providers/library_provider.h"
 #include "services/folder_analysis.h"
@@ -9,7 +10,6 @@
 #include <QCoroFuture>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QtConcurrent>
 
 namespace quorvel {
 
@@ -45,7 +45,7 @@ QCoro::Task<void> AuthoringState::pickFolder(QString path)
     // The future is named: g++ 12 destroys a temporary inside a co_await expression twice, and
     // the lambda's copy of the path would free the text the state still holds.
     QFuture<Result<FolderAnalysis>> analysing
-        = QtConcurrent::run([folderPath, folder] { return analyzeFolderStructure(folderPath, folder); });
+        = runInBackground([folderPath, folder] { return analyzeFolderStructure(folderPath, folder); });
     const Result<FolderAnalysis> analysis = co_await analysing;
     if (!*alive || generation != _analysisGeneration)
         co_return;
@@ -121,7 +121,7 @@ QCoro::Task<void> AuthoringState::exportJson()
     const QString folder = *_selectedFolderPath;
     const QString text = sectionsJsonText(*records);
     // Named for the same reason as in pickFolder.
-    QFuture<Result<void>> writing = QtConcurrent::run([folder, text] { return writeSectionsJson(folder, text); });
+    QFuture<Result<void>> writing = runInBackground([folder, text] { return writeSectionsJson(folder, text); });
     const Result<void> written = co_await writing;
     if (!*alive)
         co_return;

@@ -6,11 +6,11 @@
 #include "audio/portaudio_device.h"
 #include "audio/source_loader.h"
 #include "audio/stream_worker.h"
+#include "platform/background_work.h"
 #include "platform/http_client.h"
 
 #include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <chrono>
@@ -186,7 +186,7 @@ QCoro::Task<Result<SourceHandle>> AudioEngine::loadFile(QString path)
     // of an awaited expression twice.
     const int rate = _settings.sampleRate;
     auto work = [path, rate] { return loadSourceFromFile(path, rate); };
-    QFuture<Result<std::shared_ptr<SourceData>>> future = QtConcurrent::run(std::move(work));
+    QFuture<Result<std::shared_ptr<SourceData>>> future = runInBackground(std::move(work));
     // The decode may finish after the engine is gone (the program closed meanwhile).
     const QPointer<AudioEngine> alive(this);
     auto loaded = co_await future;
@@ -199,7 +199,7 @@ QCoro::Task<Result<SourceHandle>> AudioEngine::loadMemory(QByteArray bytes)
 {
     const int rate = _settings.sampleRate;
     auto work = [bytes = std::move(bytes), rate]() mutable { return loadSourceFromMemory(std::move(bytes), rate); };
-    QFuture<Result<std::shared_ptr<SourceData>>> future = QtConcurrent::run(std::move(work));
+    QFuture<Result<std::shared_ptr<SourceData>>> future = runInBackground(std::move(work));
     const QPointer<AudioEngine> alive(this);
     auto loaded = co_await future;
     if (!alive)

@@ -1,10 +1,11 @@
 #include "components/cross_fade.h"
 
+#include "platform/background_work.h"
+
 #include <QBackingStore>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVariantAnimation>
-#include <QtConcurrent>
 
 #include <cstring>
 
@@ -167,7 +168,7 @@ void CrossFade::_prepareCanvas()
     const QImage::Format format = shown->format();
     if (_canvas.size() == size && _canvas.format() == format)
         return;
-    _canvasAhead.setFuture(QtConcurrent::run([size, format] {
+    _canvasAhead.setFuture(runInBackground([size, format] {
         QImage canvas(size, format);
         // Every page of its memory is touched here, not in the handler that starts a fade.
         canvas.fill(0);

@@ -1,8 +1,9 @@
 #include "components/page_pictures.h"
 
+#include "platform/background_work.h"
+
 #include <QImageReader>
 #include <QPainter>
-#include <QtConcurrent>
 
 #include <cmath>
 
@@ -74,7 +75,7 @@ void PagePictures::request(const QString& file, QSize box)
         entry->image = slot->image;
     entry->watcher = std::make_unique<QFutureWatcher<QImage>>();
     connect(entry->watcher.get(), &QFutureWatcher<QImage>::finished, this, [this, file] { _take(file); });
-    entry->watcher->setFuture(QtConcurrent::run([file, box] { return fitted(file, box); }));
+    entry->watcher->setFuture(runInBackground([file, box] { return fitted(file, box); }));
     slot = std::move(entry);
 }
 

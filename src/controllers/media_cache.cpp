@@ -7,12 +7,12 @@
 #include "controllers/storage_log.h"
 #include "models/json_writer.h"
 #include "models/path_names.h"
+#include "platform/background_work.h"
 #include "services/score_setup.h"
 
 #include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
-#include <QtConcurrent>
 
 #include <vector>
 
@@ -62,12 +62,12 @@ Result<void> storeVerified(const QString& path, const QByteArray& bytes, CachedK
 // page, so it runs on a worker like the rest of decoding.
 QFuture<Result<void>> verifyOnWorker(CachedKind kind, QByteArray bytes)
 {
-    return QtConcurrent::run([kind, bytes = std::move(bytes)] { return verifyContent(kind, bytes); });
+    return runInBackground([kind, bytes = std::move(bytes)] { return verifyContent(kind, bytes); });
 }
 
 QFuture<CachedState> checkRecordingOnWorker(QString path)
 {
-    return QtConcurrent::run([path = std::move(path)] { return checkCachedFile(path, CachedKind::recording); });
+    return runInBackground([path = std::move(path)] { return checkCachedFile(path, CachedKind::recording); });
 }
 
 } // namespace

@@ -5,11 +5,11 @@
 #include "models/path_names.h"
 #include "controllers/storage_log.h"
 #include "models/json_writer.h"
+#include "platform/background_work.h"
 
 #include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
-#include <QtConcurrent>
 
 namespace quorvel {
 
@@ -22,12 +22,12 @@ Result<Json> parseJson(const QByteArray& bytes)
 
 QFuture<Result<Json>> parseOnWorker(QByteArray bytes)
 {
-    return QtConcurrent::run([bytes = std::move(bytes)] { return parseJson(bytes); });
+    return runInBackground([bytes = std::move(bytes)] { return parseJson(bytes); });
 }
 
 QFuture<Result<InitScore>> readScoreOnWorker(Json document)
 {
-    return QtConcurrent::run([document = std::move(document)] { return InitScore::fromJson(document); });
+    return runInBackground([document = std::move(document)] { return InitScore::fromJson(document); });
 }
 
 } // namespace

@@ -3,12 +3,12 @@
 #include "storage_fixture.h"
 
 #include "models/json_writer.h"
+#include "platform/background_work.h"
 #include "services/score_setup.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 #include <QSemaphore>
-#include <QThreadPool>
 #include <QTest>
 
 namespace quorvel::test {
@@ -114,7 +114,7 @@ TEST_F(MediaCacheTest, AReadThatOutlivesTheStorageEndsEmpty)
         // The pool's threads are kept busy until the storage is gone, so that the check of the
         // cached file cannot end before it.
         QSemaphore held;
-        QThreadPool& pool = *QThreadPool::globalInstance();
+        QThreadPool& pool = backgroundPool();
         const int threads = pool.maxThreadCount();
         for (int i = 0; i < threads; ++i)
             pool.start([&held] { held.acquire(); });

@@ -16,6 +16,7 @@
 #include "layout/side_panel.h"
 #include "layout/tablet_drawer.h"
 #include "layout/tablet_tab_bar.h"
+#include "platform/background_work.h"
 #include "platform/file_manager.h"
 #include "platform/folder_picker.h"
 #include "platform/qt_scheduler.h"
@@ -154,6 +155,7 @@ GalleryDriver::~GalleryDriver()
     // must not hand the results of its fetches and decodes to a program that is gone.
     const PlaylistProvider& list = context().playlist;
     waitFor([&list] { return !list.isSessionLoading() && !list.sources().isLoadingFiles(); });
+    backgroundPool().waitForDone();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     _app.reset();
