@@ -171,7 +171,7 @@ void CrossFade::_prepareCanvas()
     _canvasAhead.setFuture(runInBackground([size, format] {
         QImage canvas(size, format);
         // Every page of its memory is touched here, not in the handler that starts a fade.
-        canvas.fill(0);
+        std::memset(canvas.bits(), 0, std::size_t(canvas.sizeInBytes()));
         return canvas;
     }));
 }

@@ -1,9 +1,8 @@
 #include "components/page_pictures.h"
 
-#include "platform/background_work.h"
-
 #include <QImageReader>
 #include <QPainter>
+#include <QtConcurrent>
 
 #include <cmath>
 
@@ -75,7 +74,10 @@ void PagePictures::request(const QString& file, QSize box)
         entry->image = slot->image;
     entry->watcher = std::make_unique<QFutureWatcher<QImage>>();
     connect(entry->watcher.get(), &QFutureWatcher<QImage>::finished, this, [this, file] { _take(file); });
-    entry->watcher->setFuture(runInBackground([file, box] { return fitted(file, box); }));
+    // On Qt's own pool, not the background one: from a thread of its own pool Qt scales and
+    // converts an image in one piece, while from any other thread it splits the work over its
+    // pool, and the window's paint then waits behind the pieces for its own.
+    entry->watcher->setFuture(QtConcurrent::run([file, box] { return fitted(file, box); }));
     slot = std::move(entry);
 }
 
