@@ -32,6 +32,13 @@ QRect devicePart(const QImage& image, const QRect& area)
     return QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
 }
 
+// Whether `canvas` takes a copy of the part of `shown` that `area` covers as it is, without
+// being made anew.
+bool fits(const QImage& canvas, const QImage& shown, const QRect& area)
+{
+    return canvas.size() == devicePart(shown, area).size() && canvas.format() == shown.format();
+}
+
 } // namespace
 
 // The picture of what was shown before a fade, drawn over the new widget at a falling opacity.
@@ -106,7 +113,7 @@ CrossFade::CrossFade(QWidget* first, QWidget* second, int durationMs, QWidget* p
         // memory when a capture writes into it, the very cost it is made to spare.
         QImage made = _canvasAhead.future().takeResult();
         const QImage* shown = isVisible() ? shownPixels(window()) : nullptr;
-        if (shown && made.size() == devicePart(*shown, rect()).size() && made.format() == shown->format())
+        if (shown && fits(made, *shown, rect()))
             _canvas = std::move(made);
         else
             _prepareCanvas();
@@ -149,7 +156,7 @@ bool CrossFade::_capture()
         _canvas = window()->grab(area).toImage();
         return !_canvas.isNull();
     }
-    if (_canvas.size() != source.size() || _canvas.format() != shown->format())
+    if (!fits(_canvas, *shown, area))
         _canvas = QImage(source.size(), shown->format());
     const int pixelBytes = shown->depth() / 8;
     for (int y = 0; y < source.height(); ++y)
@@ -162,12 +169,10 @@ bool CrossFade::_capture()
 void CrossFade::_prepareCanvas()
 {
     const QImage* shown = isVisible() ? shownPixels(window()) : nullptr;
-    if (!shown || size().isEmpty() || _canvasAhead.isRunning())
+    if (!shown || size().isEmpty() || _canvasAhead.isRunning() || fits(_canvas, *shown, rect()))
         return;
     const QSize size = devicePart(*shown, rect()).size();
     const QImage::Format format = shown->format();
-    if (_canvas.size() == size && _canvas.format() == format)
-        return;
     _canvasAhead.setFuture(runInBackground([size, format] {
         QImage canvas(size, format);
         // Every page of its memory is touched here, not in the handler that starts a fade.
