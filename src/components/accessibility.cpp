@@ -9,6 +9,7 @@ namespace quorvel {
 namespace {
 
 constexpr char decorativeProperty[] = "quorvelDecorative";
+constexpr char dialogProperty[] = "quorvelDialog";
 
 class DecorativeAccessible final : public QAccessibleWidget {
 public:
@@ -34,6 +35,8 @@ QAccessibleInterface* decorativeFactory(const QString&, QObject* object)
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget && widget->property(decorativeProperty).toBool())
         return new DecorativeAccessible(widget);
+    if (widget && widget->property(dialogProperty).toBool())
+        return new QAccessibleWidget(widget, QAccessible::Dialog);
     return nullptr;
 }
 
@@ -53,6 +56,12 @@ void markDecorative(QWidget* widget)
     installAccessibilityRules();
     widget->setProperty(decorativeProperty, true);
     widget->setFocusPolicy(Qt::NoFocus);
+}
+
+void markAsDialog(QWidget* widget)
+{
+    installAccessibilityRules();
+    widget->setProperty(dialogProperty, true);
 }
 
 bool isMarkedDecorative(const QWidget* widget)

@@ -14,4 +14,8 @@ void installAccessibilityRules();
 void markDecorative(QWidget* widget);
 bool isMarkedDecorative(const QWidget* widget);
 
+// Reports a widget drawn inside its window as a dialog over it (a panel that holds the window's
+// input until it is answered) with the dialog's role, as a separate dialog window would be.
+void markAsDialog(QWidget* widget);
+
 } // namespace quorvel

@@ -154,7 +154,12 @@ void PerformanceScreen::_showLayersErrorDialog()
 {
     auto* dialog = new LayersErrorDialog(_context.theme, _practice->watch(), window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::rejected, this, [this] { _errorDismissed = true; });
+    // The screen holds the dialog while it is open; it goes with the next turn of the loop.
+    connect(dialog, &LayersErrorDialog::accepted, this, [this] { _layersDialog.clear(); });
+    connect(dialog, &LayersErrorDialog::rejected, this, [this] {
+        _layersDialog.clear();
+        _errorDismissed = true;
+    });
     _layersDialog = dialog;
     dialog->open();
 }

@@ -19,8 +19,11 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
+#include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace quorvel::test {
 namespace {
@@ -35,6 +38,32 @@ protected:
         for (int index : movements)
             playlist().addMovement(score, score.setupMovements.at(index));
         ASSERT_TRUE(startSessionFromScore(playlist(), context().score, context().navigation));
+    }
+
+    // Chooses a tempo of the current section that has no stems and switches layers on: the
+    // engine's error opens the layers dialog, which is given.
+    LayersErrorDialog* switchLayersOnWithoutStems()
+    {
+        const Section& current = *playlist().playlist().currentSection();
+        if (!current.tempoRangeLayers || current.tempoRangeLayers->isEmpty()) {
+            ADD_FAILURE() << "the current section has no stems";
+            return nullptr;
+        }
+        std::optional<int> outside;
+        for (int tempo : current.tempoRange) {
+            if (!current.tempoRangeLayers->contains(tempo))
+                outside = tempo;
+        }
+        if (!outside) {
+            ADD_FAILURE() << "every tempo of the current section has stems";
+            return nullptr;
+        }
+        wait(playlist().setUserTempo(*outside, current.key));
+        finishAnimations();
+        wait(playlist().setLayersEnabled(true));
+        finishAnimations();
+        EXPECT_FALSE(playlist().status().error().isEmpty());
+        return screen().layersErrorDialog();
     }
 };
 
@@ -150,27 +179,12 @@ TEST_F(PerformanceScreenTest, BackStopsAndOpensTheScoreOnTheCurrentMovementAndSe
 TEST_F(PerformanceScreenTest, LayersErrorDialogOpensOnceAndOkClearsTheError)
 {
     startSession();
-    // A tempo of the section that has no stems, then layers on.
-    const Section& current = *playlist().playlist().currentSection();
-    ASSERT_TRUE(current.tempoRangeLayers && !current.tempoRangeLayers->isEmpty());
-    std::optional<int> outside;
-    for (int tempo : current.tempoRange) {
-        if (!current.tempoRangeLayers->contains(tempo))
-            outside = tempo;
-    }
-    ASSERT_TRUE(outside);
-    const QString key = current.key;
-    wait(playlist().setUserTempo(*outside, key));
-    finishAnimations();
-    wait(playlist().setLayersEnabled(true));
-    finishAnimations();
-    ASSERT_FALSE(playlist().status().error().isEmpty());
-
-    LayersErrorDialog* dialog = screen().layersErrorDialog();
+    const Section current = *playlist().playlist().currentSection();
+    LayersErrorDialog* dialog = switchLayersOnWithoutStems();
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->panel()->errorLabel()->text(), playlist().status().error());
-    EXPECT_TRUE(dialog->panel()->affectedSections().contains(playlist().playlist().section(key)->name));
+    EXPECT_TRUE(dialog->panel()->affectedSections().contains(current.name));
     EXPECT_EQ(dialog->panel()->tempos()->text(),
               QStringLiteral("Available tempos: ") + LayersError::temposText(current.tempoRangeLayers));
 
@@ -186,6 +200,105 @@ TEST_F(PerformanceScreenTest, LayersErrorDialogOpensOnceAndOkClearsTheError)
     playlist().settings().setGlobalVolume(0.6);
     finishAnimations();
     EXPECT_FALSE(screen().layersErrorDialog());
+}
+
+// The dialog is drawn in the window itself: no other window opens, and the window shows the
+// screen dimmed around the panel.
+TEST_F(PerformanceScreenTest, LayersErrorDialogDimsTheWindowItCovers)
+{
+    startSession();
+    QWidget& window = app->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QList<QWidget*> windowsBefore = QApplication::topLevelWidgets();
+    const QPoint corner(4, window.height() - 4);
+    window.repaint();
+    const QColor before = window.grab().toImage().pixelColor(corner);
+
+    LayersErrorDialog* dialog = switchLayersOnWithoutStems();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->geometry(), window.rect());
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_TRUE(windowsBefore.contains(widget) || !widget->isVisible()) << qPrintable(widget->objectName());
+    const QColor dimmed = window.grab().toImage().pixelColor(corner);
+    // Black at 110 of 255 over what was there.
+    const auto dim = [](int channel) { return channel * (255 - 110) / 255; };
+    EXPECT_NEAR(dimmed.red(), dim(before.red()), 2);
+    EXPECT_NEAR(dimmed.green(), dim(before.green()), 2);
+    EXPECT_NEAR(dimmed.blue(), dim(before.blue()), 2);
+}
+
+// While the dialog is open it holds the window's keys and clicks as a modal dialog: the
+// player's keys act on nothing, the focus comes back to the dialog when the player takes it,
+// and Escape or a click beside the panel closes it without clearing the error (which then does
+// not open it again).
+TEST_F(PerformanceScreenTest, LayersErrorDialogHoldsTheWindowUntilItIsAnswered)
+{
+    struct Case {
+        const char* what;
+        std::function<void(LayersErrorDialog&)> dismiss;
+    };
+    const Case cases[] = {
+        { "Escape",
+          [](LayersErrorDialog&) {
+              QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+              QApplication::sendEvent(QApplication::focusWidget(), &escape);
+          } },
+        { "a click beside the panel",
+          [](LayersErrorDialog& dialog) { QTest::mouseClick(&dialog, Qt::LeftButton, {}, QPoint(5, 5)); } },
+    };
+    startSession();
+    QApplication::setActiveWindow(&app->window());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<LayersErrorDialog> dialog = switchLayersOnWithoutStems();
+        ASSERT_TRUE(dialog);
+        QWidget* ok = dialog->panel()->okButton();
+        ASSERT_TRUE(ok->hasFocus());
+
+        // The player takes the focus whenever it is shown; the dialog takes it back.
+        PlayerControl* player = find<PlayerControl>();
+        ASSERT_TRUE(player);
+        player->setFocus(Qt::OtherFocusReason);
+        EXPECT_TRUE(ok->hasFocus());
+        // Tab goes round the dialog's own controls.
+        QTest::keyClick(ok, Qt::Key_Tab);
+        EXPECT_TRUE(ok->hasFocus());
+
+        // The player's and the modes row's keys reach nothing (the pedal's Page Down included;
+        // Enter would press "OK", as on any focused button).
+        const QString key = *playlist().playlist().current().sectionKey;
+        const double volume = playlist().playlist().section(key)->sectionVolume;
+        const bool muted = playlist().metronome().isMuted();
+        for (Qt::Key pressed : { Qt::Key_Up, Qt::Key_M, Qt::Key_PageDown, Qt::Key_Right }) {
+            QKeyEvent event(QEvent::KeyPress, pressed, Qt::NoModifier);
+            QApplication::sendEvent(QApplication::focusWidget(), &event);
+        }
+        finishAnimations();
+        EXPECT_DOUBLE_EQ(playlist().playlist().section(key)->sectionVolume, volume);
+        EXPECT_EQ(playlist().metronome().isMuted(), muted);
+        EXPECT_FALSE(playlist().transport().isPlaying());
+        ASSERT_TRUE(dialog && dialog->isVisible());
+
+        // A click on the panel keeps it open.
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, dialog->panel()->geometry().topLeft() + QPoint(12, 12));
+        EXPECT_TRUE(dialog->isVisible());
+
+        c.dismiss(*dialog);
+        finishAnimations();
+        EXPECT_TRUE(!dialog || !dialog->isVisible());
+        EXPECT_FALSE(screen().layersErrorDialog());
+        EXPECT_FALSE(playlist().status().error().isEmpty());
+        EXPECT_TRUE(player->isAncestorOf(QApplication::focusWidget()) || player->hasFocus())
+            << "the focus went back to the player";
+        playlist().settings().setGlobalVolume(0.5);
+        finishAnimations();
+        EXPECT_FALSE(screen().layersErrorDialog()) << "a dismissed error opened the dialog again";
+
+        // Layers off clears the error, so the next case starts afresh.
+        wait(playlist().setLayersEnabled(false));
+        playlist().status().setError(QString());
+        finishAnimations();
+    }
 }
 
 // The modes row's keys, with the focus where the screen puts it (in the player control): the

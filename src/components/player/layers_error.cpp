@@ -1,5 +1,6 @@
 #include "components/player/layers_error.h"
 
+#include "components/accessibility.h"
 #include "components/flow_layout.h"
 #include "components/player/playback_watch.h"
 #include "components/player/practice_text.h"
@@ -10,12 +11,16 @@
 #include "theme/constants.h"
 #include "theme/fonts.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -106,21 +111,21 @@ void LayersError::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor::fromRgba(0xF21C1C1E));
+    // Opaque: the window beneath, already dimmed, showed through at 5 % before, which no one
+    // could see, and a blended fill this tall is split over Qt's worker threads (see the dialog).
+    painter.setBrush(QColor(0x1C, 0x1C, 0x1E));
     painter.setPen(QPen(redColor, 2));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), BorderRad::small, BorderRad::small);
 }
 
 LayersErrorDialog::LayersErrorDialog(const ThemeProvider& theme, PlaybackWatch& watch, QWidget* window)
-    : QDialog(window, Qt::FramelessWindowHint | Qt::Dialog)
+    : QWidget(window)
     , _window(window)
     , _panel(new LayersError(theme, watch, this))
 {
     setObjectName(QStringLiteral("layersErrorDialog"));
-    setWindowTitle(QStringLiteral("Layers"));
     setAccessibleName(QStringLiteral("Layers are not available"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setModal(true);
+    markAsDialog(this);
     _panel->setFixedWidth(panelWidth);
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);
@@ -132,9 +137,40 @@ LayersErrorDialog::LayersErrorDialog(const ThemeProvider& theme, PlaybackWatch& 
     });
     // The panel is as tall as its wrapped text needs at its width, whatever the text becomes.
     connect(_panel, &LayersError::contentChanged, this, &LayersErrorDialog::_fitPanel);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { _keepFocus(now); });
     window->installEventFilter(this);
+    hide();
+}
+
+void LayersErrorDialog::open()
+{
+    _before = QApplication::focusWidget();
     _cover();
     _fitPanel();
+    show();
+    raise();
+    _panel->okButton()->setFocus(Qt::PopupFocusReason);
+}
+
+void LayersErrorDialog::accept()
+{
+    _close();
+    emit accepted();
+}
+
+void LayersErrorDialog::reject()
+{
+    _close();
+    emit rejected();
+}
+
+void LayersErrorDialog::_close()
+{
+    close();
+    // The focus goes back where it was, as when a dialog window closes (the player's keys work
+    // again at once).
+    if (_before && _before->isVisible())
+        _before->setFocus(Qt::PopupFocusReason);
 }
 
 void LayersErrorDialog::_fitPanel()
@@ -144,37 +180,90 @@ void LayersErrorDialog::_fitPanel()
 
 void LayersErrorDialog::_cover()
 {
-    setGeometry(QRect(_window->mapToGlobal(QPoint(0, 0)), _window->size()));
+    setGeometry(_window->rect());
 }
 
-void LayersErrorDialog::showEvent(QShowEvent* event)
+void LayersErrorDialog::_keepFocus(QWidget* now)
 {
-    _cover();
-    _fitPanel();
-    QDialog::showEvent(event);
-    _panel->okButton()->setFocus(Qt::PopupFocusReason);
+    // Something of the window beneath took the focus (the player takes it whenever it is shown
+    // again): its keys would act behind the dialog, so the focus comes back.
+    if (isVisible() && now && now != this && now->window() == _window && !isAncestorOf(now))
+        _panel->okButton()->setFocus(Qt::PopupFocusReason);
+}
+
+bool LayersErrorDialog::focusNextPrevChild(bool next)
+{
+    if (!isVisible())
+        return QWidget::focusNextPrevChild(next);
+    // Tab and Backtab go round the dialog's own controls only.
+    QList<QWidget*> chain;
+    for (QWidget* widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain()) {
+        if (isAncestorOf(widget) && widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus))
+            chain << widget;
+    }
+    if (chain.isEmpty())
+        return true;
+    const qsizetype at = chain.indexOf(QApplication::focusWidget());
+    const qsizetype count = chain.size();
+    const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
+    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool LayersErrorDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == _window && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    if (watched == _window && event->type() == QEvent::Resize)
         _cover();
-    return QDialog::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
-void LayersErrorDialog::paintEvent(QPaintEvent*)
+bool LayersErrorDialog::event(QEvent* event)
 {
-    // The window behind is dimmed, as under any dialog.
+    // Input that reaches the dialog goes no further: the window beneath is not to be used while
+    // the dialog is open. Shortcuts still get their chance before (the screens' keys with Control
+    // work over any dialog).
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (!_panel->geometry().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            reject();
+        event->accept();
+        return true;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            reject();
+        event->accept();
+        return true;
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        event->accept();
+        return true;
+    default:
+        return QWidget::event(event);
+    }
+}
+
+void LayersErrorDialog::paintEvent(QPaintEvent* event)
+{
+    // The window beneath is dimmed, as under any dialog. The dim is laid on in bands of fewer
+    // than 96 rows: Qt splits a blended fill taller than that over its worker threads and waits
+    // for the pieces, and on a small machine the hand-offs cost more than the blending.
+    constexpr int band = 64;
+    const QColor dim(0, 0, 0, 110);
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 110));
-}
-
-void LayersErrorDialog::mousePressEvent(QMouseEvent* event)
-{
-    if (!_panel->geometry().contains(event->position().toPoint()))
-        reject();
-    else
-        QDialog::mousePressEvent(event);
+    for (const QRect& area : event->region()) {
+        for (int top = area.top(); top <= area.bottom(); top += band)
+            painter.fillRect(QRect(area.left(), top, area.width(), std::min(band, area.bottom() + 1 - top)), dim);
+    }
 }
 
 } // namespace quorvel

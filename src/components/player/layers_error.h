@@ -4,7 +4,8 @@
 // tempos that have stems ("Available tempos: [80, 84, 88]") and "OK", which clears the error and
 // closes the dialog. The dialog covers the window, 600 pixels wide in its middle; a click beside
 // the panel or Escape closes it without clearing the error.
-#include <QDialog>
+#include <QPointer>
+#include <QWidget>
 
 class QLabel;
 
@@ -52,7 +53,12 @@ private:
     StandartButton* _ok;
 };
 
-class LayersErrorDialog final : public QDialog {
+// The dialog is drawn inside the window it covers, as a layer over everything else in it, rather
+// than as a window of its own: a window of its own needs a surface the size of the main window,
+// new at each opening, and filling that fresh memory held the window for 12 to 16 ms as layers
+// were switched on. While it is open it holds the window's input as a modal dialog would: clicks
+// and keys go no further, and the keyboard focus stays on its panel.
+class LayersErrorDialog final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int panelWidth = 600;
@@ -61,18 +67,33 @@ public:
 
     LayersError* panel() const { return _panel; }
 
+    // Shows the dialog over the whole window, the focus on "OK".
+    void open();
+    // "OK" was pressed (after the error was cleared).
+    void accept();
+    // Dismissed by Escape or by a click beside the panel.
+    void reject();
+
+signals:
+    void accepted();
+    void rejected();
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void _fitPanel();
     void _cover();
+    void _close();
+    void _keepFocus(QWidget* now);
 
     QWidget* _window;
     LayersError* _panel;
+    // Where the focus was as the dialog opened; it goes back there as the dialog closes.
+    QPointer<QWidget> _before;
 };
 
 } // namespace quorvel
