@@ -392,8 +392,8 @@ void practice_run_through(benchmark::State& state)
         state.counters["ui_worst_handler_ms"] = runThroughWorstNs / 1e6;
         state.counters["display_lag_frames"] = double(worstLagUs) * rate / 1e6;
         state.counters["ui_thread_cpu_percent"] = cpuShare * 100.0;
-        std::fprintf(stderr, "worst handler while playing: %.1f ms, event %s\n", application().worstNs() / 1e6,
-                     qPrintable(application().worstWhat()));
+        std::fprintf(stderr, "worst handler while playing: %.1f ms, event %s; UI thread CPU %.2f %%\n",
+                     application().worstNs() / 1e6, qPrintable(application().worstWhat()), cpuShare * 100.0);
     }
 }
 
