@@ -59,15 +59,43 @@ Result<void> storeVerified(const QString& path, const QByteArray& bytes, CachedK
 }
 
 // Verifying decodes the whole file: tens of milliseconds for a recording, several for a printed
-// page, so it runs on a worker like the rest of decoding.
-QFuture<Result<void>> verifyOnWorker(CachedKind kind, QByteArray bytes)
+// page, so it runs on a worker like the rest of decoding. Storing ends with the file synced to
+// the disk, which on a slow disk takes as long or longer: the window waits for neither.
+QFuture<Result<void>> storeOnWorker(QString path, QByteArray bytes, CachedKind kind)
 {
-    return runInBackground([kind, bytes = std::move(bytes)] { return verifyContent(kind, bytes); });
+    return runInBackground([path = std::move(path), bytes = std::move(bytes), kind] { return storeVerified(path, bytes, kind); });
 }
 
-QFuture<CachedState> checkRecordingOnWorker(QString path)
+// Downloaded bytes: whether they are whole and, when they are, whether they could be stored.
+struct Verified {
+    Result<void> whole;
+    Result<void> stored;
+};
+
+QFuture<Verified> verifyAndStoreOnWorker(CachedKind kind, QByteArray bytes, QString path)
 {
-    return runInBackground([path = std::move(path)] { return checkCachedFile(path, CachedKind::recording); });
+    return runInBackground([kind, bytes = std::move(bytes), path = std::move(path)] {
+        Verified verified { verifyContent(kind, bytes), {} };
+        if (verified.whole)
+            verified.stored = storeVerified(path, bytes, kind);
+        return verified;
+    });
+}
+
+// A cached recording is checked against its record and, when it passes, read, in one go.
+struct CachedRecording {
+    CachedState state = CachedState::absent;
+    Result<QByteArray> bytes = QByteArray();
+};
+
+QFuture<CachedRecording> readRecordingOnWorker(QString path)
+{
+    return runInBackground([path = std::move(path)] {
+        CachedRecording cached { checkCachedFile(path, CachedKind::recording) };
+        if (cached.state == CachedState::verified)
+            cached.bytes = readWholeFile(path);
+        return cached;
+    });
 }
 
 } // namespace
@@ -79,10 +107,11 @@ Result<QString> PersistentDataController::imageFile(const QString& scoreId, cons
 
 QCoro::Task<Result<void>> PersistentDataController::writeImageFile(QByteArray bytes, QString path)
 {
-    QFuture<Result<void>> verifying = verifyOnWorker(CachedKind::image, bytes);
-    if (const Result<void> image = co_await verifying; !image)
-        co_return Error { QStringLiteral("%1: %2").arg(path, image.error()) };
-    co_return storeVerified(path, bytes, CachedKind::image);
+    QFuture<Verified> storing = verifyAndStoreOnWorker(CachedKind::image, bytes, path);
+    const Verified image = co_await storing;
+    if (!image.whole)
+        co_return Error { QStringLiteral("%1: %2").arg(path, image.whole.error()) };
+    co_return image.stored;
 }
 
 QCoro::Task<Result<QString>> PersistentDataController::readImageFile(QString scoreId, QString imageRef)
@@ -99,16 +128,15 @@ QCoro::Task<Result<QString>> PersistentDataController::readImageFile(QString sco
     // Any other status, or an answer that is not an image, stores nothing, so that the next read
     // asks again.
     if (response.status == 200) {
-        Result<void> usable = checkDownload(CachedKind::image, response);
-        if (usable) {
-            QFuture<Result<void>> verifying = verifyOnWorker(CachedKind::image, response.body);
-            usable = co_await verifying;
+        Verified image { checkDownload(CachedKind::image, response), {} };
+        if (image.whole) {
+            QFuture<Verified> storing = verifyAndStoreOnWorker(CachedKind::image, response.body, *file);
+            image = co_await storing;
         }
-        if (!usable) {
-            qCWarning(lcStorage).noquote() << "refused image" << address + QStringLiteral(":") << usable.error();
-        } else if (const Result<void> written = storeVerified(*file, response.body, CachedKind::image); !written) {
-            co_return Error { written.error() };
-        }
+        if (!image.whole)
+            qCWarning(lcStorage).noquote() << "refused image" << address + QStringLiteral(":") << image.whole.error();
+        else if (!image.stored)
+            co_return Error { image.stored.error() };
     }
     co_return file;
 }
@@ -118,11 +146,11 @@ QCoro::Task<Result<void>> PersistentDataController::writeAudioFile(QString score
     const Result<QString> path = fileIn(audioDirectory(scoreId), RemoteAddresses::segmentText(fileName));
     if (!path)
         co_return Error { path.error() };
-    QFuture<Result<void>> verifying = verifyOnWorker(CachedKind::recording, bytes);
-    const Result<void> recording = co_await verifying;
-    if (!recording)
-        co_return Error { QStringLiteral("%1 is not a whole recording: %2").arg(fileName, recording.error()) };
-    co_return storeVerified(*path, bytes, CachedKind::recording);
+    QFuture<Verified> storing = verifyAndStoreOnWorker(CachedKind::recording, bytes, *path);
+    const Verified recording = co_await storing;
+    if (!recording.whole)
+        co_return Error { QStringLiteral("%1 is not a whole recording: %2").arg(fileName, recording.whole.error()) };
+    co_return recording.stored;
 }
 
 QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, QString fileName, QString address)
@@ -136,16 +164,15 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
     const Epoch::Ticket alive = _lifetime.ticket();
     // A file is used only while it matches the record of its verification; one that fails is
     // deleted here and fetched again.
-    QFuture<CachedState> checking = checkRecordingOnWorker(*path);
-    const CachedState cached = co_await checking;
+    QFuture<CachedRecording> checking = readRecordingOnWorker(*path);
+    CachedRecording cached = co_await checking;
     if (!alive.isCurrent())
         co_return AudioFile {};
-    if (cached == CachedState::verified) {
+    if (cached.state == CachedState::verified) {
         setMessage(QStringLiteral("Loading ") + name);
-        if (Result<QByteArray> bytes = readWholeFile(*path); bytes)
-            co_return AudioFile { std::move(bytes).value(), *path };
-        else
-            qCWarning(lcStorage).noquote() << bytes.error();
+        if (cached.bytes)
+            co_return AudioFile { std::move(cached.bytes).value(), *path };
+        qCWarning(lcStorage).noquote() << cached.bytes.error();
     }
     setMessage(QStringLiteral("Downloading ") + name);
     const HttpResponse response = co_await _http.get(QUrl(address));
@@ -160,21 +187,20 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
     } else if (const Result<void> usable = checkDownload(CachedKind::recording, response); !usable) {
         error = QStringLiteral("Failed to download audio file: ") + usable.error();
     } else {
-        QFuture<Result<void>> verifying = verifyOnWorker(CachedKind::recording, response.body);
-        const Result<void> recording = co_await verifying;
+        QFuture<Verified> storing = verifyAndStoreOnWorker(CachedKind::recording, response.body, *path);
+        const Verified recording = co_await storing;
         if (!alive.isCurrent())
             co_return AudioFile {};
-        if (!recording) {
-            error = QStringLiteral("Failed to download audio file: %1 is not a whole recording: %2").arg(name, recording.error());
+        if (!recording.whole) {
+            error = QStringLiteral("Failed to download audio file: %1 is not a whole recording: %2").arg(name, recording.whole.error());
         } else {
             setMessage(QString());
-            const Result<void> written = storeVerified(*path, response.body, CachedKind::recording);
-            if (written)
+            if (recording.stored)
                 co_return AudioFile { response.body, *path };
             // The body did arrive whole and was verified: it can still be played, only not from
             // the cache.
-            setMessage(written.error());
-            qCWarning(lcStorage).noquote() << written.error();
+            setMessage(recording.stored.error());
+            qCWarning(lcStorage).noquote() << recording.stored.error();
             co_return AudioFile { response.body, *path };
         }
     }
@@ -239,7 +265,8 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::writeClickJsonFi
         co_return Error { file.error() };
     const QByteArray encoded = encodeClicks(clicks);
     if (!fileHolds(*file, encoded)) {
-        if (const Result<void> written = storeVerified(*file, encoded, CachedKind::clickTrack); !written)
+        QFuture<Result<void>> storing = storeOnWorker(*file, encoded, CachedKind::clickTrack);
+        if (const Result<void> written = co_await storing; !written)
             co_return Error { written.error() };
     } else {
         // The same text stays untouched; only a missing record is written.
