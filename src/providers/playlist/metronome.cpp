@@ -159,8 +159,13 @@ void Metronome::follow(std::chrono::milliseconds position, quint64 voice)
     if (next == 0)
         return;
     const int passed = int(next - 1);
-    _currentBeatIndex = passed;
-    _beatSide = passed % 2 == 0;
+    // Followed on every frame; the watchers hear of a new beat only, not of every frame of it.
+    const bool side = passed % 2 == 0;
+    if (passed != _currentBeatIndex || side != _beatSide) {
+        _currentBeatIndex = passed;
+        _beatSide = side;
+        _context.notify();
+    }
     _setBeatLength();
     if (_currentBeatIndex != _lastSoundedBeatIndex && _currentBeatIndex != 0 && !_muted) {
         _soundBeat(data->clicks[passed], voice);
@@ -201,7 +206,10 @@ void Metronome::_setBeatLength()
     if (durations.isEmpty())
         return;
     const int index = std::clamp(_currentBeatIndex, 0, int(durations.size()) - 1);
-    _beatLength = std::llround(double(durations[index]) / _tempo.tempoFactor());
+    const qint64 length = std::llround(double(durations[index]) / _tempo.tempoFactor());
+    if (length == _beatLength)
+        return;
+    _beatLength = length;
     _context.notify();
 }
 

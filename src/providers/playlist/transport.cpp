@@ -263,7 +263,14 @@ void Transport::_readPosition()
         return;
     _currentPosition = std::chrono::duration_cast<milliseconds>(_context.backend.position(_currentHandle));
     const qint64 p = _currentPosition.count();
-    _isInContinueGuard = p > 0 && p < continueGuardTimer();
+    const bool inGuard = p > 0 && p < continueGuardTimer();
+    // The position moves on every frame, and what shows it follows the heard clock, which reads
+    // it on the same frame. Telling every watcher of the holder each frame rebuilt all of them
+    // sixty times a second for nothing (about 40 % of the window's work while playing), so only
+    // a change of the guard is told.
+    if (inGuard == _isInContinueGuard)
+        return;
+    _isInContinueGuard = inGuard;
     _context.notify();
 }
 

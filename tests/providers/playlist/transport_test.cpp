@@ -287,3 +287,28 @@ TEST(Transport, ColourShowsWhetherTheSectionContinuesByItself)
         EXPECT_NEAR(sectionStateInactiveColor(s.provider.playlist().currentSectionState()).alphaF(), 0.3, 0.01);
     }
 }
+
+// While playing, the position moves on every frame but the watchers (every screen) are told
+// only of what changes the state they show: a new beat, the end of the continue guard. Told of
+// every frame, each of them was rebuilt sixty times a second.
+TEST(Transport, WatchersHearOfBeatsAndTheGuardNotOfEveryFrame)
+{
+    Session s({ { "a", 60000 }, { "b", 60000 } });
+    s.enter();
+    ASSERT_TRUE(s.provider.transport().isPlaying());
+    int told = 0;
+    QObject::connect(&s.provider, &PlaylistProvider::changed, [&] { ++told; });
+
+    // Ten seconds: six hundred frames.
+    s.scheduler.advance(10000);
+    EXPECT_GT(s.provider.transport().currentPosition().count(), 9900);
+    EXPECT_LT(told, 60);
+
+    // The guard ends five seconds before the end: that is told on its frame.
+    s.scheduler.advance(54900 - 10000);
+    ASSERT_TRUE(s.provider.transport().isInContinueGuard());
+    told = 0;
+    s.scheduler.advance(200);
+    EXPECT_FALSE(s.provider.transport().isInContinueGuard());
+    EXPECT_GE(told, 1);
+}
