@@ -123,6 +123,9 @@ TEST_F(MediaCacheTest, AReadThatOutlivesTheStorageEndsEmpty)
         held.release(threads);
         const AudioFile file = wait(std::move(reading));
         EXPECT_TRUE(file.bytes.isEmpty()) << c.name;
+        // A holder can be started and still not have taken its turn at the semaphore (the pool's
+        // threads yield to everything else); the semaphore must outlive every one of them.
+        pool.waitForDone();
     }
 }
 
