@@ -2,6 +2,8 @@
 
 #include "audio/asset_path.h"
 #include "audio/audio_log.h"
+#include "audio/capture_worker.h"
+#include "audio/input_ring.h"
 #include "audio/null_device.h"
 #include "audio/portaudio_device.h"
 #include "audio/source_loader.h"
@@ -60,9 +62,11 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioDevice> device, QObject* parent)
 
 AudioEngine::~AudioEngine()
 {
-    // The audio thread stops before anything it reads goes away.
+    // The audio thread stops before anything it reads goes away; the captures under way are
+    // finished with what they had.
     if (_device)
         _device->stop();
+    _captures.reset();
     _worker.reset();
 }
 
@@ -81,14 +85,19 @@ Result<void> AudioEngine::init(EngineSettings settings)
     if (!_device) {
         _device = std::make_unique<PortAudioDevice>();
         why = QStringLiteral("the default output device");
+        // The buffer size is the user's where the program opens the hardware itself.
+        if (_choice.bufferFrames >= 16 && _choice.bufferFrames <= 8192)
+            _settings.bufferFrames = _choice.bufferFrames;
     }
     _inline = _device->kind() == AudioDevice::Kind::Manual;
     _mixer->prepare(_settings.sampleRate);
-    auto started = _device->start(_settings, _renderFunction());
+    auto started = _startDevice();
     if (!started && _device->kind() == AudioDevice::Kind::Hardware) {
-        why = QStringLiteral("there is no sound output (%1)").arg(started.error());
-        _device = std::make_unique<NullDevice>();
-        started = _device->start(_settings, _renderFunction());
+        _setNotice(_fallBack(_choice.output, started.error()));
+        why = _device->kind() == AudioDevice::Kind::Null
+            ? QStringLiteral("there is no sound output (%1)").arg(started.error())
+            : QStringLiteral("the chosen output is not available (%1)").arg(started.error());
+        started = Result<void>();
     }
     if (!started)
         return fail(QStringLiteral("audio output: %1").arg(started.error()));
@@ -100,7 +109,143 @@ Result<void> AudioEngine::init(EngineSettings settings)
                                      .arg(_settings.sampleRate)
                                      .arg(_settings.bufferFrames)
                                      .arg(why);
+    if (_device->inputChannels() > 0)
+        qCInfo(lcAudio).noquote() << QStringLiteral("audio input: %1, %2 channels").arg(_device->inputName()).arg(_device->inputChannels());
+    else if (!_device->inputProblem().isEmpty())
+        qCInfo(lcAudio).noquote() << QStringLiteral("audio input: none (%1)").arg(_device->inputProblem());
     return {};
+}
+
+void AudioEngine::setDeviceChoice(const DeviceChoice& choice)
+{
+    _choice = choice;
+    if (!_initialized || _device->kind() != AudioDevice::Kind::Hardware)
+        return;
+    if (choice.bufferFrames >= 16 && choice.bufferFrames <= 8192)
+        _settings.bufferFrames = choice.bufferFrames;
+    _stopDevice();
+    _mixer->prepare(_settings.sampleRate);
+    if (const Result<void> started = _startDevice(); !started)
+        _setNotice(_fallBack(choice.output, started.error()));
+    qCInfo(lcAudio).noquote() << QStringLiteral("audio output: %1 at %2 Hz, %3 frames: the devices chosen")
+                                     .arg(_device->name())
+                                     .arg(_settings.sampleRate)
+                                     .arg(_settings.bufferFrames);
+}
+
+Result<void> AudioEngine::_startDevice()
+{
+    _device->choose(_choice);
+    _device->setProblemHandler([this](const DeviceProblem& problem) {
+        // Devices report from their own threads; the engine answers on its own.
+        QMetaObject::invokeMethod(this, [this, problem] { _handleProblem(problem); }, Qt::QueuedConnection);
+    });
+    _device->setCapture([this](const float* in, int frames) { _captureBlock(in, frames); });
+    auto started = _device->start(_settings, _renderFunction());
+    if (started) {
+        _prepareInput();
+        if (_device->kind() == AudioDevice::Kind::Hardware) {
+            // A notice from the start itself (a chosen device that is not there) stands; a
+            // device that came back clears an earlier one.
+            _setNotice(_device->inputProblem().isEmpty() || !_choice.inputEnabled ? QString() : _device->inputProblem());
+        }
+    }
+    return started;
+}
+
+void AudioEngine::_stopDevice()
+{
+    _device->stop();
+    // Nothing is captured while the device is down; what each capture had is kept.
+    if (_captures)
+        _captures->endAll(CaptureReport::End::InputLost, QStringLiteral("the sound device was started again"));
+}
+
+void AudioEngine::_prepareInput()
+{
+    const int channels = _device->inputChannels();
+    if (channels <= 0) {
+        if (_captures) {
+            _captures->endAll(CaptureReport::End::InputLost, QStringLiteral("the input is gone"));
+            _captures->drain();
+        }
+        return;
+    }
+    if (_inputRing && _inputRing->channels() == channels && _captures)
+        return;
+    // The device is stopped or renders on this thread: nothing reads the old ring now.
+    _captures.reset();
+    _inputRing = std::make_unique<InputRing>(channels);
+    _captures = std::make_unique<CaptureWorker>(*_inputRing, *_mixer, !_inline, [this](quint64 id, CaptureReport report) {
+        QMetaObject::invokeMethod(this, [this, id, report] { emit captureFinished(id, report); }, Qt::QueuedConnection);
+    });
+}
+
+void AudioEngine::_captureBlock(const float* in, int frames)
+{
+    CaptureWorker* captures = _captures.get();
+    if (!captures || !in || !captures->armed())
+        return;
+    // The block came in while the block just rendered went out.
+    _inputRing->write(_mixer->clock() - frames, in, frames);
+    if (_inline)
+        captures->drain();
+}
+
+void AudioEngine::_handleProblem(const DeviceProblem& problem)
+{
+    if (!_device)
+        return;
+    const QString inputName = _device->inputName();
+    if (_captures) {
+        _captures->endAll(CaptureReport::End::InputLost, problem.reason);
+        if (_inline)
+            _captures->drain();
+    }
+    if (problem.outputLost) {
+        const QString lost = _device->name();
+        qCWarning(lcAudio).noquote() << QStringLiteral("audio output: %1 stopped (%2)").arg(lost, problem.reason);
+        _device->stop();
+        _setNotice(_fallBack(lost, problem.reason));
+        return;
+    }
+    if (problem.inputLost) {
+        qCWarning(lcAudio).noquote() << QStringLiteral("audio input: %1 stopped (%2)").arg(inputName, problem.reason);
+        _setNotice(QStringLiteral("The audio input \u201c%1\u201d is not available (%2): recording stopped.")
+                       .arg(inputName.isEmpty() ? QStringLiteral("input") : inputName, problem.reason));
+    }
+}
+
+QString AudioEngine::_fallBack(const QString& lostName, const QString& reason)
+{
+    if (_device->kind() == AudioDevice::Kind::Hardware && !lostName.isEmpty()) {
+        const DeviceChoice chosen = _choice;
+        _choice.output.clear();
+        _choice.input.clear();
+        const Result<void> started = _startDevice();
+        _choice = chosen;
+        if (started) {
+            qCInfo(lcAudio).noquote() << QStringLiteral("audio output: %1 instead").arg(_device->name());
+            return QStringLiteral("The audio output \u201c%1\u201d is not available (%2): playing through \u201c%3\u201d.")
+                .arg(lostName, reason, _device->name());
+        }
+    }
+    if (_device->kind() != AudioDevice::Kind::Manual) {
+        _device = std::make_unique<NullDevice>();
+        (void)_startDevice();
+    }
+    if (lostName.isEmpty())
+        return QStringLiteral("There is no sound output (%1): nothing can be heard.").arg(reason);
+    return QStringLiteral("The audio output \u201c%1\u201d is not available (%2) and there is no other: nothing can be heard.")
+        .arg(lostName, reason);
+}
+
+void AudioEngine::_setNotice(const QString& notice)
+{
+    if (notice == _notice)
+        return;
+    _notice = notice;
+    emit deviceNoticeChanged(_notice);
 }
 
 AudioDevice::RenderFunction AudioEngine::_renderFunction()
@@ -142,10 +287,10 @@ void AudioEngine::_followSourceRate()
 void AudioEngine::_restartAt(int rate, const QString& why)
 {
     const EngineSettings before = _settings;
-    _device->stop();
+    _stopDevice();
     _settings.sampleRate = rate;
     _mixer->prepare(rate);
-    auto started = _device->start(_settings, _renderFunction());
+    auto started = _startDevice();
     if (!started) {
         qCWarning(lcAudio).noquote() << QStringLiteral("audio output: cannot run at %1 Hz (%2); staying at %3 Hz")
                                             .arg(rate)
@@ -153,13 +298,9 @@ void AudioEngine::_restartAt(int rate, const QString& why)
                                             .arg(before.sampleRate);
         _settings = before;
         _mixer->prepare(_settings.sampleRate);
-        started = _device->start(_settings, _renderFunction());
-        if (!started) {
-            qCWarning(lcAudio).noquote() << QStringLiteral("audio output: %1 stopped (%2); using the null device")
-                                                .arg(_device->name(), started.error());
-            _device = std::make_unique<NullDevice>();
-            (void)_device->start(_settings, _renderFunction());
-        }
+        started = _startDevice();
+        if (!started)
+            _setNotice(_fallBack(_device->name(), started.error()));
         return;
     }
     qCInfo(lcAudio).noquote() << QStringLiteral("audio output: %1 now at %2 Hz: %3").arg(_device->name()).arg(rate).arg(why);
@@ -223,6 +364,18 @@ QCoro::Task<Result<SourceHandle>> AudioEngine::loadUrl(HttpClient& http, QUrl ur
     if (!loaded)
         co_return fail(QStringLiteral("%1: %2").arg(url.toDisplayString(), loaded.error()));
     co_return loaded;
+}
+
+Result<SourceHandle> AudioEngine::loadPcm(std::vector<float> stereo, int rate)
+{
+    if (stereo.size() < 2 || rate <= 0)
+        return fail(QStringLiteral("no audio frames given"));
+    auto data = std::make_shared<SourceData>();
+    data->length = { qint64(stereo.size() / 2), rate };
+    data->channels = 2;
+    data->pcm = std::move(stereo);
+    data->pcmRate = rate;
+    return _register(std::move(data));
 }
 
 Result<SourceHandle> AudioEngine::_register(Result<std::shared_ptr<SourceData>> loaded)
@@ -388,6 +541,51 @@ std::optional<FrameCount> AudioEngine::positionFrames(VoiceHandle voice)
     if (state >> 40 != (Mixer::packSlotState(slot->generation, slot->seekCount, 0) >> 40))
         return slot->expectedPosition;
     return Mixer::positionOf(state);
+}
+
+std::optional<FrameCount> AudioEngine::startedAtFrame(VoiceHandle voice) const
+{
+    if (!voice.isValid())
+        return std::nullopt;
+    return _mixer->startFrameOf(voice.slot, voice.generation);
+}
+
+int AudioEngine::inputChannels() const
+{
+    return _initialized && _device ? _device->inputChannels() : 0;
+}
+
+QString AudioEngine::inputName() const
+{
+    return _initialized && _device ? _device->inputName() : QString();
+}
+
+FrameCount AudioEngine::inputLatencyFrames() const
+{
+    if (!_initialized || !_device)
+        return 0;
+    return FrameCount(std::llround(_device->inputLatency() * _settings.sampleRate));
+}
+
+quint64 AudioEngine::startCapture(CaptureRequest request)
+{
+    // A device that renders on demand may have gained its input since it started.
+    if (_inline && inputChannels() > 0)
+        _prepareInput();
+    if (inputChannels() <= 0 || !_captures || !request.sink)
+        return 0;
+    return _captures->start(std::move(request));
+}
+
+void AudioEngine::endCapture(quint64 capture, FrameCount outputFrame)
+{
+    if (_captures && capture != 0)
+        _captures->end(capture, outputFrame);
+}
+
+quint64 AudioEngine::droppedInputBlocks() const
+{
+    return _inputRing ? _inputRing->dropped() : 0;
 }
 
 FrameCount AudioEngine::outputLatencyFrames() const

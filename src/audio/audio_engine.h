@@ -26,7 +26,15 @@
 // clock runs on across the change; rates, positions and frames read after it are at the new
 // rate. Where the device keeps a rate the sources do not have, their resamplers are primed (see
 // VoiceStream), so that joins are as smooth as one continuous resample.
+//
+// The input. Where the device has one, the audio thread copies each block of input into a ring
+// (only while a capture runs), stamped with the output frames of the block it came in with; the
+// capture worker hands it to the captures (see CaptureWorker). A device that disappears is
+// replaced by the system's default one, and where there is none by the null device; either way
+// the captures under way end with what they had, and deviceNotice() says what happened in words
+// a window can show.
 #include "audio/audio_device.h"
+#include "audio/capture.h"
 #include "audio/audio_types.h"
 #include "audio/mixer.h"
 #include "models/result.h"
@@ -49,6 +57,8 @@ class HttpClient;
 
 namespace quorvel::audio {
 
+class CaptureWorker;
+class InputRing;
 class StreamWorker;
 struct SourceData;
 
@@ -78,6 +88,14 @@ public:
     // change nothing and succeed. init comes before the first load.
     Result<void> init(EngineSettings settings = {});
     bool isInitialized() const { return _initialized; }
+    // The devices and buffer size to use: kept for init(), or applied at once (the output is
+    // started again) when the engine runs. A chosen device that is not there is replaced by the
+    // default one, and deviceNotice() says so.
+    void setDeviceChoice(const DeviceChoice& choice);
+    const DeviceChoice& deviceChoice() const { return _choice; }
+    // What the user should know about the sound devices right now ("The audio output ... is not
+    // available; playing through the default output"); empty while everything is as chosen.
+    QString deviceNotice() const { return _notice; }
     const EngineSettings& settings() const { return _settings; }
     AudioDevice* device() const { return _device.get(); }
 
@@ -93,6 +111,8 @@ public:
     QCoro::Task<Result<SourceHandle>> loadMemory(QByteArray bytes);
     // Fetches the address with a GET and loads the body.
     QCoro::Task<Result<SourceHandle>> loadUrl(HttpClient& http, QUrl url);
+    // A sound made in code: interleaved stereo frames at `rate`, kept decoded.
+    Result<SourceHandle> loadPcm(std::vector<float> stereo, int rate);
 
     std::optional<SourceLength> length(SourceHandle source) const;
     void dispose(SourceHandle source);
@@ -111,6 +131,9 @@ public:
     std::optional<float> volume(VoiceHandle voice);
     // Positions count frames of the source at the engine's rate from its start.
     std::optional<FrameCount> positionFrames(VoiceHandle voice);
+    // The engine frame on which the voice began to sound; none until the audio thread has
+    // taken its start (and for a handle that was never valid).
+    std::optional<FrameCount> startedAtFrame(VoiceHandle voice) const;
     std::optional<double> position(VoiceHandle voice);
     void seekFrames(VoiceHandle voice, FrameCount frame);
     void seek(VoiceHandle voice, double seconds);
@@ -127,8 +150,27 @@ public:
     // frames later. Zero on the manual and null devices.
     FrameCount outputLatencyFrames() const;
 
+    // ---- Input ----------------------------------------------------------------------------
+    // The input's channels; 0 without an input.
+    int inputChannels() const;
+    QString inputName() const;
+    // The input's delay as the device reports it, in frames.
+    FrameCount inputLatencyFrames() const;
+    // Starts recording the input into the request's sink; 0 (and the sink dropped) without an
+    // input. The sink is told its frames on the capture worker's thread; captureFinished follows
+    // on this thread.
+    quint64 startCapture(CaptureRequest request);
+    // Ends a capture at an output frame (its last frame lines up with the frame before it).
+    void endCapture(quint64 capture, FrameCount outputFrame);
+    // Input blocks dropped because the capture worker fell behind.
+    quint64 droppedInputBlocks() const;
+
     RenderStats renderStats() const;
     void resetRenderStats();
+
+signals:
+    void deviceNoticeChanged(const QString& notice);
+    void captureFinished(quint64 capture, const quorvel::audio::CaptureReport& report);
 
 private:
     struct VoiceSlot {
@@ -143,6 +185,18 @@ private:
 
     Result<SourceHandle> _register(Result<std::shared_ptr<SourceData>> loaded);
     AudioDevice::RenderFunction _renderFunction();
+    // Starts the device with the settings and the choice in force, with its input and problem
+    // handler; the ring and the capture worker follow the input's channels.
+    Result<void> _startDevice();
+    void _stopDevice();
+    void _prepareInput();
+    void _captureBlock(const float* in, int frames);
+    // On the UI thread: a device lost its output or its input.
+    void _handleProblem(const DeviceProblem& problem);
+    // After the chosen output failed: the default output, else the null device. Returns what
+    // the user is to be told.
+    QString _fallBack(const QString& lostName, const QString& reason);
+    void _setNotice(const QString& notice);
     // Before a start while nothing plays: the rate the sources want, if the device offers it.
     void _followSourceRate();
     void _restartAt(int rate, const QString& why);
@@ -159,7 +213,11 @@ private:
     std::unique_ptr<AudioDevice> _device;
     std::unique_ptr<Mixer> _mixer;
     std::unique_ptr<StreamWorker> _worker; // none when the device renders on demand
+    std::unique_ptr<InputRing> _inputRing;
+    std::unique_ptr<CaptureWorker> _captures;
     EngineSettings _settings;
+    DeviceChoice _choice;
+    QString _notice;
     int _askedRate = 0; // the rate given to init()
     bool _initialized = false;
     bool _inline = false;

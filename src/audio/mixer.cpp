@@ -31,6 +31,8 @@ Mixer::Mixer()
 {
     for (auto& state : _states)
         state.store(0, std::memory_order_relaxed);
+    for (auto& start : _starts)
+        start.store(0, std::memory_order_relaxed);
 }
 
 Mixer::Slot* Mixer::_find(const MixerCommand& command)
@@ -56,6 +58,9 @@ void Mixer::processCommands()
             slot.start = command.frame < 0 ? _clock : command.frame;
             slot.gain = slot.target = command.volume;
             slot.active = true;
+            _starts[command.slot].store((quint64(command.generation & 0xffff) << 48)
+                                            | (quint64(std::max(slot.start, _clock)) & ((quint64(1) << 48) - 1)),
+                                        std::memory_order_release);
             _publish(command.slot);
             break;
         }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 
 namespace quorvel::audio {
 
@@ -56,6 +57,19 @@ public:
     }
     static qint64 positionOf(quint64 state) { return qint64(state & ((quint64(1) << 40) - 1)); }
 
+    // Any thread: the engine frame on which the voice of that slot and generation began to
+    // sound (a start asked for a frame already past begins with the block that took it); none
+    // until the audio thread has taken the start.
+    std::optional<FrameCount> startFrameOf(quint32 slot, quint32 generation) const
+    {
+        if (slot >= quint32(kSlots))
+            return std::nullopt;
+        const quint64 packed = _starts[slot].load(std::memory_order_acquire);
+        if (packed == 0 || (packed >> 48) != (generation & 0xffff))
+            return std::nullopt;
+        return FrameCount(packed & ((quint64(1) << 48) - 1));
+    }
+
     // Blocks in which a stream had not read far enough ahead (silence was played instead).
     quint64 underruns() const { return _underruns.load(std::memory_order_relaxed); }
 
@@ -85,6 +99,7 @@ private:
     SpscQueue<quint32> _ended;
     std::array<Slot, kSlots> _slots {};
     std::array<std::atomic<quint64>, kSlots> _states {};
+    std::array<std::atomic<quint64>, kSlots> _starts {};
     FrameCount _clock = 0;
     float _globalGain = 1.0f;
     float _globalTarget = 1.0f;

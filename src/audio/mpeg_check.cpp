@@ -25,7 +25,7 @@ struct FrameHeader {
     int samples = 0;
 };
 
-constexpr int kBitrates[2][3][16] = {
+constexpr int kCheckBitrates[2][3][16] = {
     // MPEG-1: layer I, II, III
     { { 0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0 },
       { 0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0 },
@@ -61,7 +61,7 @@ std::optional<FrameHeader> readHeader(const uchar* p)
     h.crc = (p[1] & 1) == 0;
     h.mono = (p[3] >> 6) == 3;
     const bool mpeg1 = h.version == 3;
-    const qint64 bitrate = qint64(kBitrates[mpeg1 ? 0 : 1][h.layer - 1][h.bitrateIndex]) * 1000;
+    const qint64 bitrate = qint64(kCheckBitrates[mpeg1 ? 0 : 1][h.layer - 1][h.bitrateIndex]) * 1000;
     h.sampleRate = kSampleRates[h.version][h.sampleRateIndex];
     const int padding = (p[2] >> 1) & 1;
     if (h.layer == 1) {
@@ -83,7 +83,7 @@ bool sameStream(const FrameHeader& a, const FrameHeader& b)
     return a.version == b.version && a.layer == b.layer && a.sampleRateIndex == b.sampleRateIndex && a.mono == b.mono;
 }
 
-quint32 bigEndian32(const uchar* p)
+quint32 checkBigEndian32(const uchar* p)
 {
     return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
 }
@@ -138,15 +138,15 @@ EncoderTag encoderTag(const uchar* frame, const FrameHeader& h)
     if (h.layer == 3 && xing + 16 <= h.length
         && (std::memcmp(frame + xing, "Xing", 4) == 0 || std::memcmp(frame + xing, "Info", 4) == 0)) {
         tag.present = true;
-        const quint32 flags = bigEndian32(frame + xing + 4);
+        const quint32 flags = checkBigEndian32(frame + xing + 4);
         if (flags & 0x2)
-            tag.bytes = bigEndian32(frame + xing + 8 + ((flags & 0x1) ? 4 : 0));
+            tag.bytes = checkBigEndian32(frame + xing + 8 + ((flags & 0x1) ? 4 : 0));
         return tag;
     }
     constexpr qint64 vbri = 4 + 32;
     if (h.layer == 3 && vbri + 18 <= h.length && std::memcmp(frame + vbri, "VBRI", 4) == 0) {
         tag.present = true;
-        tag.bytes = bigEndian32(frame + vbri + 10);
+        tag.bytes = checkBigEndian32(frame + vbri + 10);
     }
     return tag;
 }
@@ -157,7 +157,7 @@ struct MemoryReader {
     qint64 pos = 0;
 };
 
-ssize_t readBytes(void* handle, void* buffer, size_t count)
+ssize_t readCheckBytes(void* handle, void* buffer, size_t count)
 {
     auto* reader = static_cast<MemoryReader*>(handle);
     const qint64 n = std::clamp<qint64>(reader->size - reader->pos, 0, qint64(count));
@@ -182,7 +182,7 @@ Result<qint64> decodeAll(const uchar* data, qint64 size, int channels)
     // Every sample of every frame: the count is compared with the frames that were walked.
     mpg123_param(handle, MPG123_REMOVE_FLAGS, MPG123_GAPLESS | MPG123_PICTURE, 0.0);
     MemoryReader reader { data, size, 0 };
-    if (mpg123_replace_reader_handle(handle, readBytes, nullptr, nullptr) != MPG123_OK
+    if (mpg123_replace_reader_handle(handle, readCheckBytes, nullptr, nullptr) != MPG123_OK
         || mpg123_open_handle(handle, &reader) != MPG123_OK)
         return fail(QStringLiteral("mpg123: %1").arg(QString::fromUtf8(mpg123_strerror(handle))));
     std::vector<uchar> buffer(64 * 1024);

@@ -2,6 +2,7 @@
 // Runs a coroutine to completion from synchronous code (tools, benchmarks, tests) by spinning
 // the Qt event loop. Unlike QCoro::waitFor it takes results that have no default value, such
 // as Result<T>.
+#include <QCoreApplication>
 #include <QCoroTask>
 
 #include <optional>
@@ -29,6 +30,22 @@ T runToCompletion(QCoro::Task<T>&& task)
         QCoro::waitFor(detail::storeResult(std::move(task), out));
         return std::move(*out);
     }
+}
+
+// Runs a coroutine to its end while calling `step` between passes of the event loop: what a
+// coroutine waits for may need the caller's help to come (a manual audio device that renders
+// only when told to).
+template <typename T, typename Step>
+T runStepping(QCoro::Task<T>&& task, Step step)
+{
+    std::optional<T> out;
+    auto stored = detail::storeResult(std::move(task), out);
+    QCoreApplication::processEvents();
+    while (!out) {
+        step();
+        QCoreApplication::processEvents();
+    }
+    return std::move(*out);
 }
 
 } // namespace quorvel

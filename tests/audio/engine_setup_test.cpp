@@ -33,6 +33,8 @@ TEST(AudioSetup, TheNullDeviceTakesOverWhenThereIsNoOutput)
     ASSERT_TRUE(started.ok()) << started.error().toStdString();
     EXPECT_TRUE(engine.isInitialized());
     EXPECT_EQ(engine.device()->kind(), AudioDevice::Kind::Null);
+    // The window is told too, not only the log.
+    EXPECT_EQ(engine.deviceNotice(), "There is no sound output (no output device): nothing can be heard.");
     EXPECT_EQ(engine.settings().sampleRate, 48000);
     EXPECT_EQ(engine.settings().bufferFrames, 256);
     // A second init keeps the running output.

@@ -13,6 +13,7 @@ int verifyCache(const QStringList& args);
 int gallery(const QStringList& args);
 int analyzeFolder(const QStringList& args);
 int addMovement(const QStringList& args);
+int calibrate(const QStringList& args);
 
 // Says what is wrong with a command's arguments and how the command is used ("gallery --out DIR
 // ..."), on standard error; returns the exit code of a usage error.

@@ -27,6 +27,8 @@ const std::map<QString, Command>& commands()
         { "analyze-folder", { quorvel::tool::analyzeFolder, "analyze-folder DIR [--write]" } },
         { "add-movement", { quorvel::tool::addMovement, "add-movement DIR --score ID --title TEXT [--publish]" } },
         { "verify-cache", { quorvel::tool::verifyCache, "verify-cache" } },
+        { "calibrate", { quorvel::tool::calibrate,
+                         "calibrate [--simulate FRAMES [--noise DBFS] [--level DB]] [--output NAME] [--input NAME] [--buffer N] [--list]" } },
         { "gallery", { quorvel::tool::gallery, "gallery --out DIR [--size WxH] [--data DIR] [--only NAME] [--help-pictures DIR]", true } },
     };
     return table;
