@@ -366,6 +366,11 @@ QCoro::Task<Result<SourceHandle>> AudioEngine::loadUrl(HttpClient& http, QUrl ur
     co_return loaded;
 }
 
+Result<SourceHandle> AudioEngine::loadFileNow(const QString& path)
+{
+    return _register(loadSourceFromFile(path, _settings.sampleRate));
+}
+
 Result<SourceHandle> AudioEngine::loadPcm(std::vector<float> stereo, int rate)
 {
     if (stereo.size() < 2 || rate <= 0)

@@ -111,6 +111,8 @@ public:
     QCoro::Task<Result<SourceHandle>> loadMemory(QByteArray bytes);
     // Fetches the address with a GET and loads the body.
     QCoro::Task<Result<SourceHandle>> loadUrl(HttpClient& http, QUrl url);
+    // Loads a file on the calling thread, blocking: for offline renders on a thread of their own.
+    Result<SourceHandle> loadFileNow(const QString& path);
     // A sound made in code: interleaved stereo frames at `rate`, kept decoded.
     Result<SourceHandle> loadPcm(std::vector<float> stereo, int rate);
 

@@ -75,10 +75,26 @@ Result<void> decodeWithSndfile(SourceData& source, int engineRate)
     SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
     if (!file)
         return fail(QStringLiteral("sndfile: %1").arg(QString::fromUtf8(sf_strerror(nullptr))));
-    std::vector<float> interleaved(size_t(info.frames) * size_t(info.channels));
-    const sf_count_t frames = sf_readf_float(file, interleaved.data(), info.frames);
+    if (info.channels <= 0 || info.samplerate <= 0) {
+        sf_close(file);
+        return fail(QStringLiteral("no audio frames found"));
+    }
+    // Read in pieces rather than by the header's count: a FLAC stream whose writer stopped
+    // before it could count (a take cut short by a crash) says its length is unknown, and a
+    // header can claim far more than the file holds.
+    constexpr sf_count_t kPiece = 65536;
+    std::vector<float> interleaved;
+    sf_count_t frames = 0;
+    for (;;) {
+        interleaved.resize(size_t(frames + kPiece) * size_t(info.channels));
+        const sf_count_t read = sf_readf_float(file, interleaved.data() + frames * info.channels, kPiece);
+        if (read <= 0)
+            break;
+        frames += read;
+    }
     sf_close(file);
-    if (frames <= 0 || info.channels <= 0 || info.samplerate <= 0)
+    interleaved.resize(size_t(frames) * size_t(info.channels));
+    if (frames <= 0)
         return fail(QStringLiteral("no audio frames found"));
     std::vector<float> stereo(size_t(frames) * 2);
     for (sf_count_t i = 0; i < frames; ++i) {
