@@ -115,6 +115,11 @@ signals:
     void changed();
     // Every error the engine sets, also when the same text is set again.
     void errorRaised(const QString& text);
+    // A section of the playlist began to play: its voice, started on the engine frame (the
+    // frame planned; the voice knows the one it took). The score screen's preview is no play.
+    void sectionStarted(quint64 voice, qint64 frame);
+    // The section that played was left at the engine frame: stopped, skipped or moved in.
+    void sectionLeft(qint64 frame);
 
 private:
     void _notify() { emit changed(); }

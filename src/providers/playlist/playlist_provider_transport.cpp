@@ -49,6 +49,8 @@ QCoro::Task<void> PlaylistProvider::_play()
     const double volume = _mixer.layersEnabled() ? _mixer.mainPlayerVolume() : (section ? section->sectionVolume : 1.0);
     _mixer.setMainPlayerVolume(volume);
     _transport.setVoiceVolume(volume);
+    if (_transport.currentHandle())
+        emit sectionStarted(_transport.currentHandle(), frame);
     _metronome.start();
     _transport.startTicker();
     startDetached(_images.initImagesOrder(), QStringLiteral("loading the pages of the section"));
@@ -115,6 +117,7 @@ QCoro::Task<void> PlaylistProvider::playSelectedSection(QString sectionKey)
 
 void PlaylistProvider::_silenceCurrentSection()
 {
+    emit sectionLeft(_context.backend.currentFrame());
     _transport.stopVoice();
     _mixer.stopStems();
     _transport.cancelAutoContinue();
@@ -174,6 +177,8 @@ void PlaylistProvider::seek(std::chrono::milliseconds position)
 {
     if (!_transport.currentHandle())
         return;
+    // A take follows the section from its start; after a move in it, it would not.
+    emit sectionLeft(_context.backend.currentFrame());
     _transport.seekVoice(position);
     _mixer.seekStems(position);
     // Timers are re-armed only while playing: a stopped section must not start by itself.

@@ -171,7 +171,8 @@ QCoro::Task<Result<void>> AudioSetupProvider::startTapAlong()
         co_return started;
     const Epoch::Ticket alive = _lifetime.ticket();
     if (_clickSource == 0 || !_engine.length(audio::SourceHandle { _clickSource })) {
-        const Result<audio::SourceHandle> click = co_await _engine.loadAsset(QStringLiteral("assets/audio/metronome_click.wav"));
+        auto load = _engine.loadAsset(QStringLiteral("assets/audio/metronome_click.wav"));
+        const Result<audio::SourceHandle> click = co_await load;
         if (!alive.isCurrent())
             co_return fail(QStringLiteral("the holder closed"));
         if (!click)
