@@ -184,6 +184,11 @@ void TakesProvider::_onCaptureFinished(quint64 capture, const audio::CaptureRepo
     if (_recording && _recording->id == take.id)
         _recording.reset();
     take.frames = report.frames;
+    // A write that failed lost what the encoder still held: the file says what it keeps.
+    if (report.end == audio::CaptureReport::End::WriteFailed) {
+        const Result<qint64> kept = audio::countAudioFrames(_store.audioPath(take));
+        take.frames = kept ? *kept : 0;
+    }
     take.complete = true;
     const QString interruption = interruptionText(report);
     if (!interruption.isEmpty())
