@@ -24,6 +24,9 @@
 #include "providers/playlist/playlist_provider.h"
 #include "providers/playlist/engine_playback_backend.h"
 #include "providers/playlist/storage_playlist_media.h"
+#include "providers/recorder/audio_setup_provider.h"
+#include "providers/recorder/takes_provider.h"
+#include "controllers/take_store.h"
 #include "providers/score_provider.h"
 #include "providers/theme_provider.h"
 #include "screens/admin_screen.h"
@@ -119,6 +122,11 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
     _playlistMedia = std::make_unique<StoragePlaylistMedia>(*_storage);
     _playlist = std::make_unique<PlaylistProvider>(*_scheduler, *_playbackBackend, *_playlistMedia,
                                                    *_preferences);
+    // The devices chosen reach the engine before it first starts.
+    _audioSetup = std::make_unique<AudioSetupProvider>(*_engine, *_preferences, *_scheduler);
+    _takeStore = std::make_unique<TakeStore>(_storage->rootPath());
+    _takes = std::make_unique<TakesProvider>(*_engine, *_playlist, *_playlistMedia, *_takeStore, *_audioSetup,
+                                             *_scheduler, *_preferences);
 
     _context = std::make_unique<AppContext>(AppContext {
         .settings = _settings,
@@ -134,6 +142,8 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
         .library = *_library,
         .score = *_score,
         .playlist = *_playlist,
+        .audioSetup = *_audioSetup,
+        .takes = *_takes,
     });
 }
 

@@ -32,6 +32,9 @@ class Scheduler;
 class ScoreProvider;
 class ShellShortcuts;
 class StoragePlaylistMedia;
+class AudioSetupProvider;
+class TakeStore;
+class TakesProvider;
 class ThemeProvider;
 
 namespace audio {
@@ -102,6 +105,9 @@ private:
     std::unique_ptr<LibraryProvider> _library;
     std::unique_ptr<ScoreProvider> _score;
     std::unique_ptr<PlaylistProvider> _playlist;
+    std::unique_ptr<TakeStore> _takeStore;
+    std::unique_ptr<AudioSetupProvider> _audioSetup;
+    std::unique_ptr<TakesProvider> _takes;
 
     std::unique_ptr<AppContext> _context;
     ResponsiveLayout* _layout = nullptr;     // owned by the window

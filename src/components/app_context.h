@@ -19,6 +19,8 @@ class AppUpdateService;
 class LibraryProvider;
 class ScoreProvider;
 class PlaylistProvider;
+class AudioSetupProvider;
+class TakesProvider;
 
 struct AppContext {
     const Settings& settings;
@@ -38,6 +40,10 @@ struct AppContext {
     LibraryProvider& library;
     ScoreProvider& score;
     PlaylistProvider& playlist;
+    // The sound devices and the latency calibration; the takes, their recorder and listening
+    // back.
+    AudioSetupProvider& audioSetup;
+    TakesProvider& takes;
 };
 
 } // namespace quorvel

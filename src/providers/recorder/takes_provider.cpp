@@ -6,6 +6,7 @@
 
 #include "audio/take_file.h"
 #include "platform/background_work.h"
+#include "platform/detached_task.h"
 #include "platform/preference_store.h"
 #include "services/remote_addresses.h"
 
@@ -56,6 +57,14 @@ TakesProvider::TakesProvider(audio::AudioEngine& engine, PlaylistProvider& playl
     connect(&playlist, &PlaylistProvider::sectionStarted, this, &TakesProvider::_onSectionStarted);
     connect(&playlist, &PlaylistProvider::sectionLeft, this, &TakesProvider::_onSectionLeft);
     connect(&engine, &audio::AudioEngine::captureFinished, this, &TakesProvider::_onCaptureFinished);
+    // The takes shown are those of the playlist's score.
+    connect(&playlist, &PlaylistProvider::changed, this, [this] {
+        const std::optional<Score>& score = _playlist.playlist().currentScore();
+        if (score && score->id != _scoreId && score->id != _loadingScoreId) {
+            _loadingScoreId = score->id;
+            startDetached(loadTakes(score->id), QStringLiteral("listing the takes of ") + score->id);
+        }
+    });
 }
 
 TakesProvider::~TakesProvider()
@@ -242,6 +251,7 @@ QCoro::Task<void> TakesProvider::loadTakes(QString scoreId)
     if (!alive.isCurrent())
         co_return;
     _scoreId = scoreId;
+    _loadingScoreId.clear();
     _takes = std::move(listed);
     emit changed();
 }

@@ -53,8 +53,8 @@ public:
     void dismissMessage();
 
     // ---- The takes -------------------------------------------------------------------------
-    // Reads the takes of a score (the playlist's when it changes); a take that a crash cut short
-    // is completed from its audio.
+    // Reads the takes of a score; the holder reads those of the playlist's score by itself
+    // whenever it changes. A take that a crash cut short is completed from its audio.
     QCoro::Task<void> loadTakes(QString scoreId);
     QString scoreId() const { return _scoreId; }
     // Newest first.
@@ -123,6 +123,7 @@ private:
     std::map<quint64, Take> _captures;
     QString _message;
     QString _scoreId;
+    QString _loadingScoreId;
     QList<Take> _takes;
 
     QString _listening;
