@@ -8,7 +8,9 @@
 // With --simulate the round trip is the manual device's simulated input: the output comes back
 // FRAMES frames later, changed by DB decibels and with white noise at DBFS, all in virtual time.
 // Without it the real devices are used (the defaults, or those named), and the signal is heard.
-// --list prints the devices PortAudio reports, one JSON line each, and measures nothing.
+// --settle MS waits that long after the devices open before the test signal plays (a JACK
+// connection to be made, an interface to wake). --list prints the devices PortAudio reports,
+// one JSON line each, and measures nothing.
 #include "commands.h"
 
 #include "audio/audio_engine.h"
@@ -17,7 +19,9 @@
 #include "audio/portaudio_device.h"
 #include "platform/run_to_completion.h"
 
+#include <QEventLoop>
 #include <QTextStream>
+#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +32,7 @@ namespace quorvel::tool {
 namespace {
 
 constexpr const char* kUsage =
-    "calibrate [--simulate FRAMES [--noise DBFS] [--level DB]] [--output NAME] [--input NAME] [--buffer N] [--list]";
+    "calibrate [--simulate FRAMES [--noise DBFS] [--level DB]] [--output NAME] [--input NAME] [--buffer N] [--settle MS] [--list]";
 constexpr int kCalibrationRate = 48000;
 
 int listDevices(QTextStream& out, QTextStream& err)
@@ -63,6 +67,7 @@ int calibrate(const QStringList& args)
     double level = 0.0;
     audio::DeviceChoice choice;
     bool list = false;
+    int settleMs = 0;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -81,6 +86,9 @@ int calibrate(const QStringList& args)
             choice.output = args[++i];
         } else if (arg == "--input" && hasValue) {
             choice.input = args[++i];
+        } else if (arg == "--settle" && hasValue) {
+            settleMs = args[++i].toInt(&ok);
+            ok = ok && settleMs >= 0;
         } else if (arg == "--list") {
             list = true;
         } else {
@@ -111,6 +119,11 @@ int calibrate(const QStringList& args)
     }
     if (!simulate && !engine->deviceNotice().isEmpty())
         err << engine->deviceNotice() << "\n";
+    if (!simulate && settleMs > 0) {
+        QEventLoop settle;
+        QTimer::singleShot(settleMs, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
 
     const Result<audio::LoopbackResult> result = manual
         ? runStepping(audio::runLoopbackCalibration(*engine), [&] { manual->render(choice.bufferFrames * 16); })

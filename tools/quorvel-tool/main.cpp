@@ -28,7 +28,7 @@ const std::map<QString, Command>& commands()
         { "add-movement", { quorvel::tool::addMovement, "add-movement DIR --score ID --title TEXT [--publish]" } },
         { "verify-cache", { quorvel::tool::verifyCache, "verify-cache" } },
         { "calibrate", { quorvel::tool::calibrate,
-                         "calibrate [--simulate FRAMES [--noise DBFS] [--level DB]] [--output NAME] [--input NAME] [--buffer N] [--list]" } },
+                         "calibrate [--simulate FRAMES [--noise DBFS] [--level DB]] [--output NAME] [--input NAME] [--buffer N] [--settle MS] [--list]" } },
         { "gallery", { quorvel::tool::gallery, "gallery --out DIR [--size WxH] [--data DIR] [--only NAME] [--help-pictures DIR]", true } },
     };
     return table;

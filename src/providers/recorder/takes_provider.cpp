@@ -258,21 +258,18 @@ QCoro::Task<void> TakesProvider::loadTakes(QString scoreId)
 
 QList<Take> TakesProvider::takesOfSection(const QString& sectionKey) const
 {
-    QList<Take> out;
-    for (const Take& take : _takes) {
-        if (take.sectionKey == sectionKey)
-            out.append(take);
-    }
-    return out;
+    return _takesWhere([&](const Take& take) { return take.sectionKey == sectionKey; });
 }
 
 QList<Take> TakesProvider::takesOfSession(const QString& sessionName) const
 {
+    return _takesWhere([&](const Take& take) { return take.sessionName == sessionName; });
+}
+
+QList<Take> TakesProvider::_takesWhere(const std::function<bool(const Take&)>& keep) const
+{
     QList<Take> out;
-    for (const Take& take : _takes) {
-        if (take.sessionName == sessionName)
-            out.append(take);
-    }
+    std::copy_if(_takes.begin(), _takes.end(), std::back_inserter(out), keep);
     return out;
 }
 

@@ -24,6 +24,7 @@
 #include <QCoroTask>
 #include <QObject>
 
+#include <functional>
 #include <map>
 
 namespace quorvel {
@@ -108,6 +109,7 @@ private:
     void _followListening();
     void _applyBalance();
     QSet<QString> _recordingIds() const;
+    QList<Take> _takesWhere(const std::function<bool(const Take&)>& keep) const;
 
     audio::AudioEngine& _engine;
     PlaylistProvider& _playlist;
