@@ -7,7 +7,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "audio/manual_device.h"
-#include "components/player/player_key_map.h"
+#include "components/practice/player_key_map.h"
 #include "platform/qt_scheduler.h"
 #include "platform/reachability.h"
 #include "providers/playlist/playlist_provider.h"

@@ -5,7 +5,7 @@
 #include "audio/audio_engine.h"
 #include "components/accessibility.h"
 #include "components/folder_dialog.h"
-#include "components/performance/performance_sidebar.h"
+#include "components/practice/performance_sidebar.h"
 #include "components/sessions/session_dialogs.h"
 #include "controllers/persistent_data_controller.h"
 #include "layout/responsive_layout.h"

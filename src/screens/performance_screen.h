@@ -4,8 +4,8 @@
 // body, or the narrow one when the screen is narrower than 900 pixels. The loading view and the
 // player cross-fade over 300 ms. After each change it opens the layers error dialog when layers
 // could not be switched on for the movement's tempos.
-#include "components/performance/practice_seams.h"
-#include "components/player/layers_error.h"
+#include "components/practice/practice_seams.h"
+#include "components/practice/layers_error.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -12,7 +12,7 @@
 #include "actions/start_session.h"
 #include "audio/audio_engine.h"
 #include "audio/manual_device.h"
-#include "components/player/practice_context.h"
+#include "actions/practice/practice_context.h"
 #include "providers/playlist/playlist_provider.h"
 #include "screens/performance_screen.h"
 

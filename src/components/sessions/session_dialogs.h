@@ -5,7 +5,7 @@
 // - the session button and O: showSessionDialog, the save-and-load form in a dialog box;
 // - the empty playlist: createPlaylistIsEmptyPanel, the load-only form for the screen to place;
 // - the back button: handleBackNavigation, which asks "Save Session?" when the session changed.
-#include "components/performance/practice_seams.h"
+#include "components/practice/practice_seams.h"
 #include "components/rounded_dialog.h"
 
 #include "models/session_type.h"

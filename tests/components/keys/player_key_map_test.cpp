@@ -6,7 +6,7 @@
 #include "actions/start_session.h"
 #include "components/library/find_score_dialog.h"
 #include "components/library/library_item_card.h"
-#include "components/player/player_key_map.h"
+#include "components/practice/player_key_map.h"
 #include "providers/playlist/playlist_provider.h"
 #include "screens/performance_screen.h"
 

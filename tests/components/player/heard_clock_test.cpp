@@ -1,8 +1,8 @@
 // The display clock on the real engine's manual device, in virtual time: the beat shown changes
 // as its click is heard, not at the next display frame, at the recorded tempo and at another
 // one; and the position it shows is the voice's.
-#include "components/player/heard_clock.h"
-#include "components/player/playback_watch.h"
+#include "actions/practice/heard_clock.h"
+#include "actions/practice/playback_watch.h"
 
 #include "providers/playlist/engine_playback_backend.h"
 #include "providers/playlist/playlist_provider.h"

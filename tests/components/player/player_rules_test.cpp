@@ -1,9 +1,9 @@
 // The practice screen's rules as plain functions: how durations are written, the metronome
 // volume's steps, the list of layer tempos and the height of a sidebar row.
-#include "components/performance/performance_section.h"
-#include "components/player/convert_duration.h"
-#include "components/player/layers_error.h"
-#include "components/player/shortcut_actions.h"
+#include "components/practice/performance_section.h"
+#include "components/practice/convert_duration.h"
+#include "components/practice/layers_error.h"
+#include "actions/practice/shortcut_actions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,147 @@
+#include "components/practice/modes_and_player_control.h"
+
+#include "components/app_context.h"
+#include "components/icon_button.h"
+#include "components/opacity_fade.h"
+#include "components/practice/mode_switches.h"
+#include "components/practice/section_volume.h"
+#include "components/practice/player_control.h"
+#include "actions/practice/practice_context.h"
+#include "components/practice/practice_text.h"
+#include "components/wrapping_label.h"
+#include "providers/navigation_provider.h"
+#include "providers/playlist/playlist_provider.h"
+#include "theme/app_colors.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+
+// Each half keeps this much room free beside the section volume in the middle.
+constexpr int volumeClearance = 64;
+
+} // namespace
+
+ModesAndPlayerControl::ModesAndPlayerControl(PracticeContext& practice, QWidget* parent)
+    : QWidget(parent)
+    , _practice(practice)
+    , _onePedal(new OnePedalMode(practice.theme(), practice.watch()))
+    , _allSections(new AllSectionsTempoSwitch(practice.theme(), practice.watch()))
+    , _session(new IconButton(practice.theme(), Icons::settings, QStringLiteral("Save/Load session\nKeyboard shortcut [O]")))
+    , _tempos(practice.seams().sectionTempos ? practice.seams().sectionTempos(practice.app()) : new QWidget)
+    , _layerTempos(new WrappingLabel)
+    , _player(new PlayerControl(practice))
+    , _playerFade(new OpacityFade(_player, 200))
+    , _volume(new SectionVolume(practice, this))
+{
+    setObjectName(QStringLiteral("modesAndPlayerControl"));
+    _session->setObjectName(QStringLiteral("sessionButton"));
+    _session->setAccessibleName(QStringLiteral("Save/Load session"));
+    _layerTempos->setObjectName(QStringLiteral("layerTempos"));
+    stylePracticeLabel(_layerTempos, 13, QFont::Normal, withAlpha(Qt::white, 0.7));
+    _layerTempos->setAlignment(Qt::AlignCenter);
+
+    auto* modes = new QHBoxLayout;
+    modes->setContentsMargins(0, 0, 0, 0);
+    modes->setSpacing(16);
+    modes->addWidget(_onePedal);
+    modes->addWidget(_allSections);
+    modes->addWidget(_session);
+    modes->addStretch(1);
+
+    auto* left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, volumeClearance, 0);
+    left->setSpacing(12);
+    left->addLayout(modes);
+    left->addWidget(_tempos);
+    left->addWidget(_layerTempos);
+    left->addStretch(1);
+
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(volumeClearance, 0, 0, 0);
+    right->addWidget(_player);
+    right->addStretch(1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 8);
+    layout->setSpacing(32);
+    layout->addLayout(left, 1);
+    layout->addLayout(right, 1);
+    setMinimumHeight(SectionVolume::columnHeight + 16);
+
+    connect(_session, &QAbstractButton::clicked, this, &ModesAndPlayerControl::openSessionDialog);
+    _addKeys();
+    connect(&practice.watch(), &PlaybackWatch::changed, this, &ModesAndPlayerControl::_update);
+    connect(&practice.app().navigation, &NavigationProvider::changed, this, &ModesAndPlayerControl::_update);
+    _volume->raise();
+    _update();
+}
+
+void ModesAndPlayerControl::openSessionDialog()
+{
+    if (_practice.seams().openSessionDialog)
+        _practice.seams().openSessionDialog(this);
+}
+
+void ModesAndPlayerControl::stepSectionVolume(double step)
+{
+    PlaylistProvider& playlist = _practice.playlist();
+    if (const Section* section = playlist.playlist().currentSection())
+        playlist.settings().setSectionVolume(section->key, section->sectionVolume + step);
+}
+
+void ModesAndPlayerControl::_addKeys()
+{
+    // The row's keys work while the focus is anywhere inside it, the player control included;
+    // the player binds none of them. They carry no modifier. O opens one dialog per press; the
+    // volume keys repeat while held, in the engine only (the volume is stored with the section's
+    // preferences when they are next saved), also while layers hold the slider disabled.
+    const auto bind = [this](Qt::Key key, bool repeats, auto action) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(repeats);
+        connect(shortcut, &QShortcut::activated, this, action);
+        connect(shortcut, &QShortcut::activatedAmbiguously, this, action);
+    };
+    bind(Qt::Key_O, false, [this] { openSessionDialog(); });
+    bind(Qt::Key_Up, true, [this] { stepSectionVolume(+0.1); });
+    bind(Qt::Key_Down, true, [this] { stepSectionVolume(-0.1); });
+}
+
+void ModesAndPlayerControl::_update()
+{
+    const PlaylistProvider& playlist = _practice.playlist();
+    const Section* section = playlist.playlist().currentSection();
+    _allSections->setVisible(_practice.app().navigation.currentIndex() == NavigationProvider::practice
+                             && playlist.tempo().areAllTempoRangesEqual());
+    _tempos->setVisible(section != nullptr);
+    const QList<int> layers = section ? section->tempoRangeLayers.value_or(QList<int>()) : QList<int>();
+    _layerTempos->setVisible(!layers.isEmpty());
+    if (!layers.isEmpty()) {
+        QStringList numbers;
+        for (int tempo : layers)
+            numbers << QString::number(tempo);
+        setLabelText(_layerTempos, QStringLiteral("Layers available, tempos: ") + numbers.join(QStringLiteral(", ")));
+    }
+    _volume->setVisible(section != nullptr);
+    _playerFade->setTarget(playlist.appState() == AppState::loading ? 0.5 : 1.0);
+}
+
+void ModesAndPlayerControl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _placeVolume();
+}
+
+void ModesAndPlayerControl::_placeVolume()
+{
+    const QSize size(std::max(_volume->sizeHint().width(), 2 * volumeClearance), SectionVolume::columnHeight);
+    _volume->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+}
+
+} // namespace quorvel

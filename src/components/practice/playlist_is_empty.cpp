@@ -1,0 +1,21 @@
+#include "components/practice/playlist_is_empty.h"
+
+#include "components/practice/practice_seams.h"
+
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+PlaylistIsEmpty::PlaylistIsEmpty(AppContext& app, const PracticeSeams& seams, QWidget* parent)
+    : QWidget(parent)
+    , _panel(seams.sessionPanel ? seams.sessionPanel(app) : new QWidget)
+{
+    setObjectName(QStringLiteral("playlistIsEmpty"));
+    _panel->setMaximumWidth(700);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 24, 0, 24);
+    layout->addWidget(_panel, 0, Qt::AlignHCenter | Qt::AlignTop);
+    layout->addStretch(1);
+}
+
+} // namespace quorvel
