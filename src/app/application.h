@@ -25,6 +25,7 @@ class MainWindow;
 class NavigationProvider;
 class PersistentDataController;
 class PlaylistProvider;
+class PracticePresenter;
 class PreferenceStore;
 class Reachability;
 class ResponsiveLayout;
@@ -102,6 +103,7 @@ private:
     std::unique_ptr<LibraryProvider> _library;
     std::unique_ptr<ScoreProvider> _score;
     std::unique_ptr<PlaylistProvider> _playlist;
+    std::unique_ptr<PracticePresenter> _practice;
 
     std::unique_ptr<AppContext> _context;
     ResponsiveLayout* _layout = nullptr;     // owned by the window

@@ -19,6 +19,7 @@ class AppUpdateService;
 class LibraryProvider;
 class ScoreProvider;
 class PlaylistProvider;
+class PracticePresenter;
 
 struct AppContext {
     const Settings& settings;
@@ -38,6 +39,8 @@ struct AppContext {
     LibraryProvider& library;
     ScoreProvider& score;
     PlaylistProvider& playlist;
+    // What drives the practice screen (its actions and keys), made after the holders.
+    PracticePresenter& practice;
 };
 
 } // namespace quorvel

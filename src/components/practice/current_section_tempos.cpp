@@ -1,8 +1,7 @@
 #include "components/practice/current_section_tempos.h"
 
-#include "components/app_context.h"
+#include "actions/practice/practice_presenter.h"
 #include "components/flow_layout.h"
-#include "actions/practice/playback_watch.h"
 #include "components/practice/practice_text.h"
 #include "platform/detached_task.h"
 #include "providers/playlist/playlist_provider.h"
@@ -27,7 +26,7 @@ CurrentTempoChip::CurrentTempoChip(int tempo, QWidget* parent)
     : QAbstractButton(parent)
     , _tempo(tempo)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFont(textFont(12));
     setText(QString::number(tempo));
 }
@@ -84,10 +83,9 @@ void CurrentTempoChip::keyPressEvent(QKeyEvent* event)
     QAbstractButton::keyPressEvent(event);
 }
 
-CurrentSectionTempos::CurrentSectionTempos(AppContext& app, QWidget* parent)
+CurrentSectionTempos::CurrentSectionTempos(PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
-    , _app(app)
-    , _watch(new PlaybackWatch(app.playlist, this))
+    , _practice(practice)
 {
     setObjectName(QStringLiteral("sectionTempos"));
     auto* heading = practiceLabel(QStringLiteral("T E M P O S: "), 24, QFont::Normal, Qt::white);
@@ -102,13 +100,13 @@ CurrentSectionTempos::CurrentSectionTempos(AppContext& app, QWidget* parent)
     layout->setSpacing(12);
     layout->addWidget(heading);
     layout->addWidget(chips);
-    connect(_watch, &PlaybackWatch::changed, this, &CurrentSectionTempos::_update);
+    connect(&practice.watch(), &PlaybackWatch::changed, this, &CurrentSectionTempos::_update);
     _update();
 }
 
 void CurrentSectionTempos::_update()
 {
-    const PlaylistProvider& playlist = _app.playlist;
+    const PlaylistProvider& playlist = _practice.playlist();
     const Section* section = playlist.playlist().currentSection();
     const QList<int> tempos = section ? section->tempoRange : QList<int>();
     if (tempos != _shown) {
@@ -138,7 +136,7 @@ void CurrentSectionTempos::_update()
 
 void CurrentSectionTempos::_choose(int tempo)
 {
-    PlaylistProvider& playlist = _app.playlist;
+    PlaylistProvider& playlist = _practice.playlist();
     const Section* section = playlist.playlist().currentSection();
     if (!section || playlist.appState() == AppState::loading)
         return;

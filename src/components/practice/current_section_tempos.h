@@ -1,13 +1,14 @@
 #pragma once
-// The current section's tempo chips on the practice screen (see practice_stand_ins.h).
+// "T E M P O S: " and one round chip per tempo of the current section: the tempo in force
+// filled, the default ringed, tempos without stems faded while layers are on. A chip sets the
+// section's tempo (or every section's, with "Change tempo for all sections" on).
 #include <QAbstractButton>
 #include <QList>
 
 namespace quorvel {
 
-struct AppContext;
 class FlowLayout;
-class PlaybackWatch;
+class PracticePresenter;
 
 class CurrentTempoChip final : public QAbstractButton {
     Q_OBJECT
@@ -36,7 +37,7 @@ private:
 class CurrentSectionTempos final : public QWidget {
     Q_OBJECT
 public:
-    explicit CurrentSectionTempos(AppContext& app, QWidget* parent = nullptr);
+    explicit CurrentSectionTempos(PracticePresenter& practice, QWidget* parent = nullptr);
 
     QList<CurrentTempoChip*> chips() const { return _chips; }
 
@@ -44,8 +45,7 @@ private:
     void _update();
     void _choose(int tempo);
 
-    AppContext& _app;
-    PlaybackWatch* _watch;
+    PracticePresenter& _practice;
     FlowLayout* _flow;
     QList<CurrentTempoChip*> _chips;
     QList<int> _shown;

@@ -1,12 +1,12 @@
 #include "components/practice/global_mixer.h"
 
+#include "actions/practice/practice_presenter.h"
 #include "components/icon_button.h"
 #include "components/loading_files.h"
 #include "components/opacity_fade.h"
 #include "components/practice/layer_channel_level.h"
 #include "components/practice/layer_toggle_switch.h"
 #include "components/practice/main_volume.h"
-#include "actions/practice/practice_context.h"
 #include "components/practice/practice_text.h"
 #include "platform/detached_task.h"
 #include "providers/playlist/playlist_provider.h"
@@ -19,13 +19,14 @@
 
 namespace quorvel {
 
-GlobalMixer::GlobalMixer(PracticeContext& practice, QWidget* parent)
+GlobalMixer::GlobalMixer(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
+    , _theme(theme)
     , _practice(practice)
-    , _loading(new LoadingFiles(practice.theme()))
-    , _mainVolume(new MainVolume(practice))
-    , _reset(new IconButton(practice.theme(), Icons::refresh, QStringLiteral("Reset mixer")))
-    , _switch(new LayerToggleSwitch(practice))
+    , _loading(new LoadingFiles(theme))
+    , _mainVolume(new MainVolume(theme, practice))
+    , _reset(new IconButton(theme, Icons::refresh, QStringLiteral("Reset mixer")))
+    , _switch(new LayerToggleSwitch(theme, practice))
     , _stripsRow(new QWidget)
     , _stripsLayout(new QHBoxLayout(_stripsRow))
     , _stripsFade(new OpacityFade(_stripsRow))
@@ -128,7 +129,7 @@ void GlobalMixer::_update()
         qDeleteAll(_strips);
         _strips.clear();
         for (const Layer& layer : layers) {
-            auto* strip = new LayerChannelLevel(_practice, layer);
+            auto* strip = new LayerChannelLevel(_theme, _practice, layer);
             _stripsLayout->insertWidget(_stripsLayout->count() - 1, strip);
             _strips << strip;
         }

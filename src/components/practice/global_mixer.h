@@ -16,14 +16,15 @@ class LayerToggleSwitch;
 class LoadingFiles;
 class MainVolume;
 class OpacityFade;
-class PracticeContext;
+class PracticePresenter;
+class ThemeProvider;
 
 class GlobalMixer final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int loadingStripHeight = 40;
 
-    explicit GlobalMixer(PracticeContext& practice, QWidget* parent = nullptr);
+    explicit GlobalMixer(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     LoadingFiles* loadingStrip() const { return _loading; }
     MainVolume* mainVolume() const { return _mainVolume; }
@@ -36,7 +37,8 @@ public:
 private:
     void _update();
 
-    PracticeContext& _practice;
+    const ThemeProvider& _theme;
+    PracticePresenter& _practice;
     LoadingFiles* _loading;
     MainVolume* _mainVolume;
     IconButton* _reset;

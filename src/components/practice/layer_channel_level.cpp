@@ -1,6 +1,6 @@
 #include "components/practice/layer_channel_level.h"
 
-#include "actions/practice/practice_context.h"
+#include "actions/practice/practice_presenter.h"
 #include "components/practice/practice_text.h"
 #include "components/tick_slider.h"
 #include "providers/playlist/playlist_provider.h"
@@ -12,11 +12,11 @@
 
 namespace quorvel {
 
-LayerChannelLevel::LayerChannelLevel(PracticeContext& practice, const Layer& layer, QWidget* parent)
+LayerChannelLevel::LayerChannelLevel(const ThemeProvider& theme, PracticePresenter& practice, const Layer& layer, QWidget* parent)
     : QWidget(parent)
     , _practice(practice)
     , _layer(layer)
-    , _slider(new TickSlider(practice.theme(), Qt::Vertical))
+    , _slider(new TickSlider(theme, Qt::Vertical))
     , _name(practiceLabel(layer.fullName(), 11, QFont::Medium, withAlpha(Qt::white, 0.85)))
 {
     setObjectName(QStringLiteral("layerChannelLevel"));

@@ -10,7 +10,8 @@ class QLabel;
 
 namespace quorvel {
 
-class PracticeContext;
+class PracticePresenter;
+class ThemeProvider;
 class TickSlider;
 
 class LayerChannelLevel final : public QWidget {
@@ -19,7 +20,7 @@ public:
     static constexpr int stripHeight = 180;
     static constexpr int sliderHeight = 160;
 
-    LayerChannelLevel(PracticeContext& practice, const Layer& layer, QWidget* parent = nullptr);
+    LayerChannelLevel(const ThemeProvider& theme, PracticePresenter& practice, const Layer& layer, QWidget* parent = nullptr);
 
     // Shows the layer's level (as the holder reports it).
     void setLayer(const Layer& layer);
@@ -30,7 +31,7 @@ public:
 private:
     void _update();
 
-    PracticeContext& _practice;
+    PracticePresenter& _practice;
     Layer _layer;
     TickSlider* _slider;
     QLabel* _name;

@@ -1,7 +1,7 @@
 #include "components/practice/layer_toggle_switch.h"
 
+#include "actions/practice/practice_presenter.h"
 #include "components/practice/auto_switch.h"
-#include "actions/practice/practice_context.h"
 #include "platform/detached_task.h"
 #include "providers/playlist/playlist_provider.h"
 
@@ -19,14 +19,14 @@ bool layersAvailable(const Playlist& list)
 
 } // namespace
 
-LayerToggleSwitch::LayerToggleSwitch(PracticeContext& practice, QWidget* parent)
+LayerToggleSwitch::LayerToggleSwitch(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
     , _practice(practice)
 {
     setObjectName(QStringLiteral("layerToggleSwitch"));
     PlaylistProvider& playlist = practice.playlist();
     _toggle = new AutoSwitch(
-        practice.theme(), practice.watch(), QStringLiteral("Layers disabled"),
+        theme, practice.watch(), QStringLiteral("Layers disabled"),
         [&playlist] { return layersAvailable(playlist.playlist()) && playlist.mixer().layersEnabled(); },
         [&playlist](bool value) {
             if (layersAvailable(playlist.playlist()))

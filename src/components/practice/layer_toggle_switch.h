@@ -7,12 +7,13 @@
 namespace quorvel {
 
 class AutoSwitch;
-class PracticeContext;
+class PracticePresenter;
+class ThemeProvider;
 
 class LayerToggleSwitch final : public QWidget {
     Q_OBJECT
 public:
-    explicit LayerToggleSwitch(PracticeContext& practice, QWidget* parent = nullptr);
+    explicit LayerToggleSwitch(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     AutoSwitch* toggle() const { return _toggle; }
     // The opacity the whole control is drawn at.
@@ -21,7 +22,7 @@ public:
 private:
     void _update();
 
-    PracticeContext& _practice;
+    PracticePresenter& _practice;
     AutoSwitch* _toggle;
 };
 

@@ -1,8 +1,8 @@
 #include "components/practice/layers_error.h"
 
+#include "actions/practice/playback_watch.h"
 #include "components/accessibility.h"
 #include "components/flow_layout.h"
-#include "actions/practice/playback_watch.h"
 #include "components/practice/practice_text.h"
 #include "components/standart_button.h"
 #include "providers/playlist/playlist_provider.h"

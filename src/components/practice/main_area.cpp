@@ -1,10 +1,10 @@
 #include "components/practice/main_area.h"
 
+#include "actions/practice/practice_presenter.h"
 #include "components/opacity_fade.h"
 #include "components/practice/modes_and_player_control.h"
-#include "components/practice/section_management_mixer.h"
 #include "components/practice/player_header.h"
-#include "actions/practice/practice_context.h"
+#include "components/practice/section_management_mixer.h"
 #include "components/practice/section_name_playlist_control.h"
 #include "components/practice/separator_and_progress_bar.h"
 #include "components/separator_line.h"
@@ -14,14 +14,14 @@
 
 namespace quorvel {
 
-MainArea::MainArea(PracticeContext& practice, QWidget* parent)
+MainArea::MainArea(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
     , _practice(practice)
-    , _header(new PlayerHeader(practice))
-    , _name(new SectionNamePlaylistControl(practice))
-    , _progress(new SeparatorAndProgressBar(practice))
-    , _modes(new ModesAndPlayerControl(practice))
-    , _management(new SectionManagementMixer(practice))
+    , _header(new PlayerHeader(theme, practice))
+    , _name(new SectionNamePlaylistControl(theme, practice))
+    , _progress(new SeparatorAndProgressBar(theme, practice))
+    , _modes(new ModesAndPlayerControl(theme, practice))
+    , _management(new SectionManagementMixer(theme, practice))
 {
     setObjectName(QStringLiteral("mainArea"));
     auto* layout = new QVBoxLayout(this);

@@ -10,15 +10,16 @@ namespace quorvel {
 class ModesAndPlayerControl;
 class OpacityFade;
 class PlayerHeader;
-class PracticeContext;
+class PracticePresenter;
 class SectionManagementMixer;
 class SectionNamePlaylistControl;
 class SeparatorAndProgressBar;
+class ThemeProvider;
 
 class MainArea final : public QWidget {
     Q_OBJECT
 public:
-    explicit MainArea(PracticeContext& practice, QWidget* parent = nullptr);
+    explicit MainArea(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     PlayerHeader* header() const { return _header; }
     SectionNamePlaylistControl* sectionName() const { return _name; }
@@ -31,7 +32,7 @@ public:
 private:
     void _update();
 
-    PracticeContext& _practice;
+    PracticePresenter& _practice;
     PlayerHeader* _header;
     SectionNamePlaylistControl* _name;
     SeparatorAndProgressBar* _progress;

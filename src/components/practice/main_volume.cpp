@@ -1,6 +1,6 @@
 #include "components/practice/main_volume.h"
 
-#include "actions/practice/practice_context.h"
+#include "actions/practice/practice_presenter.h"
 #include "components/practice/practice_text.h"
 #include "components/tick_slider.h"
 #include "providers/playlist/playlist_provider.h"
@@ -11,10 +11,10 @@
 
 namespace quorvel {
 
-MainVolume::MainVolume(PracticeContext& practice, QWidget* parent)
+MainVolume::MainVolume(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
     , _practice(practice)
-    , _slider(new TickSlider(practice.theme(), Qt::Vertical, this))
+    , _slider(new TickSlider(theme, Qt::Vertical, this))
 {
     setObjectName(QStringLiteral("mainVolume"));
     _slider->setObjectName(QStringLiteral("mainVolumeSlider"));

@@ -5,7 +5,8 @@
 
 namespace quorvel {
 
-class PracticeContext;
+class PracticePresenter;
+class ThemeProvider;
 class TickSlider;
 
 class MainVolume final : public QWidget {
@@ -13,14 +14,14 @@ class MainVolume final : public QWidget {
 public:
     static constexpr int sliderHeight = 200;
 
-    explicit MainVolume(PracticeContext& practice, QWidget* parent = nullptr);
+    explicit MainVolume(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     TickSlider* slider() const { return _slider; }
 
 private:
     void _update();
 
-    PracticeContext& _practice;
+    PracticePresenter& _practice;
     TickSlider* _slider;
 };
 

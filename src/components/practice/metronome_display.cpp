@@ -1,6 +1,6 @@
 #include "components/practice/metronome_display.h"
 
-#include "actions/practice/practice_context.h"
+#include "actions/practice/practice_presenter.h"
 #include "providers/playlist/playlist_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
@@ -24,18 +24,18 @@ constexpr qreal ballInset = 6 + MetronomeDisplay::ballDiameter / 2.0;
 
 } // namespace
 
-MetronomeDisplay::MetronomeDisplay(PracticeContext& practice, QWidget* parent)
+MetronomeDisplay::MetronomeDisplay(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QAbstractButton(parent)
+    , _theme(theme)
     , _practice(practice)
 {
     setObjectName(QStringLiteral("metronomeDisplay"));
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
-    const QString tooltip = shortcutAction(practice.shortcutActions(this), PlayerIntent::StartOrContinue).tooltip.value_or(QString());
+    const QString tooltip = shortcutAction(PracticeIntent::StartOrContinue).tooltip.value_or(QString());
     setToolTip(tooltip);
     setAccessibleName(tooltip);
-    connect(this, &QAbstractButton::clicked, this,
-            [this] { shortcutAction(_practice.shortcutActions(this), PlayerIntent::StartOrContinue).callback(); });
+    connect(this, &QAbstractButton::clicked, this, [this] { _practice.trigger(PracticeIntent::StartOrContinue); });
     connect(&practice.watch(), &PlaybackWatch::changed, this, &MetronomeDisplay::_refresh);
     connect(&practice.clock(), &HeardClock::advanced, this, &MetronomeDisplay::_refresh);
     _refresh();
@@ -140,7 +140,7 @@ QRect MetronomeDisplay::_ballRect(int quarterPixels) const
 
 void MetronomeDisplay::paintEvent(QPaintEvent*)
 {
-    const ThemeData& theme = _practice.theme().themeData();
+    const ThemeData& theme = _theme.themeData();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(width() / 2.0, height() / 2.0);

@@ -13,7 +13,8 @@
 
 namespace quorvel {
 
-class PracticeContext;
+class PracticePresenter;
+class ThemeProvider;
 
 class MetronomeDisplay final : public QAbstractButton {
     Q_OBJECT
@@ -21,7 +22,7 @@ public:
     static constexpr int diameter = 184;
     static constexpr int ballDiameter = 20;
 
-    explicit MetronomeDisplay(PracticeContext& practice, QWidget* parent = nullptr);
+    explicit MetronomeDisplay(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     // What is drawn, for tests and the accessible description.
     enum class Content { noData, beatNumber, playPrompt, pausePrompt };
@@ -64,7 +65,8 @@ private:
     // frame each time the beat changed.
     const QPixmap& _contentPicture(const QString& text, const QFont& font);
 
-    PracticeContext& _practice;
+    const ThemeProvider& _theme;
+    PracticePresenter& _practice;
     Look _painted;
     // By font and text; made again when the screen's pixel ratio changes.
     QHash<QString, QPixmap> _contentPictures;

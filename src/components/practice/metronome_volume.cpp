@@ -1,8 +1,8 @@
 #include "components/practice/metronome_volume.h"
 
+#include "actions/practice/practice_presenter.h"
 #include "components/icon_button.h"
 #include "components/practice/picture_button.h"
-#include "actions/practice/practice_context.h"
 #include "components/tick_slider.h"
 #include "providers/playlist/playlist_provider.h"
 #include "theme/app_colors.h"
@@ -13,12 +13,12 @@
 
 namespace quorvel {
 
-MetronomeVolume::MetronomeVolume(PracticeContext& practice, QWidget* parent)
+MetronomeVolume::MetronomeVolume(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
     , _practice(practice)
     , _mute(new PictureButton(24, this))
-    , _slider(new TickSlider(practice.theme(), Qt::Horizontal, this))
-    , _bell(new IconButton(practice.theme(), Icons::bellRinging, QString(), this))
+    , _slider(new TickSlider(theme, Qt::Horizontal, this))
+    , _bell(new IconButton(theme, Icons::bellRinging, QString(), this))
 {
     setObjectName(QStringLiteral("metronomeVolume"));
     setFixedWidth(rowWidth);

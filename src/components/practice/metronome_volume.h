@@ -9,7 +9,8 @@ namespace quorvel {
 
 class IconButton;
 class PictureButton;
-class PracticeContext;
+class PracticePresenter;
+class ThemeProvider;
 class TickSlider;
 
 class MetronomeVolume final : public QWidget {
@@ -20,7 +21,7 @@ public:
     static constexpr auto activePicture = ":/assets/images/metronome_active.svg";
     static constexpr auto mutedPicture = ":/assets/images/metronome_muted.svg";
 
-    explicit MetronomeVolume(PracticeContext& practice, QWidget* parent = nullptr);
+    explicit MetronomeVolume(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     PictureButton* muteButton() const { return _mute; }
     TickSlider* slider() const { return _slider; }
@@ -29,7 +30,7 @@ public:
 private:
     void _update();
 
-    PracticeContext& _practice;
+    PracticePresenter& _practice;
     PictureButton* _mute;
     TickSlider* _slider;
     IconButton* _bell;

@@ -1,7 +1,7 @@
 #include "components/practice/mode_switches.h"
 
-#include "components/practice/auto_switch.h"
 #include "actions/practice/playback_watch.h"
+#include "components/practice/auto_switch.h"
 #include "platform/detached_task.h"
 #include "providers/playlist/playlist_provider.h"
 

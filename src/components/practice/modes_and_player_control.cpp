@@ -1,13 +1,13 @@
 #include "components/practice/modes_and_player_control.h"
 
-#include "components/app_context.h"
+#include "actions/practice/practice_presenter.h"
 #include "components/icon_button.h"
 #include "components/opacity_fade.h"
+#include "components/practice/current_section_tempos.h"
 #include "components/practice/mode_switches.h"
-#include "components/practice/section_volume.h"
 #include "components/practice/player_control.h"
-#include "actions/practice/practice_context.h"
 #include "components/practice/practice_text.h"
+#include "components/practice/section_volume.h"
 #include "components/wrapping_label.h"
 #include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
@@ -15,7 +15,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace quorvel {
@@ -27,17 +26,18 @@ constexpr int volumeClearance = 64;
 
 } // namespace
 
-ModesAndPlayerControl::ModesAndPlayerControl(PracticeContext& practice, QWidget* parent)
+ModesAndPlayerControl::ModesAndPlayerControl(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
     , _practice(practice)
-    , _onePedal(new OnePedalMode(practice.theme(), practice.watch()))
-    , _allSections(new AllSectionsTempoSwitch(practice.theme(), practice.watch()))
-    , _session(new IconButton(practice.theme(), Icons::settings, QStringLiteral("Save/Load session\nKeyboard shortcut [O]")))
-    , _tempos(practice.seams().sectionTempos ? practice.seams().sectionTempos(practice.app()) : new QWidget)
+    , _onePedal(new OnePedalMode(theme, practice.watch()))
+    , _allSections(new AllSectionsTempoSwitch(theme, practice.watch()))
+    , _session(new IconButton(theme, *shortcutAction(PracticeIntent::OpenSessionDialogIntent).icon,
+                              *shortcutAction(PracticeIntent::OpenSessionDialogIntent).tooltip))
+    , _tempos(new CurrentSectionTempos(practice))
     , _layerTempos(new WrappingLabel)
-    , _player(new PlayerControl(practice))
+    , _player(new PlayerControl(theme, practice))
     , _playerFade(new OpacityFade(_player, 200))
-    , _volume(new SectionVolume(practice, this))
+    , _volume(new SectionVolume(theme, practice, this))
 {
     setObjectName(QStringLiteral("modesAndPlayerControl"));
     _session->setObjectName(QStringLiteral("sessionButton"));
@@ -74,50 +74,18 @@ ModesAndPlayerControl::ModesAndPlayerControl(PracticeContext& practice, QWidget*
     layout->addLayout(right, 1);
     setMinimumHeight(SectionVolume::columnHeight + 16);
 
-    connect(_session, &QAbstractButton::clicked, this, &ModesAndPlayerControl::openSessionDialog);
-    _addKeys();
+    connect(_session, &QAbstractButton::clicked, this, [this] { _practice.trigger(PracticeIntent::OpenSessionDialogIntent); });
     connect(&practice.watch(), &PlaybackWatch::changed, this, &ModesAndPlayerControl::_update);
-    connect(&practice.app().navigation, &NavigationProvider::changed, this, &ModesAndPlayerControl::_update);
+    connect(&practice.navigation(), &NavigationProvider::changed, this, &ModesAndPlayerControl::_update);
     _volume->raise();
     _update();
-}
-
-void ModesAndPlayerControl::openSessionDialog()
-{
-    if (_practice.seams().openSessionDialog)
-        _practice.seams().openSessionDialog(this);
-}
-
-void ModesAndPlayerControl::stepSectionVolume(double step)
-{
-    PlaylistProvider& playlist = _practice.playlist();
-    if (const Section* section = playlist.playlist().currentSection())
-        playlist.settings().setSectionVolume(section->key, section->sectionVolume + step);
-}
-
-void ModesAndPlayerControl::_addKeys()
-{
-    // The row's keys work while the focus is anywhere inside it, the player control included;
-    // the player binds none of them. They carry no modifier. O opens one dialog per press; the
-    // volume keys repeat while held, in the engine only (the volume is stored with the section's
-    // preferences when they are next saved), also while layers hold the slider disabled.
-    const auto bind = [this](Qt::Key key, bool repeats, auto action) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        shortcut->setAutoRepeat(repeats);
-        connect(shortcut, &QShortcut::activated, this, action);
-        connect(shortcut, &QShortcut::activatedAmbiguously, this, action);
-    };
-    bind(Qt::Key_O, false, [this] { openSessionDialog(); });
-    bind(Qt::Key_Up, true, [this] { stepSectionVolume(+0.1); });
-    bind(Qt::Key_Down, true, [this] { stepSectionVolume(-0.1); });
 }
 
 void ModesAndPlayerControl::_update()
 {
     const PlaylistProvider& playlist = _practice.playlist();
     const Section* section = playlist.playlist().currentSection();
-    _allSections->setVisible(_practice.app().navigation.currentIndex() == NavigationProvider::practice
+    _allSections->setVisible(_practice.navigation().currentIndex() == NavigationProvider::practice
                              && playlist.tempo().areAllTempoRangesEqual());
     _tempos->setVisible(section != nullptr);
     const QList<int> layers = section ? section->tempoRangeLayers.value_or(QList<int>()) : QList<int>();

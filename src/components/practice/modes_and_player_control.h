@@ -3,8 +3,8 @@
 // pedal, "Change tempo for all sections" where the movement's sections share their tempos, the
 // session button), the current section's tempos and its layer tempos; at the right the player
 // control (faded while audio is reloaded). The section volume sits in the middle, over both.
-// While the focus is inside the row, O opens the session dialog and Arrow Up / Arrow Down move
-// the current section's volume by a tenth.
+// While the screen shows the row, the presenter's modes-row actions act: O opens the session
+// dialog and Up / Down move the current section's volume by a tenth.
 #include <QWidget>
 
 class QLabel;
@@ -12,45 +12,41 @@ class QLabel;
 namespace quorvel {
 
 class AllSectionsTempoSwitch;
+class CurrentSectionTempos;
 class IconButton;
 class OnePedalMode;
 class OpacityFade;
 class PlayerControl;
-class PracticeContext;
+class PracticePresenter;
 class SectionVolume;
+class ThemeProvider;
 
 class ModesAndPlayerControl final : public QWidget {
     Q_OBJECT
 public:
-    explicit ModesAndPlayerControl(PracticeContext& practice, QWidget* parent = nullptr);
+    explicit ModesAndPlayerControl(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     OnePedalMode* onePedalMode() const { return _onePedal; }
     AllSectionsTempoSwitch* allSectionsTempo() const { return _allSections; }
     IconButton* sessionButton() const { return _session; }
-    QWidget* sectionTempos() const { return _tempos; }
+    CurrentSectionTempos* sectionTempos() const { return _tempos; }
     QLabel* layerTempos() const { return _layerTempos; }
     PlayerControl* playerControl() const { return _player; }
     OpacityFade* playerFade() const { return _playerFade; }
     SectionVolume* sectionVolume() const { return _volume; }
 
-    // What the session button and O do.
-    void openSessionDialog();
-    // The current section's volume moved by `step` (Arrow Up and Arrow Down).
-    void stepSectionVolume(double step);
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void _addKeys();
     void _update();
     void _placeVolume();
 
-    PracticeContext& _practice;
+    PracticePresenter& _practice;
     OnePedalMode* _onePedal;
     AllSectionsTempoSwitch* _allSections;
     IconButton* _session;
-    QWidget* _tempos;
+    CurrentSectionTempos* _tempos;
     QLabel* _layerTempos;
     PlayerControl* _player;
     OpacityFade* _playerFade;

@@ -1,8 +1,8 @@
 #include "components/practice/movements_area.h"
 
-#include "components/app_context.h"
-#include "components/flow_layout.h"
 #include "actions/practice/playback_watch.h"
+#include "actions/practice/practice_presenter.h"
+#include "components/flow_layout.h"
 #include "providers/playlist/playlist_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
@@ -25,7 +25,7 @@ public:
         setAccessibleName(title);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+        setFocusPolicy(Qt::TabFocus);
         setFont(textFont(14, QFont::Bold));
     }
     QSize sizeHint() const override { return { fontMetrics().horizontalAdvance(text()) + 40, 40 }; }
@@ -75,23 +75,23 @@ private:
 
 } // namespace
 
-MovementsArea::MovementsArea(AppContext& app, PlaybackWatch& watch, QWidget* parent)
+MovementsArea::MovementsArea(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
-    , _app(app)
-    , _watch(watch)
+    , _theme(theme)
+    , _practice(practice)
     , _flow(new FlowLayout(this))
 {
     setObjectName(QStringLiteral("movementsArea"));
     _flow->setItemSpacing(32);
     _flow->setLineSpacing(12);
     _flow->setLineAlignment(Qt::AlignHCenter);
-    connect(&watch, &PlaybackWatch::changed, this, &MovementsArea::_update);
+    connect(&practice.watch(), &PlaybackWatch::changed, this, &MovementsArea::_update);
     _update();
 }
 
 void MovementsArea::_update()
 {
-    const Playlist& list = _app.playlist.playlist();
+    const Playlist& list = _practice.playlist().playlist();
     QStringList keys;
     for (const SessionMovement& movement : list.sessionMovements())
         keys << movement.movementKey;
@@ -100,10 +100,10 @@ void MovementsArea::_update()
         _flow->clear();
         _buttons.clear();
         for (const SessionMovement& movement : list.sessionMovements()) {
-            auto* button = new MovementButton(_app.theme, movement.title);
+            auto* button = new MovementButton(_theme, movement.title);
             button->setObjectName(QStringLiteral("movementButton_") + movement.movementKey);
             const QString key = movement.movementKey;
-            PlaylistProvider& playlist = _app.playlist;
+            PlaylistProvider& playlist = _practice.playlist();
             connect(button, &QAbstractButton::clicked, this, [&playlist, key] { playlist.setMovementIndexByKey(key); });
             _flow->addWidget(button);
             _buttons << button;

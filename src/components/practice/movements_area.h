@@ -8,22 +8,22 @@ class QAbstractButton;
 
 namespace quorvel {
 
-struct AppContext;
 class FlowLayout;
-class PlaybackWatch;
+class PracticePresenter;
+class ThemeProvider;
 
 class MovementsArea final : public QWidget {
     Q_OBJECT
 public:
-    MovementsArea(AppContext& app, PlaybackWatch& watch, QWidget* parent = nullptr);
+    MovementsArea(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     QList<QAbstractButton*> buttons() const { return _buttons; }
 
 private:
     void _update();
 
-    AppContext& _app;
-    PlaybackWatch& _watch;
+    const ThemeProvider& _theme;
+    PracticePresenter& _practice;
     FlowLayout* _flow;
     QList<QAbstractButton*> _buttons;
     QStringList _keys;

@@ -1,9 +1,7 @@
 #include "components/practice/page_image_progress.h"
 
-#include "components/app_context.h"
+#include "actions/practice/practice_presenter.h"
 #include "components/page_pictures.h"
-#include "actions/practice/heard_clock.h"
-#include "actions/practice/playback_watch.h"
 #include "providers/playlist/playlist_provider.h"
 #include "theme/app_colors.h"
 #include "theme/constants.h"
@@ -16,18 +14,16 @@
 
 namespace quorvel {
 
-PageImageProgress::PageImageProgress(AppContext& app, QWidget* parent)
+PageImageProgress::PageImageProgress(PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
-    , _app(app)
-    , _watch(new PlaybackWatch(app.playlist, this))
-    , _clock(new HeardClock(*_watch, app.scheduler, this))
+    , _practice(practice)
     , _pages(new PagePictures(this))
 {
     setObjectName(QStringLiteral("imageProgress"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setMaximumWidth(520);
-    connect(_watch, &PlaybackWatch::changed, this, &PageImageProgress::_update);
-    connect(_clock, &HeardClock::advanced, this, &PageImageProgress::_follow);
+    connect(&practice.watch(), &PlaybackWatch::changed, this, &PageImageProgress::_update);
+    connect(&practice.clock(), &HeardClock::advanced, this, &PageImageProgress::_follow);
     connect(_pages, &PagePictures::ready, this, [this](const QString& file) {
         if (_file == file)
             update();
@@ -37,7 +33,7 @@ PageImageProgress::PageImageProgress(AppContext& app, QWidget* parent)
 
 void PageImageProgress::_update()
 {
-    const std::optional<QString>& file = _app.playlist.images().currentSectionImage();
+    const std::optional<QString>& file = _practice.playlist().images().currentSectionImage();
     if (file != _file) {
         _file = file;
         update();
@@ -66,7 +62,7 @@ void PageImageProgress::_requestPages()
 {
     // The next page is made ready while this section plays, so that it shows the moment its
     // section starts.
-    const std::optional<QString>& next = _app.playlist.images().nextSectionImage();
+    const std::optional<QString>& next = _practice.playlist().images().nextSectionImage();
     const QSize pixels = _boxPixels();
     QStringList kept;
     for (const std::optional<QString>& file : { _file, next }) {
@@ -80,11 +76,11 @@ void PageImageProgress::_requestPages()
 
 void PageImageProgress::_follow()
 {
-    const PlaylistProvider& playlist = _app.playlist;
+    const PlaylistProvider& playlist = _practice.playlist();
     // The line runs while the next page waits to take this one's place.
     const bool runs = playlist.transport().showImageProgress() && playlist.images().nextSectionImage().has_value()
         && !playlist.playlist().isSectionLooped();
-    const qint64 heard = _clock->frame().positionMs;
+    const qint64 heard = _practice.clock().frame().positionMs;
     const double progress = runs && heard < swapMs ? double(heard) / double(swapMs) : 0.0;
     if (std::abs(progress - _progress) * width() < 0.5 && (progress == 0.0) == (_progress == 0.0))
         return;
@@ -118,7 +114,7 @@ void PageImageProgress::paintEvent(QPaintEvent*)
         painter.drawText(box, Qt::AlignCenter, QStringLiteral("No image yet"));
     }
     if (_progress > 0.0) {
-        const QColor colour = sectionStateColor(_app.playlist.playlist().currentSectionState());
+        const QColor colour = sectionStateColor(_practice.playlist().playlist().currentSectionState());
         painter.setOpacity(_progress);
         painter.fillRect(QRectF(box.left(), box.top() + lineTop, box.width() * _progress, lineHeight), colour);
     }

@@ -1,5 +1,6 @@
 #pragma once
-// The current section's page on the practice screen (see practice_stand_ins.h).
+// The current section's page at 16:9 with a line over it that runs through the five seconds
+// before the next page takes its place, following the heard position.
 #include <QImage>
 #include <QWidget>
 
@@ -7,17 +8,15 @@
 
 namespace quorvel {
 
-struct AppContext;
-class HeardClock;
 class PagePictures;
-class PlaybackWatch;
+class PracticePresenter;
 
 class PageImageProgress final : public QWidget {
     Q_OBJECT
 public:
     static constexpr qint64 swapMs = 5000;
 
-    explicit PageImageProgress(AppContext& app, QWidget* parent = nullptr);
+    explicit PageImageProgress(PracticePresenter& practice, QWidget* parent = nullptr);
 
     // 0.0 to 1.0: how far the five seconds before the page turns have run; 0 when not running.
     double progress() const { return _progress; }
@@ -44,9 +43,7 @@ private:
     static constexpr int lineTop = 8;
     static constexpr int lineHeight = 4;
 
-    AppContext& _app;
-    PlaybackWatch* _watch;
-    HeardClock* _clock;
+    PracticePresenter& _practice;
     PagePictures* _pages;
     std::optional<QString> _file;
     // The page drawn last: it stays while the next one is made ready, so the box never flashes

@@ -29,7 +29,7 @@ PerformanceSection::PerformanceSection(QWidget* parent)
     , _nameFade(new QVariantAnimation(this))
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFont(textFont(12));
     _nameFade->setDuration(300);

@@ -1,11 +1,11 @@
 #include "components/practice/performance_sidebar.h"
 
-#include "components/app_context.h"
+#include "actions/practice/practice_presenter.h"
 #include "components/practice/auto_switch.h"
 #include "components/practice/performance_section.h"
-#include "components/practice/tooltip_toggle.h"
-#include "actions/practice/playback_watch.h"
+#include "components/practice/practice_key_router.h"
 #include "components/practice/practice_text.h"
+#include "components/practice/tooltip_toggle.h"
 #include "components/tick_slider.h"
 #include "platform/detached_task.h"
 #include "providers/opacity_provider.h"
@@ -35,7 +35,7 @@ public:
         setText(title);
         setAccessibleName(title);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+        setFocusPolicy(Qt::TabFocus);
         setCheckable(true);
         setFont(textFont(13, QFont::Medium));
         setFixedHeight(36);
@@ -100,22 +100,21 @@ protected:
 
 } // namespace
 
-PerformanceMovements::PerformanceMovements(AppContext& app, PlaybackWatch& watch, QWidget* parent)
+PerformanceMovements::PerformanceMovements(PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
-    , _app(app)
-    , _watch(watch)
+    , _practice(practice)
     , _layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("performanceMovements"));
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(6);
-    connect(&watch, &PlaybackWatch::changed, this, &PerformanceMovements::_update);
+    connect(&practice.watch(), &PlaybackWatch::changed, this, &PerformanceMovements::_update);
     _update();
 }
 
 void PerformanceMovements::_update()
 {
-    const Playlist& list = _app.playlist.playlist();
+    const Playlist& list = _practice.playlist().playlist();
     QStringList keys;
     for (const SessionMovement& movement : list.sessionMovements())
         keys << movement.movementKey;
@@ -127,7 +126,7 @@ void PerformanceMovements::_update()
             auto* row = new MovementRow(movement.title);
             row->setObjectName(QStringLiteral("movement_") + movement.movementKey);
             const QString key = movement.movementKey;
-            PlaylistProvider& playlist = _app.playlist;
+            PlaylistProvider& playlist = _practice.playlist();
             connect(row, &QAbstractButton::clicked, this, [&playlist, key] { playlist.setMovementIndexByKey(key); });
             _layout->addWidget(row);
             _rows << row;
@@ -141,10 +140,9 @@ void PerformanceMovements::_update()
     }
 }
 
-PerformanceSections::PerformanceSections(AppContext& app, PlaybackWatch& watch, OpacityProvider& opacity, QWidget* parent)
+PerformanceSections::PerformanceSections(PracticePresenter& practice, OpacityProvider& opacity, QWidget* parent)
     : QWidget(parent)
-    , _app(app)
-    , _watch(watch)
+    , _practice(practice)
     , _opacity(opacity)
     , _panel(new RowsPanel)
     , _rowsLayout(new QVBoxLayout(_panel))
@@ -171,7 +169,7 @@ PerformanceSections::PerformanceSections(AppContext& app, PlaybackWatch& watch, 
     layout->setSpacing(6);
     layout->addLayout(header);
     layout->addWidget(_panel, 1);
-    connect(&watch, &PlaybackWatch::changed, this, &PerformanceSections::_update);
+    connect(&practice.watch(), &PlaybackWatch::changed, this, &PerformanceSections::_update);
     connect(&opacity, &OpacityProvider::changed, this, &PerformanceSections::_update);
     _update();
 }
@@ -198,7 +196,7 @@ bool PerformanceSections::eventFilter(QObject* watched, QEvent* event)
 
 void PerformanceSections::_update()
 {
-    PlaylistProvider& playlist = _app.playlist;
+    PlaylistProvider& playlist = _practice.playlist();
     const Playlist& list = playlist.playlist();
     const QList<Section> sections = list.currentMovementSections();
     QStringList keys;
@@ -234,11 +232,11 @@ void PerformanceSections::_update()
     }
 }
 
-OpacitySlider::OpacitySlider(AppContext& app, PlaybackWatch& watch, OpacityProvider& opacity, QWidget* parent)
+OpacitySlider::OpacitySlider(const ThemeProvider& theme, PracticePresenter& practice, OpacityProvider& opacity, QWidget* parent)
     : QWidget(parent)
-    , _app(app)
+    , _practice(practice)
     , _opacity(opacity)
-    , _slider(new TickSlider(app.theme, Qt::Horizontal))
+    , _slider(new TickSlider(theme, Qt::Horizontal))
 {
     setObjectName(QStringLiteral("opacitySlider"));
     _slider->setAccessibleName(QStringLiteral("Colour overlay opacity"));
@@ -254,30 +252,30 @@ OpacitySlider::OpacitySlider(AppContext& app, PlaybackWatch& watch, OpacityProvi
             [this](double value) { startDetached(_opacity.setOpacity(value), QStringLiteral("storing the overlay opacity")); });
     connect(_slider, &QSlider::sliderReleased, this,
             [this] { startDetached(_opacity.setOpacity(_slider->realValue()), QStringLiteral("storing the overlay opacity")); });
-    connect(&watch, &PlaybackWatch::changed, this, &OpacitySlider::_update);
+    connect(&practice.watch(), &PlaybackWatch::changed, this, &OpacitySlider::_update);
     connect(&opacity, &OpacityProvider::changed, this, &OpacitySlider::_update);
     _update();
 }
 
 void OpacitySlider::_update()
 {
-    const SectionState state = _app.playlist.playlist().currentSectionState();
+    const SectionState state = _practice.playlist().playlist().currentSectionState();
     _slider->showRealValue(_opacity.opacity());
     _slider->setActiveColor(sectionStateColor(state));
     _slider->setInactiveColor(sectionStateInactiveColor(state));
 }
 
-SectionColorizer::SectionColorizer(AppContext& app, PlaybackWatch& watch, OpacityProvider& opacity, QWidget* parent)
+SectionColorizer::SectionColorizer(const ThemeProvider& theme, PracticePresenter& practice, OpacityProvider& opacity,
+                                   QWidget* parent)
     : QWidget(parent)
-    , _app(app)
-    , _opacity(opacity)
-    , _slider(new OpacitySlider(app, watch, opacity))
+    , _practice(practice)
+    , _slider(new OpacitySlider(theme, practice, opacity))
 {
     setObjectName(QStringLiteral("sectionColorizer"));
-    PlaylistProvider& playlist = app.playlist;
+    PlaylistProvider& playlist = practice.playlist();
     OpacityProvider* overlay = &opacity;
     _toggle = new AutoSwitch(
-        app.theme, watch, QStringLiteral("Colorize sections"), [&playlist] { return playlist.settings().sectionsColorized(); },
+        theme, practice.watch(), QStringLiteral("Colorize sections"), [&playlist] { return playlist.settings().sectionsColorized(); },
         [&playlist, overlay](bool value) {
             playlist.settings().setSectionsColorized(value);
             if (value)
@@ -292,37 +290,40 @@ SectionColorizer::SectionColorizer(AppContext& app, PlaybackWatch& watch, Opacit
     layout->setSpacing(0);
     layout->addWidget(_slider);
     layout->addWidget(new TooltipToggle(_toggle, QStringLiteral("Colorize sections background according to auto-continue")));
-    connect(&watch, &PlaybackWatch::changed, this, &SectionColorizer::_update);
+    connect(&practice.watch(), &PlaybackWatch::changed, this, &SectionColorizer::_update);
     _update();
 }
 
 void SectionColorizer::_update()
 {
-    _slider->setVisible(_app.playlist.settings().sectionsColorized());
+    _slider->setVisible(_practice.playlist().settings().sectionsColorized());
 }
 
-PerformanceSidebar::PerformanceSidebar(AppContext& app, OpacityProvider& opacity, QWidget* parent)
+PerformanceSidebar::PerformanceSidebar(const ThemeProvider& theme, PracticePresenter& practice, OpacityProvider& opacity,
+                                       QWidget* parent)
     : QWidget(parent)
-    , _app(app)
-    , _watch(new PlaybackWatch(app.playlist, this))
-    , _movements(new PerformanceMovements(app, *_watch))
-    , _sections(new PerformanceSections(app, *_watch, opacity))
-    , _colorizer(new SectionColorizer(app, *_watch, opacity))
+    , _practice(practice)
+    , _movements(new PerformanceMovements(practice))
+    , _sections(new PerformanceSections(practice, opacity))
+    , _colorizer(new SectionColorizer(theme, practice, opacity))
 {
     setObjectName(QStringLiteral("performanceSidebar"));
+    // Its rows and switches are practice controls: the keys stay the player's whatever of them
+    // was clicked.
+    markPracticeArea(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 16, 12, 8);
     layout->setSpacing(14);
     layout->addWidget(_movements);
     layout->addWidget(_sections, 1);
     layout->addWidget(_colorizer);
-    connect(_watch, &PlaybackWatch::changed, this, &PerformanceSidebar::_update);
+    connect(&practice.watch(), &PlaybackWatch::changed, this, &PerformanceSidebar::_update);
     _update();
 }
 
 void PerformanceSidebar::_update()
 {
-    _colorizer->setVisible(!_app.playlist.playlist().currentMovementSections().isEmpty());
+    _colorizer->setVisible(!_practice.playlist().playlist().currentMovementSections().isEmpty());
 }
 
 } // namespace quorvel

@@ -10,24 +10,23 @@ class QVBoxLayout;
 
 namespace quorvel {
 
-struct AppContext;
 class AutoSwitch;
 class OpacityProvider;
 class PerformanceSection;
-class PlaybackWatch;
+class PracticePresenter;
+class ThemeProvider;
 class TickSlider;
 
 class PerformanceMovements final : public QWidget {
     Q_OBJECT
 public:
-    PerformanceMovements(AppContext& app, PlaybackWatch& watch, QWidget* parent = nullptr);
+    explicit PerformanceMovements(PracticePresenter& practice, QWidget* parent = nullptr);
     QList<QAbstractButton*> rows() const { return _rows; }
 
 private:
     void _update();
 
-    AppContext& _app;
-    PlaybackWatch& _watch;
+    PracticePresenter& _practice;
     QVBoxLayout* _layout;
     QList<QAbstractButton*> _rows;
     QStringList _keys;
@@ -36,7 +35,7 @@ private:
 class PerformanceSections final : public QWidget {
     Q_OBJECT
 public:
-    PerformanceSections(AppContext& app, PlaybackWatch& watch, OpacityProvider& opacity, QWidget* parent = nullptr);
+    PerformanceSections(PracticePresenter& practice, OpacityProvider& opacity, QWidget* parent = nullptr);
     // The rows of the current movement's sections.
     QList<PerformanceSection*> rows() const { return _made.mid(0, _keys.size()); }
 
@@ -47,8 +46,7 @@ protected:
 private:
     void _update();
 
-    AppContext& _app;
-    PlaybackWatch& _watch;
+    PracticePresenter& _practice;
     OpacityProvider& _opacity;
     QWidget* _panel;
     QVBoxLayout* _rowsLayout;
@@ -64,15 +62,14 @@ class OpacitySlider;
 class SectionColorizer final : public QWidget {
     Q_OBJECT
 public:
-    SectionColorizer(AppContext& app, PlaybackWatch& watch, OpacityProvider& opacity, QWidget* parent = nullptr);
+    SectionColorizer(const ThemeProvider& theme, PracticePresenter& practice, OpacityProvider& opacity, QWidget* parent = nullptr);
     AutoSwitch* toggle() const { return _toggle; }
     OpacitySlider* slider() const { return _slider; }
 
 private:
     void _update();
 
-    AppContext& _app;
-    OpacityProvider& _opacity;
+    PracticePresenter& _practice;
     OpacitySlider* _slider;
     AutoSwitch* _toggle;
 };
@@ -82,13 +79,13 @@ class OpacitySlider final : public QWidget {
 public:
     static constexpr int sliderWidth = 240;
 
-    OpacitySlider(AppContext& app, PlaybackWatch& watch, OpacityProvider& opacity, QWidget* parent = nullptr);
+    OpacitySlider(const ThemeProvider& theme, PracticePresenter& practice, OpacityProvider& opacity, QWidget* parent = nullptr);
     TickSlider* slider() const { return _slider; }
 
 private:
     void _update();
 
-    AppContext& _app;
+    PracticePresenter& _practice;
     OpacityProvider& _opacity;
     TickSlider* _slider;
 };
@@ -96,7 +93,8 @@ private:
 class PerformanceSidebar final : public QWidget {
     Q_OBJECT
 public:
-    PerformanceSidebar(AppContext& app, OpacityProvider& opacity, QWidget* parent = nullptr);
+    PerformanceSidebar(const ThemeProvider& theme, PracticePresenter& practice, OpacityProvider& opacity,
+                       QWidget* parent = nullptr);
 
     PerformanceMovements* movements() const { return _movements; }
     PerformanceSections* sections() const { return _sections; }
@@ -105,8 +103,7 @@ public:
 private:
     void _update();
 
-    AppContext& _app;
-    PlaybackWatch* _watch;
+    PracticePresenter& _practice;
     PerformanceMovements* _movements;
     PerformanceSections* _sections;
     SectionColorizer* _colorizer;

@@ -12,7 +12,7 @@ PictureButton::PictureButton(int pictureSize, QWidget* parent)
     , _size(pictureSize)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void PictureButton::setPicture(const QString& resource)

@@ -6,9 +6,9 @@
 
 namespace quorvel {
 
-PlayerArea::PlayerArea(PracticeContext& practice, QWidget* parent)
+PlayerArea::PlayerArea(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
-    , _control(new PlayerControl(practice))
+    , _control(new PlayerControl(theme, practice))
 {
     setObjectName(QStringLiteral("playerArea"));
     _control->setMaximumWidth(maximumWidth);

@@ -5,14 +5,15 @@
 namespace quorvel {
 
 class PlayerControl;
-class PracticeContext;
+class PracticePresenter;
+class ThemeProvider;
 
 class PlayerArea final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int maximumWidth = 720;
 
-    explicit PlayerArea(PracticeContext& practice, QWidget* parent = nullptr);
+    explicit PlayerArea(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     PlayerControl* playerControl() const { return _control; }
 

@@ -1,10 +1,9 @@
 #include "components/practice/player_control.h"
 
+#include "actions/practice/practice_presenter.h"
 #include "components/icon_button.h"
 #include "components/practice/metronome_display.h"
 #include "components/practice/metronome_volume.h"
-#include "components/practice/player_key_map.h"
-#include "actions/practice/practice_context.h"
 #include "providers/playlist/playlist_provider.h"
 #include "theme/fonts.h"
 
@@ -13,23 +12,23 @@
 
 namespace quorvel {
 
-PlayerControl::PlayerControl(PracticeContext& practice, QWidget* parent)
+PlayerControl::PlayerControl(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
-    , _keys(new PlayerKeyMap(*this, practice.actionContext(this)))
+    , _practice(practice)
 {
     setObjectName(QStringLiteral("playerControl"));
-    const ShortcutAction& previous = shortcutAction(actions(), PlayerIntent::HandlePreviousSection);
-    const ShortcutAction& next = shortcutAction(actions(), PlayerIntent::HandleNextSection);
-    _previous = new IconButton(practice.theme(), *previous.icon, *previous.tooltip);
-    _next = new IconButton(practice.theme(), *next.icon, *next.tooltip);
+    const ShortcutAction& previous = shortcutAction(PracticeIntent::HandlePreviousSection);
+    const ShortcutAction& next = shortcutAction(PracticeIntent::HandleNextSection);
+    _previous = new IconButton(theme, *previous.icon, *previous.tooltip);
+    _next = new IconButton(theme, *next.icon, *next.tooltip);
     _previous->setObjectName(QStringLiteral("previousSectionButton"));
     _next->setObjectName(QStringLiteral("nextSectionButton"));
     for (IconButton* button : { _previous, _next }) {
         button->setIconSize(32);
         button->setFixedSize(56, 56);
     }
-    _metronome = new MetronomeDisplay(practice);
-    _volume = new MetronomeVolume(practice);
+    _metronome = new MetronomeDisplay(theme, practice);
+    _volume = new MetronomeVolume(theme, practice);
 
     // Previous, the display (twice as wide as each side) and next, then the sound controls.
     auto* row = new QGridLayout;
@@ -47,19 +46,23 @@ PlayerControl::PlayerControl(PracticeContext& practice, QWidget* parent)
     layout->addLayout(row);
     layout->addWidget(_volume, 0, Qt::AlignHCenter);
 
-    connect(_previous, &QAbstractButton::clicked, this, [this] { run(PlayerIntent::HandlePreviousSection); });
-    connect(_next, &QAbstractButton::clicked, this, [this] { run(PlayerIntent::HandleNextSection); });
-    connect(_keys, &PlayerKeyMap::tableChanged, this, &PlayerControl::actionsChanged);
+    connect(_previous, &QAbstractButton::clicked, this, [this] { run(PracticeIntent::HandlePreviousSection); });
+    connect(_next, &QAbstractButton::clicked, this, [this] { run(PracticeIntent::HandleNextSection); });
 }
 
-const QList<ShortcutAction>& PlayerControl::actions() const
+QList<ShortcutAction> PlayerControl::actions() const
 {
-    return _keys->table();
+    QList<ShortcutAction> rows;
+    for (const ShortcutAction& action : practiceActions()) {
+        if (action.place == ActionPlace::playerControl)
+            rows.append(action);
+    }
+    return rows;
 }
 
-void PlayerControl::run(PlayerIntent intent) const
+void PlayerControl::run(PracticeIntent intent) const
 {
-    _keys->trigger(intent);
+    _practice.trigger(intent);
 }
 
 } // namespace quorvel

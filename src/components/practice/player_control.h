@@ -1,9 +1,9 @@
 #pragma once
 // The transport of the practice screen: the previous-section button, the round metronome display
 // that starts and continues, the next-section button, and under them the metronome's sound
-// controls. The buttons and the keys run the callbacks of one table of named actions, kept by
-// the player's key map, so a button does exactly what its key does.
-#include "actions/practice/shortcut_actions.h"
+// controls. The buttons run the presenter's named actions, the very rows its keys run, and
+// take their tooltips and icons from those rows, so a button does exactly what its key does.
+#include "actions/practice/practice_actions.h"
 
 #include <QWidget>
 
@@ -12,31 +12,28 @@ namespace quorvel {
 class IconButton;
 class MetronomeDisplay;
 class MetronomeVolume;
-class PlayerKeyMap;
-class PracticeContext;
+class PracticePresenter;
+class ThemeProvider;
 
 class PlayerControl final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int sideMargin = 32;
 
-    explicit PlayerControl(PracticeContext& practice, QWidget* parent = nullptr);
+    explicit PlayerControl(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
-    // The named actions as they stand; the key bindings of the player are made from them.
-    const QList<ShortcutAction>& actions() const;
-    void run(PlayerIntent intent) const;
+    // The player control's rows of the action table, in their order.
+    QList<ShortcutAction> actions() const;
+    // What pressing the control of the intent does.
+    void run(PracticeIntent intent) const;
 
     IconButton* previousButton() const { return _previous; }
     MetronomeDisplay* metronome() const { return _metronome; }
     IconButton* nextButton() const { return _next; }
     MetronomeVolume* metronomeVolume() const { return _volume; }
 
-signals:
-    // The table was rebuilt (after a change of the playback holder).
-    void actionsChanged();
-
 private:
-    PlayerKeyMap* _keys;
+    PracticePresenter& _practice;
     IconButton* _previous;
     MetronomeDisplay* _metronome;
     IconButton* _next;

@@ -1,28 +1,28 @@
 #pragma once
 // The practice screen's header: "Back to Score" at the left and the performance mode switch at
-// the right. Back asks whether to save a changed session first (the session screens' question),
-// then stops playback and opens the score screen on the playlist's score, movement and section.
+// the right. Back is the screen's to carry out (it may ask whether to save a changed session
+// first), so the header only says that it was pressed.
 #include <QWidget>
 
 namespace quorvel {
 
 class IconButton;
 class PerformanceMode;
-class PracticeContext;
+class PracticePresenter;
+class ThemeProvider;
 
 class PlayerHeader final : public QWidget {
     Q_OBJECT
 public:
-    explicit PlayerHeader(PracticeContext& practice, QWidget* parent = nullptr);
+    PlayerHeader(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     IconButton* backButton() const { return _back; }
     PerformanceMode* performanceMode() const { return _mode; }
 
-private:
-    void _handleBackNavigation();
-    void _navigateBack();
+signals:
+    void backRequested();
 
-    PracticeContext& _practice;
+private:
     IconButton* _back;
     PerformanceMode* _mode;
 };

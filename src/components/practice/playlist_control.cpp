@@ -1,8 +1,8 @@
 #include "components/practice/playlist_control.h"
 
+#include "actions/practice/practice_presenter.h"
 #include "components/icon_button.h"
 #include "components/practice/convert_duration.h"
-#include "actions/practice/practice_context.h"
 #include "components/practice/practice_text.h"
 #include "providers/playlist/playlist_provider.h"
 #include "theme/app_colors.h"
@@ -17,23 +17,22 @@ namespace quorvel {
 
 namespace {
 
-IconButton* tableButton(PracticeContext& practice, PlayerIntent intent, QWidget* parent)
+IconButton* tableButton(const ThemeProvider& theme, PracticeIntent intent, QWidget* parent)
 {
-    const QList<ShortcutAction> table = practice.shortcutActions(parent);
-    const ShortcutAction& action = shortcutAction(table, intent);
-    auto* button = new IconButton(practice.theme(), action.icon.value_or(Icons::help), action.tooltip.value_or(QString()), parent);
+    const ShortcutAction& action = shortcutAction(intent);
+    auto* button = new IconButton(theme, action.icon.value_or(Icons::help), action.tooltip.value_or(QString()), parent);
     button->setIconSize(22);
     return button;
 }
 
 } // namespace
 
-PlaylistControl::PlaylistControl(PracticeContext& practice, QWidget* parent)
+PlaylistControl::PlaylistControl(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
     , _practice(practice)
     , _position(practiceLabel(QStringLiteral("00:00"), 15, QFont::Medium, withAlpha(Qt::white, 0.85)))
-    , _loop(tableButton(practice, PlayerIntent::Loop, this))
-    , _stop(tableButton(practice, PlayerIntent::Stop, this))
+    , _loop(tableButton(theme, PracticeIntent::Loop, this))
+    , _stop(tableButton(theme, PracticeIntent::Stop, this))
     , _length(practiceLabel(QStringLiteral("00:00"), 15, QFont::Medium, withAlpha(Qt::white, 0.85)))
 {
     setObjectName(QStringLiteral("playlistControl"));
@@ -61,14 +60,9 @@ PlaylistControl::PlaylistControl(PracticeContext& practice, QWidget* parent)
     layout->addStretch(1);
     layout->addWidget(_length);
 
-    connect(_loop, &QAbstractButton::clicked, this, [this] {
-        // The on-screen loop is not in effect in performance mode; the key still is.
-        if (_practice.playlist().playlist().performanceMode())
-            return;
-        shortcutAction(_practice.shortcutActions(this), PlayerIntent::Loop).callback();
-    });
-    connect(_stop, &QAbstractButton::clicked, this,
-            [this] { shortcutAction(_practice.shortcutActions(this), PlayerIntent::Stop).callback(); });
+    // The on-screen loop is not in effect in performance mode (the row says so); the key still is.
+    connect(_loop, &QAbstractButton::clicked, this, [this] { _practice.trigger(PracticeIntent::Loop); });
+    connect(_stop, &QAbstractButton::clicked, this, [this] { _practice.trigger(PracticeIntent::Stop); });
     connect(&practice.watch(), &PlaybackWatch::changed, this, &PlaylistControl::_update);
     connect(&practice.clock(), &HeardClock::advanced, this, &PlaylistControl::_follow);
     _update();

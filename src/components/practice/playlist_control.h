@@ -9,12 +9,13 @@ class QLabel;
 namespace quorvel {
 
 class IconButton;
-class PracticeContext;
+class PracticePresenter;
+class ThemeProvider;
 
 class PlaylistControl final : public QWidget {
     Q_OBJECT
 public:
-    explicit PlaylistControl(PracticeContext& practice, QWidget* parent = nullptr);
+    explicit PlaylistControl(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     QLabel* positionLabel() const { return _position; }
     QLabel* lengthLabel() const { return _length; }
@@ -25,7 +26,7 @@ private:
     void _update();
     void _follow();
 
-    PracticeContext& _practice;
+    PracticePresenter& _practice;
     QLabel* _position;
     IconButton* _loop;
     IconButton* _stop;

@@ -1,14 +1,12 @@
 #include "components/practice/playlist_is_empty.h"
 
-#include "components/practice/practice_seams.h"
-
 #include <QVBoxLayout>
 
 namespace quorvel {
 
-PlaylistIsEmpty::PlaylistIsEmpty(AppContext& app, const PracticeSeams& seams, QWidget* parent)
+PlaylistIsEmpty::PlaylistIsEmpty(QWidget* panel, QWidget* parent)
     : QWidget(parent)
-    , _panel(seams.sessionPanel ? seams.sessionPanel(app) : new QWidget)
+    , _panel(panel)
 {
     setObjectName(QStringLiteral("playlistIsEmpty"));
     _panel->setMaximumWidth(700);

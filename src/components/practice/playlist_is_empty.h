@@ -1,17 +1,16 @@
 #pragma once
 // Shown instead of the player while the playlist is empty and no session is loading: the session
-// panel in its load-only form, so that a saved session can be loaded at once.
+// panel in its load-only form (the session screens make it), so that a saved session can be
+// loaded at once.
 #include <QWidget>
 
 namespace quorvel {
 
-struct AppContext;
-struct PracticeSeams;
-
 class PlaylistIsEmpty final : public QWidget {
     Q_OBJECT
 public:
-    PlaylistIsEmpty(AppContext& app, const PracticeSeams& seams, QWidget* parent = nullptr);
+    // Takes the panel.
+    explicit PlaylistIsEmpty(QWidget* panel, QWidget* parent = nullptr);
 
     QWidget* panel() const { return _panel; }
 

@@ -1,8 +1,7 @@
 #include "components/practice/practice_loading_view.h"
 
-#include "components/app_context.h"
+#include "actions/practice/practice_presenter.h"
 #include "components/loading_files.h"
-#include "actions/practice/practice_context.h"
 #include "components/standart_button.h"
 #include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
@@ -13,13 +12,13 @@
 
 namespace quorvel {
 
-PracticeLoadingView::PracticeLoadingView(PracticeContext& practice, QWidget* parent)
+PracticeLoadingView::PracticeLoadingView(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
     , _practice(practice)
-    , _progress(new LoadingFiles(practice.theme()))
-    , _cancel(new StandartButton(practice.theme(), QStringLiteral("Cancel"), Icons::cancel, redColor, redColor, [this] {
+    , _progress(new LoadingFiles(theme))
+    , _cancel(new StandartButton(theme, QStringLiteral("Cancel"), Icons::cancel, redColor, redColor, [this] {
         _practice.playlist().cancelLoadingFiles();
-        _practice.app().navigation.setScoreScreen();
+        _practice.navigation().setScoreScreen();
     }))
 {
     setObjectName(QStringLiteral("practiceLoadingView"));

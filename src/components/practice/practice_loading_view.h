@@ -7,13 +7,14 @@
 namespace quorvel {
 
 class LoadingFiles;
-class PracticeContext;
+class PracticePresenter;
 class StandartButton;
+class ThemeProvider;
 
 class PracticeLoadingView final : public QWidget {
     Q_OBJECT
 public:
-    explicit PracticeLoadingView(PracticeContext& practice, QWidget* parent = nullptr);
+    explicit PracticeLoadingView(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     LoadingFiles* progress() const { return _progress; }
     StandartButton* cancelButton() const { return _cancel; }
@@ -21,7 +22,7 @@ public:
 private:
     void _update();
 
-    PracticeContext& _practice;
+    PracticePresenter& _practice;
     LoadingFiles* _progress;
     StandartButton* _cancel;
 };

@@ -29,7 +29,7 @@ ProgressBar::ProgressBar(const ThemeProvider& theme, QWidget* parent)
 {
     setObjectName(QStringLiteral("progressBar"));
     setAccessibleName(QStringLiteral("Position in the section"));
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setRange(0, 0);
 }

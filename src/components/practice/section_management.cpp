@@ -1,49 +1,40 @@
 #include "components/practice/section_management.h"
 
+#include "actions/practice/practice_presenter.h"
 #include "components/practice/auto_switch.h"
 #include "components/practice/tooltip_toggle.h"
-#include "actions/practice/practice_context.h"
-#include "platform/detached_task.h"
 #include "providers/playlist/playlist_provider.h"
 
 #include <QHBoxLayout>
 
 namespace quorvel {
 
-SectionManagement::SectionManagement(PracticeContext& practice, QWidget* parent)
+SectionManagement::SectionManagement(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
     , _practice(practice)
 {
     setObjectName(QStringLiteral("sectionManagement"));
-    PlaylistProvider& playlist = practice.playlist();
-    const Playlist& list = playlist.playlist();
+    const Playlist& list = practice.playlist().playlist();
+    // The switches run the table's rows as on-screen controls: skip and loop do nothing in
+    // performance mode (their keys still act); auto-continue needs a marker to switch.
     _skip = new AutoSwitch(
-        practice.theme(), practice.watch(), QStringLiteral("Section skipped"),
+        theme, practice.watch(), QStringLiteral("Section skipped"),
         [&list] { return list.currentSection() && list.currentSection()->skipped; },
-        [&playlist](bool) {
-            const std::optional<QString>& key = playlist.playlist().current().sectionKey;
-            if (!playlist.playlist().performanceMode() && key)
-                startDetached(playlist.settings().toggleSectionSkipped(*key), QStringLiteral("skipping a section"));
-        },
-        { .scale = 0.5 });
+        [&practice](bool) { practice.trigger(PracticeIntent::Skip); }, { .scale = 0.5 });
     _loop = new AutoSwitch(
-        practice.theme(), practice.watch(), QStringLiteral("Section looped"),
+        theme, practice.watch(), QStringLiteral("Section looped"),
         [&list] { return list.currentSection() && list.currentSection()->looped; },
-        [&playlist](bool) {
-            if (!playlist.playlist().performanceMode())
-                startDetached(playlist.settings().toggleSectionLooped(), QStringLiteral("looping a section"));
-        },
-        { .scale = 0.5 });
+        [&practice](bool) { practice.trigger(PracticeIntent::Loop); }, { .scale = 0.5 });
     _autoContinue = new AutoSwitch(
-        practice.theme(), practice.watch(), QStringLiteral("Section auto-continue"),
+        theme, practice.watch(), QStringLiteral("Section auto-continue"),
         [&list] {
             const Section* section = list.currentSection();
             return section && section->autoContinueMarker && section->autoContinue.value_or(false);
         },
-        [&playlist](bool) {
-            const Section* section = playlist.playlist().currentSection();
-            if (section && section->autoContinueMarker && section->autoContinue.has_value())
-                playlist.settings().toggleAutoContinue();
+        [&list, &practice](bool) {
+            const Section* section = list.currentSection();
+            if (section && section->autoContinueMarker)
+                practice.trigger(PracticeIntent::AutoContinue);
         },
         { .scale = 0.5 });
     _skip->setObjectName(QStringLiteral("sectionSkippedSwitch"));

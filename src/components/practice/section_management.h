@@ -7,13 +7,14 @@
 namespace quorvel {
 
 class AutoSwitch;
-class PracticeContext;
+class PracticePresenter;
+class ThemeProvider;
 class TooltipToggle;
 
 class SectionManagement final : public QWidget {
     Q_OBJECT
 public:
-    explicit SectionManagement(PracticeContext& practice, QWidget* parent = nullptr);
+    explicit SectionManagement(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     AutoSwitch* skipSwitch() const { return _skip; }
     AutoSwitch* loopSwitch() const { return _loop; }
@@ -22,7 +23,7 @@ public:
 private:
     void _update();
 
-    PracticeContext& _practice;
+    PracticePresenter& _practice;
     AutoSwitch* _skip;
     AutoSwitch* _loop;
     AutoSwitch* _autoContinue;

@@ -1,8 +1,9 @@
 #include "components/practice/section_management_mixer.h"
 
+#include "actions/practice/practice_presenter.h"
 #include "components/practice/global_mixer.h"
+#include "components/practice/page_image_progress.h"
 #include "components/practice/section_management.h"
-#include "actions/practice/practice_context.h"
 #include "providers/playlist/playlist_provider.h"
 
 #include <QHBoxLayout>
@@ -10,12 +11,12 @@
 
 namespace quorvel {
 
-SectionManagementMixer::SectionManagementMixer(PracticeContext& practice, QWidget* parent)
+SectionManagementMixer::SectionManagementMixer(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
     , _practice(practice)
-    , _management(new SectionManagement(practice))
-    , _image(practice.seams().imageProgress ? practice.seams().imageProgress(practice.app()) : new QWidget)
-    , _mixer(new GlobalMixer(practice))
+    , _management(new SectionManagement(theme, practice))
+    , _image(new PageImageProgress(practice))
+    , _mixer(new GlobalMixer(theme, practice))
 {
     setObjectName(QStringLiteral("sectionManagementMixer"));
     auto* left = new QVBoxLayout;

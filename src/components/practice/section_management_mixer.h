@@ -6,24 +6,26 @@
 namespace quorvel {
 
 class GlobalMixer;
-class PracticeContext;
+class PageImageProgress;
+class PracticePresenter;
 class SectionManagement;
+class ThemeProvider;
 
 class SectionManagementMixer final : public QWidget {
     Q_OBJECT
 public:
-    explicit SectionManagementMixer(PracticeContext& practice, QWidget* parent = nullptr);
+    explicit SectionManagementMixer(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     SectionManagement* sectionManagement() const { return _management; }
-    QWidget* imageProgress() const { return _image; }
+    PageImageProgress* imageProgress() const { return _image; }
     GlobalMixer* mixer() const { return _mixer; }
 
 private:
     void _update();
 
-    PracticeContext& _practice;
+    PracticePresenter& _practice;
     SectionManagement* _management;
-    QWidget* _image;
+    PageImageProgress* _image;
     GlobalMixer* _mixer;
 };
 

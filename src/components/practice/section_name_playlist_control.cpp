@@ -1,8 +1,8 @@
 #include "components/practice/section_name_playlist_control.h"
 
+#include "actions/practice/practice_presenter.h"
 #include "components/fading_label.h"
 #include "components/practice/playlist_control.h"
-#include "actions/practice/practice_context.h"
 #include "components/practice/practice_text.h"
 #include "providers/playlist/playlist_provider.h"
 #include "theme/constants.h"
@@ -17,12 +17,12 @@ namespace {
 const QColor offGrey = QColor::fromRgba(0xFF616161);
 }
 
-SectionNamePlaylistControl::SectionNamePlaylistControl(PracticeContext& practice, QWidget* parent)
+SectionNamePlaylistControl::SectionNamePlaylistControl(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
     , _practice(practice)
     , _name(new FadingLabel)
     , _autoContinue(practiceLabel(QStringLiteral("Auto-Continue"), 15, QFont::Bold, greenColor))
-    , _control(new PlaylistControl(practice))
+    , _control(new PlaylistControl(theme, practice))
 {
     setObjectName(QStringLiteral("sectionNamePlaylistControl"));
     _name->setObjectName(QStringLiteral("sectionName"));

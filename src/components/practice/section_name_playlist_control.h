@@ -10,12 +10,13 @@ namespace quorvel {
 
 class FadingLabel;
 class PlaylistControl;
-class PracticeContext;
+class PracticePresenter;
+class ThemeProvider;
 
 class SectionNamePlaylistControl final : public QWidget {
     Q_OBJECT
 public:
-    explicit SectionNamePlaylistControl(PracticeContext& practice, QWidget* parent = nullptr);
+    explicit SectionNamePlaylistControl(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     FadingLabel* nameLabel() const { return _name; }
     QLabel* autoContinueLabel() const { return _autoContinue; }
@@ -24,7 +25,7 @@ public:
 private:
     void _update();
 
-    PracticeContext& _practice;
+    PracticePresenter& _practice;
     FadingLabel* _name;
     QLabel* _autoContinue;
     PlaylistControl* _control;

@@ -1,9 +1,9 @@
 #include "components/practice/section_volume.h"
 
+#include "actions/practice/practice_presenter.h"
 #include "components/icon_button.h"
 #include "components/message_bar.h"
 #include "components/opacity_fade.h"
-#include "actions/practice/practice_context.h"
 #include "components/practice/practice_text.h"
 #include "components/tick_slider.h"
 #include "platform/detached_task.h"
@@ -19,12 +19,12 @@
 
 namespace quorvel {
 
-SectionVolume::SectionVolume(PracticeContext& practice, QWidget* parent)
+SectionVolume::SectionVolume(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
     , _practice(practice)
-    , _slider(new TickSlider(practice.theme(), Qt::Vertical))
+    , _slider(new TickSlider(theme, Qt::Vertical))
     , _caption(practiceLabel(QString(), 13, QFont::Medium, Qt::white))
-    , _resetAll(new IconButton(practice.theme(), Icons::refresh, QStringLiteral("Reset volume for all sections in the current movement")))
+    , _resetAll(new IconButton(theme, Icons::refresh, QStringLiteral("Reset volume for all sections in the current movement")))
     , _fade(new OpacityFade(this))
 {
     setObjectName(QStringLiteral("sectionVolume"));

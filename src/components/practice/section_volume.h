@@ -12,7 +12,8 @@ namespace quorvel {
 
 class IconButton;
 class OpacityFade;
-class PracticeContext;
+class PracticePresenter;
+class ThemeProvider;
 class TickSlider;
 
 class SectionVolume final : public QWidget {
@@ -21,7 +22,7 @@ public:
     static constexpr int columnHeight = 235;
     static constexpr int sliderHeight = 160;
 
-    explicit SectionVolume(PracticeContext& practice, QWidget* parent = nullptr);
+    explicit SectionVolume(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     TickSlider* slider() const { return _slider; }
     QLabel* caption() const { return _caption; }
@@ -36,7 +37,7 @@ private:
     void _reset();
     void _resetAllVolumes();
 
-    PracticeContext& _practice;
+    PracticePresenter& _practice;
     TickSlider* _slider;
     QLabel* _caption;
     IconButton* _resetAll;

@@ -1,6 +1,6 @@
 #include "components/practice/separator_and_progress_bar.h"
 
-#include "actions/practice/practice_context.h"
+#include "actions/practice/practice_presenter.h"
 #include "components/practice/progress_bar.h"
 #include "components/separator_line.h"
 #include "providers/playlist/playlist_provider.h"
@@ -48,11 +48,11 @@ private:
 
 } // namespace
 
-SeparatorAndProgressBar::SeparatorAndProgressBar(PracticeContext& practice, QWidget* parent)
+SeparatorAndProgressBar::SeparatorAndProgressBar(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
     , _practice(practice)
     , _area(new QWidget(this))
-    , _bar(new ProgressBar(practice.theme(), _area))
+    , _bar(new ProgressBar(theme, _area))
     , _marker(new Marker(_area))
 {
     setObjectName(QStringLiteral("separatorAndProgressBar"));

@@ -8,8 +8,9 @@
 
 namespace quorvel {
 
-class PracticeContext;
+class PracticePresenter;
 class ProgressBar;
+class ThemeProvider;
 
 class SeparatorAndProgressBar final : public QWidget {
     Q_OBJECT
@@ -17,7 +18,7 @@ public:
     static constexpr int rowHeight = 40;
     static constexpr QSize markerSize { 4, 24 };
 
-    SeparatorAndProgressBar(PracticeContext& practice, QWidget* parent = nullptr);
+    SeparatorAndProgressBar(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     ProgressBar* progressBar() const { return _bar; }
     QWidget* marker() const { return _marker; }
@@ -34,7 +35,7 @@ private:
     void _follow();
     void _placeMarker();
 
-    PracticeContext& _practice;
+    PracticePresenter& _practice;
     QWidget* _area;
     ProgressBar* _bar;
     QWidget* _marker;

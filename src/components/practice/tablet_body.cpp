@@ -1,9 +1,10 @@
 #include "components/practice/tablet_body.h"
 
+#include "actions/practice/practice_presenter.h"
+#include "components/practice/current_section_tempos.h"
 #include "components/practice/movements_area.h"
 #include "components/practice/player_area.h"
 #include "components/practice/player_header.h"
-#include "actions/practice/practice_context.h"
 #include "components/separator_line.h"
 #include "providers/playlist/playlist_provider.h"
 
@@ -11,13 +12,13 @@
 
 namespace quorvel {
 
-TabletBody::TabletBody(PracticeContext& practice, QWidget* parent)
+TabletBody::TabletBody(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
     , _practice(practice)
-    , _header(new PlayerHeader(practice))
-    , _player(new PlayerArea(practice))
-    , _movements(new MovementsArea(practice.app(), practice.watch()))
-    , _tempos(practice.seams().sectionTempos ? practice.seams().sectionTempos(practice.app()) : new QWidget)
+    , _header(new PlayerHeader(theme, practice))
+    , _player(new PlayerArea(theme, practice))
+    , _movements(new MovementsArea(theme, practice))
+    , _tempos(new CurrentSectionTempos(practice))
 {
     setObjectName(QStringLiteral("tabletBody"));
     auto* layout = new QVBoxLayout(this);

@@ -5,29 +5,31 @@
 
 namespace quorvel {
 
+class CurrentSectionTempos;
 class MovementsArea;
 class PlayerArea;
 class PlayerHeader;
-class PracticeContext;
+class PracticePresenter;
+class ThemeProvider;
 
 class TabletBody final : public QWidget {
     Q_OBJECT
 public:
-    explicit TabletBody(PracticeContext& practice, QWidget* parent = nullptr);
+    explicit TabletBody(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     PlayerHeader* header() const { return _header; }
     PlayerArea* playerArea() const { return _player; }
     MovementsArea* movements() const { return _movements; }
-    QWidget* sectionTempos() const { return _tempos; }
+    CurrentSectionTempos* sectionTempos() const { return _tempos; }
 
 private:
     void _update();
 
-    PracticeContext& _practice;
+    PracticePresenter& _practice;
     PlayerHeader* _header;
     PlayerArea* _player;
     MovementsArea* _movements;
-    QWidget* _tempos;
+    CurrentSectionTempos* _tempos;
 };
 
 } // namespace quorvel

@@ -1,19 +1,20 @@
-// The player control's keys on the real window and holders: every binding of the table with
-// and without modifiers, the focus rule, one-pedal mode, a held key, the continue guard and the
-// metronome steps.
+// The practice screen's keys on the real window and holders: every binding of the player's
+// table with and without modifiers, the focus rule, one-pedal mode, a held key, the continue
+// guard and the metronome steps.
 #include "support/app_fixture.h"
 
+#include "actions/practice/practice_presenter.h"
 #include "actions/start_session.h"
+#include "components/icon_button.h"
 #include "components/library/find_score_dialog.h"
 #include "components/library/library_item_card.h"
-#include "components/practice/player_key_map.h"
+#include "components/practice/playlist_control.h"
 #include "providers/playlist/playlist_provider.h"
 #include "screens/performance_screen.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QLineEdit>
 
 namespace quorvel::test {
 namespace {
@@ -26,19 +27,18 @@ protected:
         AppFixture::SetUp();
         waitForLibrary();
         startViolinConcerto();
-        // A stand-in for the player control on the practice screen, beside a button that can
-        // hold the focus instead.
         auto* screen = app->window().findChild<PerformanceScreen*>();
         ASSERT_TRUE(screen);
-        player = new QWidget(screen);
-        player->setObjectName(QStringLiteral("player"));
-        (new QVBoxLayout(player))->addWidget(new QPushButton(QStringLiteral("inside"), player));
-        outside = new QPushButton(QStringLiteral("outside"), screen);
-        outside->move(0, 200);
-        keys = new PlayerKeyMap(*player, PlayerActionContext {
-            context().playlist, context().navigation, [this] { layout().openFindScoreDialog(); } });
-        player->show();
-        outside->show();
+        // A control to click (stop, while nothing plays), and a text field standing in for one
+        // that may be shown over the screen.
+        for (PlaylistControl* control : screen->findChildren<PlaylistControl*>()) {
+            if (control->isVisible())
+                stop = control->stopButton();
+        }
+        ASSERT_TRUE(stop);
+        field = new QLineEdit(screen);
+        field->move(0, 200);
+        field->show();
         QCoreApplication::processEvents();
     }
 
@@ -56,8 +56,7 @@ protected:
             engine().addMovement(score, movement);
         ASSERT_TRUE(startSessionFromScore(engine(), context().score, context().navigation).ok());
         QSignalSpy changed(&engine(), &PlaylistProvider::changed);
-        // Until the files are in too: the practice screen's own player appears then and takes
-        // the focus, which must happen before the stand-in below is shown.
+        // Until the files are in too: the practice screen shows its player then.
         const auto loading = [this] { return engine().isSessionLoading() || engine().sources().isLoadingFiles(); };
         for (int round = 0; round < 400 && loading(); ++round) {
             clock->advance(10);
@@ -81,7 +80,7 @@ protected:
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget* target = QApplication::focusWidget();
-        QTest::keyClick(target ? target : player, key, modifiers);
+        QTest::keyClick(target ? target : &app->window(), key, modifiers);
         QCoreApplication::processEvents();
     }
 
@@ -92,7 +91,7 @@ protected:
             // Sent, not posted: Qt offers such a press to the shortcuts first, as a repeat.
             QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
             QWidget* target = QApplication::focusWidget();
-            QApplication::sendEvent(target ? target : player, &repeat);
+            QApplication::sendEvent(target ? target : &app->window(), &repeat);
             QCoreApplication::processEvents();
         }
     }
@@ -106,14 +105,15 @@ protected:
         }
     }
 
-    QWidget* player = nullptr;
-    QPushButton* outside = nullptr;
-    PlayerKeyMap* keys = nullptr;
+    IconButton* stop = nullptr;
+    QLineEdit* field = nullptr;
 };
 
-TEST_F(PlayerKeyMapTest, TheControlTakesTheFocusWhenShown)
+TEST_F(PlayerKeyMapTest, TheKeysWorkAsSoonAsTheScreenIsShown)
 {
-    EXPECT_TRUE(player->hasFocus() || player->isAncestorOf(QApplication::focusWidget()));
+    const bool muted = engine().metronome().isMuted();
+    press(Qt::Key_M);
+    EXPECT_NE(engine().metronome().isMuted(), muted);
 }
 
 TEST_F(PlayerKeyMapTest, EveryKeyOfTheTableInItsPlace)
@@ -132,19 +132,20 @@ TEST_F(PlayerKeyMapTest, EveryKeyOfTheTableInItsPlace)
         const char* what;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        bool focusInPlayer;
+        // The focus is where a click on a practice control leaves it, else in a text field.
+        bool afterClick;
         Observe observe;
         bool changes;
     };
     const Case cases[] = {
         { "L loops", Qt::Key_L, Qt::NoModifier, true, looped, true },
         { "Shift+L is not L", Qt::Key_L, Qt::ShiftModifier, true, looped, false },
-        { "L outside the player", Qt::Key_L, Qt::NoModifier, false, looped, false },
+        { "L in a text field", Qt::Key_L, Qt::NoModifier, false, looped, false },
         { "P switches performance mode", Qt::Key_P, Qt::NoModifier, true, performance, true },
         { "P again switches it back", Qt::Key_P, Qt::NoModifier, true, performance, true },
         { "Alt+P is not P", Qt::Key_P, Qt::AltModifier, true, performance, false },
         { "S skips", Qt::Key_S, Qt::NoModifier, true, skipped, true },
-        { "S outside the player", Qt::Key_S, Qt::NoModifier, false, skipped, false },
+        { "S in a text field", Qt::Key_S, Qt::NoModifier, false, skipped, false },
         { "M mutes", Qt::Key_M, Qt::NoModifier, true, muted, true },
         { "Control+M is not M", Qt::Key_M, Qt::ControlModifier, true, muted, false },
         { "B switches the bell", Qt::Key_B, Qt::NoModifier, true, bell, true },
@@ -159,10 +160,10 @@ TEST_F(PlayerKeyMapTest, EveryKeyOfTheTableInItsPlace)
     engine().metronome().setVolume(0.5);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.focusInPlayer)
-            player->setFocus(Qt::OtherFocusReason);
+        if (c.afterClick)
+            QTest::mouseClick(stop, Qt::LeftButton);
         else
-            outside->setFocus(Qt::OtherFocusReason);
+            field->setFocus(Qt::MouseFocusReason);
         const QString before = c.observe();
         press(c.key, c.modifiers);
         advance(50);
@@ -237,7 +238,7 @@ TEST_F(PlayerKeyMapTest, OnePedalModeTakesTheStopKeysAway)
 
     engine().settings().setOnePedalMode(true);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(shortcutAction(keys->table(), PlayerIntent::Stop).activators.isEmpty());
+    EXPECT_TRUE(context().practice.keysOf(PracticeIntent::Stop).isEmpty());
     for (Qt::Key key : { Qt::Key_Space, Qt::Key_PageUp }) {
         press(key);
         advance(50);

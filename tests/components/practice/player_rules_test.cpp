@@ -1,9 +1,9 @@
 // The practice screen's rules as plain functions: how durations are written, the metronome
 // volume's steps, the list of layer tempos and the height of a sidebar row.
-#include "components/practice/performance_section.h"
+#include "actions/practice/practice_actions.h"
 #include "components/practice/convert_duration.h"
 #include "components/practice/layers_error.h"
-#include "actions/practice/shortcut_actions.h"
+#include "components/practice/performance_section.h"
 
 #include <gtest/gtest.h>
 

@@ -160,7 +160,7 @@ TEST_F(PlayerWidgetsTest, MetronomeSoundControlsStepMuteAndRing)
     EXPECT_EQ(volume->muteButton()->tint(), withAlpha(Qt::white, 0.2));
 
     // One step up unmutes; the picture, its tooltip and tint follow.
-    control->run(PlayerIntent::IncreaseVolumeIntent);
+    control->run(PracticeIntent::IncreaseVolumeIntent);
     finishAnimations();
     EXPECT_DOUBLE_EQ(metronome.volume(), 0.6);
     EXPECT_FALSE(metronome.isMuted());
@@ -171,10 +171,10 @@ TEST_F(PlayerWidgetsTest, MetronomeSoundControlsStepMuteAndRing)
 
     // Steps stop at 1.0; down to 0.0 mutes.
     for (int i = 0; i < 8; ++i)
-        control->run(PlayerIntent::IncreaseVolumeIntent);
+        control->run(PracticeIntent::IncreaseVolumeIntent);
     EXPECT_DOUBLE_EQ(metronome.volume(), 1.0);
     for (int i = 0; i < 12; ++i)
-        control->run(PlayerIntent::DecreaseVolumeIntent);
+        control->run(PracticeIntent::DecreaseVolumeIntent);
     finishAnimations();
     EXPECT_DOUBLE_EQ(metronome.volume(), 0.0);
     EXPECT_TRUE(metronome.isMuted());
@@ -201,21 +201,21 @@ TEST_F(PlayerWidgetsTest, ButtonsAndKeysShareOneTable)
     auto* control = find<PlayerControl>(QStringLiteral("playerControl"));
     auto* buttons = find<PlaylistControl>(QStringLiteral("playlistControl"));
     ASSERT_TRUE(control && buttons);
-    const QList<ShortcutAction>& table = control->actions();
+    const QList<ShortcutAction> table = control->actions();
     EXPECT_EQ(control->previousButton()->toolTip(), QStringLiteral("Previous section. shortcut: left arrow"));
     EXPECT_EQ(control->nextButton()->toolTip(), QStringLiteral("Next section. shortcut: right arrow"));
     EXPECT_EQ(control->metronome()->toolTip(), QStringLiteral("Play/Stop, shortcut: Enter/Space"));
     EXPECT_EQ(buttons->stopButton()->toolTip(), QStringLiteral("Stop. shortcut: Space"));
     EXPECT_EQ(buttons->loopButton()->toolTip(), QStringLiteral("Loop in a section. shortcut: L"));
     ASSERT_EQ(table.size(), 14);
-    EXPECT_EQ(table.first().intent, PlayerIntent::HandlePreviousSection);
-    EXPECT_EQ(table.last().intent, PlayerIntent::OpenGlobalSearchIntent);
-    EXPECT_EQ(shortcutAction(table, PlayerIntent::Stop).activators, (QList<QKeyCombination> { Qt::Key_Space, Qt::Key_PageUp }));
+    EXPECT_EQ(table.first().intent, PracticeIntent::HandlePreviousSection);
+    EXPECT_EQ(table.last().intent, PracticeIntent::OpenGlobalSearchIntent);
+    EXPECT_EQ(practice().keysOf(PracticeIntent::Stop), (QList<QKeyCombination> { Qt::Key_Space, Qt::Key_PageUp }));
 
     // One-pedal mode leaves Stop without keys; the button still stops.
     playlist().settings().setOnePedalMode(true);
     finishAnimations();
-    EXPECT_TRUE(shortcutAction(control->actions(), PlayerIntent::Stop).activators.isEmpty());
+    EXPECT_TRUE(practice().keysOf(PracticeIntent::Stop).isEmpty());
 
     // The display starts, next moves on, stop stops: what the keys do.
     control->metronome()->click();
@@ -240,7 +240,7 @@ TEST_F(PlayerWidgetsTest, ButtonsAndKeysShareOneTable)
     buttons->loopButton()->click();
     finishAnimations();
     EXPECT_FALSE(playlist().playlist().isSectionLooped());
-    control->run(PlayerIntent::Loop);
+    practice().trigger(PracticeIntent::Loop, PracticePresenter::Source::key);
     finishAnimations();
     EXPECT_TRUE(playlist().playlist().isSectionLooped());
 }
