@@ -20,7 +20,7 @@ namespace quorvel::test {
 namespace {
 
 
-class PlayerKeyMapTest : public AppFixture {
+class PracticeKeysTest : public AppFixture {
 protected:
     void SetUp() override
     {
@@ -109,14 +109,14 @@ protected:
     QLineEdit* field = nullptr;
 };
 
-TEST_F(PlayerKeyMapTest, TheKeysWorkAsSoonAsTheScreenIsShown)
+TEST_F(PracticeKeysTest, TheKeysWorkAsSoonAsTheScreenIsShown)
 {
     const bool muted = engine().metronome().isMuted();
     press(Qt::Key_M);
     EXPECT_NE(engine().metronome().isMuted(), muted);
 }
 
-TEST_F(PlayerKeyMapTest, EveryKeyOfTheTableInItsPlace)
+TEST_F(PracticeKeysTest, EveryKeyOfTheTableInItsPlace)
 {
     // What a case looks at, as text, so one table covers every kind of effect.
     using Observe = std::function<QString()>;
@@ -171,7 +171,7 @@ TEST_F(PlayerKeyMapTest, EveryKeyOfTheTableInItsPlace)
     }
 }
 
-TEST_F(PlayerKeyMapTest, MetronomeStepsStopAtTheEndsAndZeroMutes)
+TEST_F(PracticeKeysTest, MetronomeStepsStopAtTheEndsAndZeroMutes)
 {
     struct Case {
         double from;
@@ -195,7 +195,7 @@ TEST_F(PlayerKeyMapTest, MetronomeStepsStopAtTheEndsAndZeroMutes)
     }
 }
 
-TEST_F(PlayerKeyMapTest, HeldArrowsStopAtTheEndsOfThePlaylist)
+TEST_F(PracticeKeysTest, HeldArrowsStopAtTheEndsOfThePlaylist)
 {
     const int last = int(engine().playlist().sections().size()) - 1;
     press(Qt::Key_Right);
@@ -208,7 +208,7 @@ TEST_F(PlayerKeyMapTest, HeldArrowsStopAtTheEndsOfThePlaylist)
     EXPECT_EQ(sectionIndex(), 0);
 }
 
-TEST_F(PlayerKeyMapTest, EnterActsOncePerPressNotOnItsRepeats)
+TEST_F(PracticeKeysTest, EnterActsOncePerPressNotOnItsRepeats)
 {
     // The test catalogue's sections last two seconds: the whole section is outside the continue
     // guard, so every Enter that reaches the engine while playing moves on.
@@ -230,7 +230,7 @@ TEST_F(PlayerKeyMapTest, EnterActsOncePerPressNotOnItsRepeats)
     EXPECT_EQ(sectionIndex(), 1);
 }
 
-TEST_F(PlayerKeyMapTest, OnePedalModeTakesTheStopKeysAway)
+TEST_F(PracticeKeysTest, OnePedalModeTakesTheStopKeysAway)
 {
     press(Qt::Key_Return);
     advance(1000);
@@ -251,7 +251,7 @@ TEST_F(PlayerKeyMapTest, OnePedalModeTakesTheStopKeysAway)
     EXPECT_FALSE(engine().transport().isPlaying());
 }
 
-TEST_F(PlayerKeyMapTest, EscapeStopsAndShowsTheScoreScreen)
+TEST_F(PracticeKeysTest, EscapeStopsAndShowsTheScoreScreen)
 {
     press(Qt::Key_Return);
     advance(1000);
