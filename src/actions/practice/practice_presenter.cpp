@@ -57,9 +57,10 @@ bool PracticePresenter::handleKey(QKeyCombination key, bool autoRepeat)
         return false;
     const ShortcutAction& action = shortcutAction(*intent);
     const bool acts = keysOf(*intent).contains(key) && (action.repeats || !autoRepeat) && isEnabled(*intent, Source::key);
+    // Told before the action runs, so that a log reads the key before what it caused.
+    emit keyHandled(key, acts ? action.name : QString());
     if (acts)
         action.callback(*this);
-    emit keyHandled(key, acts ? action.name : QString());
     return true;
 }
 

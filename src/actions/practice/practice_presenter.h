@@ -69,8 +69,8 @@ public:
     void openSessionDialog() { emit sessionDialogRequested(); }
 
 signals:
-    // A key of the practice screen was pressed; `action` names the intent that ran, empty when
-    // none did.
+    // A key of the practice screen was pressed; `action` names the intent about to run, empty
+    // when it does nothing now.
     void keyHandled(QKeyCombination key, const QString& action);
     void keyMapChanged();
     void findScoreRequested();
