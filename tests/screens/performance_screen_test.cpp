@@ -228,7 +228,7 @@ TEST_F(PerformanceScreenTest, LayersErrorDialogDimsTheWindowItCovers)
 }
 
 // While the dialog is open it holds the window's keys and clicks as a modal dialog: the
-// player's keys act on nothing, the focus comes back to the dialog when the player takes it,
+// player's keys act on nothing, the focus comes back to the dialog when anything beneath takes it,
 // and Escape or a click beside the panel closes it without clearing the error (which then does
 // not open it again).
 TEST_F(PerformanceScreenTest, LayersErrorDialogHoldsTheWindowUntilItIsAnswered)
@@ -255,7 +255,7 @@ TEST_F(PerformanceScreenTest, LayersErrorDialogHoldsTheWindowUntilItIsAnswered)
         QWidget* ok = dialog->panel()->okButton();
         ASSERT_TRUE(ok->hasFocus());
 
-        // The player takes the focus whenever it is shown; the dialog takes it back.
+        // Something beneath takes the focus; the dialog takes it back.
         PlayerControl* player = find<PlayerControl>();
         ASSERT_TRUE(player);
         player->setFocus(Qt::OtherFocusReason);

@@ -13,6 +13,7 @@
 #include "components/practice/practice_key_router.h"
 #include "components/practice/section_name_playlist_control.h"
 #include "components/tick_slider.h"
+#include "layout/tablet_drawer.h"
 #include "providers/navigation_provider.h"
 
 #include <QTest>
@@ -258,6 +259,12 @@ TEST_F(PracticeJourney, TheFocusIsAlwaysWhereTheUserSees)
         { "the tablet layout", [this] { resize(860, 700); } },
         { "Control+1 in the tablet layout", [this] { press(Qt::Key_1, Qt::ControlModifier); } },
         { "Control+2 in the tablet layout", [this] { press(Qt::Key_2, Qt::ControlModifier); } },
+        { "the drawer opened and closed", [this] {
+              layout().drawer().open();
+              layout().drawer().finishSlide();
+              press(Qt::Key_Escape);
+              layout().drawer().finishSlide();
+          } },
         { "the desktop layout again", [this] { resize(1440, 900); } },
         { "Escape to the score", [this] {
               press(Qt::Key_Escape);
@@ -331,6 +338,27 @@ TEST_F(PracticeJourney, TabReachesTheControlsAndEscapeOrAClickHandsTheKeysBack)
     EXPECT_FALSE(screen().keyRouter().tabHeld());
     press(Qt::Key_Right);
     EXPECT_NE(currentSection(), section.key) << "Right after a click did not skip";
+}
+
+// The tablet drawer over the practice screen holds the keys as a dialog does: Escape closes it
+// and leaves the screen and the playing section alone; then the keys are the player's again.
+TEST_F(PracticeJourney, TheTabletDrawerKeepsItsKeysWhileOpen)
+{
+    startProgram();
+    startSession();
+    resize(860, 700);
+    press(Qt::Key_Return);
+    ASSERT_GT(heard(500), sounding);
+    layout().drawer().open();
+    layout().drawer().finishSlide();
+    press(Qt::Key_Escape);
+    layout().drawer().finishSlide();
+    EXPECT_FALSE(layout().drawer().isOpen());
+    EXPECT_EQ(context().navigation.currentIndex(), NavigationProvider::practice);
+    EXPECT_GT(heard(300), sounding) << "Escape in the drawer stopped the section";
+    press(Qt::Key_Space);
+    advance(300);
+    EXPECT_LT(heard(300), silence);
 }
 
 // No practice control takes the keyboard focus by a click, on the screen or in its sidebar, in

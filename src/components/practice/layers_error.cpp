@@ -185,8 +185,8 @@ void LayersErrorDialog::_cover()
 
 void LayersErrorDialog::_keepFocus(QWidget* now)
 {
-    // Something of the window beneath took the focus (the player takes it whenever it is shown
-    // again): its keys would act behind the dialog, so the focus comes back.
+    // Something of the window beneath took the focus (a change of screen gives it to the screen
+    // shown): its keys would act behind the dialog, so the focus comes back.
     if (isVisible() && now && now != this && now->window() == _window && !isAncestorOf(now))
         _panel->okButton()->setFocus(Qt::PopupFocusReason);
 }

@@ -80,6 +80,16 @@ void PracticeKeyRouter::handBack()
     _screen.setFocus(Qt::OtherFocusReason);
 }
 
+void PracticeKeyRouter::_keepFocusOffHidden(QWidget* hidden)
+{
+    const QWidget* focus = _screen.window()->focusWidget();
+    if (!focus || hidden->window() != _screen.window() || (hidden != focus && !hidden->isAncestorOf(focus)))
+        return;
+    if (hidden == &_screen || hidden->isAncestorOf(&_screen) || !_screen.isVisible() || !_ownsKeys())
+        return;
+    handBack();
+}
+
 bool PracticeKeyRouter::_answeredByFocus(const QKeyEvent& key) const
 {
     const QWidget* focus = QApplication::focusWidget();
@@ -115,7 +125,7 @@ bool PracticeKeyRouter::_routes(const QKeyEvent& key) const
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return false;
     const QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus->window() != _screen.window() || isInMarkedDialog(focus) || takesTyping(focus)))
+    if (focus && (focus->window() != _screen.window() || (focus->isVisible() && isInMarkedDialog(focus)) || takesTyping(focus)))
         return false;
     if (key.key() == Qt::Key_Escape && _tabHeld && focus == _tabHeld)
         return true;
@@ -136,6 +146,13 @@ bool PracticeKeyRouter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
         if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == _screen.window())
             _tabHeld = isTabReason(static_cast<QFocusEvent*>(event)->reason()) ? widget : nullptr;
+        break;
+    case QEvent::Hide:
+        // Qt moves the focus off a widget as it is hidden to the next one in the Tab order, as if
+        // Tab had been pressed: a button beside a closed drawer would then keep Space and Enter.
+        // While the screen shows the player, the focus goes back to the screen instead.
+        if (!event->spontaneous() && watched->isWidgetType())
+            _keepFocusOffHidden(static_cast<QWidget*>(watched));
         break;
     case QEvent::MouseButtonPress:
         // A click anywhere on the window gives the keys back to the player.

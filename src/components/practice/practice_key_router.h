@@ -12,7 +12,9 @@
 // - Tab and Shift+Tab, which move the focus.
 // A control reached by Tab answers its own keys, Space and Enter on a button, chip, switch or
 // row, the arrows, Home and End on a slider, until Escape or a click hands the keys back to the
-// player. The pedal's keys (Page Down, Page Up) stay the player's even then.
+// player. The pedal's keys (Page Down, Page Up) stay the player's even then. A widget hidden
+// while it holds the focus (a drawer closed, a body swapped) hands it back to the screen too,
+// rather than to the next control in the Tab order.
 //
 // Keys are taken before Qt offers them to any shortcut or widget, so neither a focused control
 // nor an enclosing binding (the layout's F) can hold one.
@@ -52,6 +54,8 @@ protected:
 private:
     // Whether the key is the presenter's now.
     bool _routes(const QKeyEvent& key) const;
+    // The focus leaves a widget being hidden for the screen.
+    void _keepFocusOffHidden(QWidget* hidden);
     // Whether the control the focus is on answers this key itself.
     bool _answeredByFocus(const QKeyEvent& key) const;
 
