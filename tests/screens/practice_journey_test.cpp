@@ -64,6 +64,25 @@ protected:
     }
     bool findScoreShown() const { return layout().findScoreDialog() != nullptr; }
 
+    // Plays, clicks the switch (which goes on), then Space: the section stops and the switch stays on.
+    void clickASwitchWhilePlayingThenSpaceStops(const QString& name, const std::function<bool()>& isOn)
+    {
+        startProgram();
+        startSession();
+        press(Qt::Key_Return);
+        ASSERT_GT(heard(1000), sounding);
+        auto* toggle = find<AutoSwitch>(name);
+        click(toggle);
+        ASSERT_TRUE(isOn());
+
+        press(Qt::Key_Space);
+        advance(300);
+        EXPECT_LT(heard(300), silence) << "Space after the click did not stop";
+        EXPECT_FALSE(playlist().transport().isPlaying());
+        EXPECT_TRUE(isOn()) << "Space flipped the switch";
+        EXPECT_TRUE(toggle->isChecked());
+    }
+
 public:
     // The journeys, one per case of the table below.
     void clickATempoThenEnterPlaysAtThatTempo()
@@ -118,38 +137,14 @@ public:
 
     void clickTheLoopSwitchWhilePlayingThenSpaceStops()
     {
-        startProgram();
-        startSession();
-        press(Qt::Key_Return);
-        ASSERT_GT(heard(1000), sounding);
-        auto* loop = find<AutoSwitch>(QStringLiteral("sectionLoopedSwitch"));
-        click(loop);
-        ASSERT_TRUE(playlist().playlist().isSectionLooped());
-
-        press(Qt::Key_Space);
-        advance(300);
-        EXPECT_LT(heard(300), silence) << "Space after the click did not stop";
-        EXPECT_FALSE(playlist().transport().isPlaying());
-        EXPECT_TRUE(playlist().playlist().isSectionLooped()) << "Space flipped the loop switch";
-        EXPECT_TRUE(loop->isChecked());
+        clickASwitchWhilePlayingThenSpaceStops(QStringLiteral("sectionLoopedSwitch"),
+                                               [this] { return playlist().playlist().isSectionLooped(); });
     }
 
     void clickPerformanceModeWhilePlayingThenSpaceStops()
     {
-        startProgram();
-        startSession();
-        press(Qt::Key_Return);
-        ASSERT_GT(heard(1000), sounding);
-        auto* mode = find<AutoSwitch>(QStringLiteral("performanceModeSwitch"));
-        click(mode);
-        ASSERT_TRUE(playlist().playlist().performanceMode());
-
-        press(Qt::Key_Space);
-        advance(300);
-        EXPECT_LT(heard(300), silence) << "Space after the click did not stop";
-        EXPECT_FALSE(playlist().transport().isPlaying());
-        EXPECT_TRUE(playlist().playlist().performanceMode()) << "Space flipped performance mode";
-        EXPECT_TRUE(mode->isChecked());
+        clickASwitchWhilePlayingThenSpaceStops(QStringLiteral("performanceModeSwitch"),
+                                               [this] { return playlist().playlist().performanceMode(); });
     }
 
     void dragTheSectionVolumeThenTheArrowsSkipSections()
