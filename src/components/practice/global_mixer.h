@@ -24,7 +24,7 @@ class GlobalMixer final : public QWidget {
 public:
     static constexpr int loadingStripHeight = 40;
 
-    explicit GlobalMixer(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
+    GlobalMixer(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     LoadingFiles* loadingStrip() const { return _loading; }
     MainVolume* mainVolume() const { return _mainVolume; }

@@ -13,7 +13,7 @@ class ThemeProvider;
 class LayerToggleSwitch final : public QWidget {
     Q_OBJECT
 public:
-    explicit LayerToggleSwitch(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
+    LayerToggleSwitch(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     AutoSwitch* toggle() const { return _toggle; }
     // The opacity the whole control is drawn at.

@@ -19,7 +19,7 @@ class ThemeProvider;
 class MainArea final : public QWidget {
     Q_OBJECT
 public:
-    explicit MainArea(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
+    MainArea(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     PlayerHeader* header() const { return _header; }
     SectionNamePlaylistControl* sectionName() const { return _name; }

@@ -14,7 +14,7 @@ class MainVolume final : public QWidget {
 public:
     static constexpr int sliderHeight = 200;
 
-    explicit MainVolume(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
+    MainVolume(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     TickSlider* slider() const { return _slider; }
 

@@ -22,7 +22,7 @@ public:
     static constexpr int diameter = 184;
     static constexpr int ballDiameter = 20;
 
-    explicit MetronomeDisplay(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
+    MetronomeDisplay(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     // What is drawn, for tests and the accessible description.
     enum class Content { noData, beatNumber, playPrompt, pausePrompt };

@@ -21,7 +21,7 @@ public:
     static constexpr auto activePicture = ":/assets/images/metronome_active.svg";
     static constexpr auto mutedPicture = ":/assets/images/metronome_muted.svg";
 
-    explicit MetronomeVolume(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
+    MetronomeVolume(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     PictureButton* muteButton() const { return _mute; }
     TickSlider* slider() const { return _slider; }

@@ -24,7 +24,7 @@ class ThemeProvider;
 class ModesAndPlayerControl final : public QWidget {
     Q_OBJECT
 public:
-    explicit ModesAndPlayerControl(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
+    ModesAndPlayerControl(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     OnePedalMode* onePedalMode() const { return _onePedal; }
     AllSectionsTempoSwitch* allSectionsTempo() const { return _allSections; }

@@ -13,7 +13,7 @@ class PlayerArea final : public QWidget {
 public:
     static constexpr int maximumWidth = 720;
 
-    explicit PlayerArea(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
+    PlayerArea(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     PlayerControl* playerControl() const { return _control; }
 

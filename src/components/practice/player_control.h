@@ -20,7 +20,7 @@ class PlayerControl final : public QWidget {
 public:
     static constexpr int sideMargin = 32;
 
-    explicit PlayerControl(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
+    PlayerControl(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     // The player control's rows of the action table, in their order.
     QList<ShortcutAction> actions() const;

@@ -15,7 +15,7 @@ class ThemeProvider;
 class PlaylistControl final : public QWidget {
     Q_OBJECT
 public:
-    explicit PlaylistControl(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
+    PlaylistControl(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     QLabel* positionLabel() const { return _position; }
     QLabel* lengthLabel() const { return _length; }

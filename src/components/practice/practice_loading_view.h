@@ -14,7 +14,7 @@ class ThemeProvider;
 class PracticeLoadingView final : public QWidget {
     Q_OBJECT
 public:
-    explicit PracticeLoadingView(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
+    PracticeLoadingView(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     LoadingFiles* progress() const { return _progress; }
     StandartButton* cancelButton() const { return _cancel; }

@@ -14,7 +14,7 @@ class TooltipToggle;
 class SectionManagement final : public QWidget {
     Q_OBJECT
 public:
-    explicit SectionManagement(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
+    SectionManagement(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     AutoSwitch* skipSwitch() const { return _skip; }
     AutoSwitch* loopSwitch() const { return _loop; }

@@ -14,7 +14,7 @@ class ThemeProvider;
 class SectionManagementMixer final : public QWidget {
     Q_OBJECT
 public:
-    explicit SectionManagementMixer(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
+    SectionManagementMixer(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     SectionManagement* sectionManagement() const { return _management; }
     PageImageProgress* imageProgress() const { return _image; }

@@ -16,7 +16,7 @@ class ThemeProvider;
 class SectionNamePlaylistControl final : public QWidget {
     Q_OBJECT
 public:
-    explicit SectionNamePlaylistControl(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
+    SectionNamePlaylistControl(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     FadingLabel* nameLabel() const { return _name; }
     QLabel* autoContinueLabel() const { return _autoContinue; }

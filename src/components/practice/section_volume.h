@@ -22,7 +22,7 @@ public:
     static constexpr int columnHeight = 235;
     static constexpr int sliderHeight = 160;
 
-    explicit SectionVolume(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
+    SectionVolume(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     TickSlider* slider() const { return _slider; }
     QLabel* caption() const { return _caption; }

@@ -15,7 +15,7 @@ class ThemeProvider;
 class TabletBody final : public QWidget {
     Q_OBJECT
 public:
-    explicit TabletBody(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
+    TabletBody(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
     PlayerHeader* header() const { return _header; }
     PlayerArea* playerArea() const { return _player; }
