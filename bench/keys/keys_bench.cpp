@@ -1,15 +1,15 @@
-// Figure for the player's keys:
-// - key_to_engine_us: UI-thread time of one key press on the player control, from the press
-//   reaching the window (the shortcut map, the table's callback) to the engine's call returning,
-//   the holder's notification and the table rebuilt after it included. The key is M, which
-//   toggles the metronome in the engine and so runs the whole path on every press.
+// Figure for the practice screen's keys:
+// - key_to_engine_us: UI-thread time of one key press on the practice screen, from the press
+//   reaching the window (the key router, the presenter's key map and row) to the engine's call
+//   returning, the holder's notification included. The key is M, which toggles the metronome in
+//   the engine and so runs the whole path on every press.
 // Prints one JSON line: the median, in microseconds.
 #include "app/application.h"
 #include "app/main_window.h"
 #include "audio/manual_device.h"
-#include "components/player/player_key_map.h"
 #include "platform/qt_scheduler.h"
 #include "platform/reachability.h"
+#include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
 
 #include <QApplication>
@@ -44,19 +44,37 @@ void key_to_engine_us(benchmark::State& state)
         .browser = {},
         .audioDevice = std::make_unique<audio::ManualDevice>(),
     });
-    QWidget player(&app.window());
+    // A playlist of one section (nothing is loaded for it), so that the practice screen shows its
+    // player and owns the keys.
     PlaylistProvider& engine = app.context().playlist;
-    PlayerKeyMap keys(player, PlayerActionContext { engine, app.context().navigation, {} });
-    player.show();
-    player.setFocus();
+    Section section;
+    section.key = QStringLiteral("bench-section");
+    section.name = QStringLiteral("Bench");
+    section.movementKey = QStringLiteral("bench-movement");
+    section.scoreId = QStringLiteral("bench-score");
+    section.defaultTempo = 60;
+    section.tempoRange = { 60 };
+    Movement movement;
+    movement.key = section.movementKey;
+    movement.index = 1;
+    movement.title = QStringLiteral("Bench");
+    movement.score.ref = section.scoreId;
+    movement.setupSections = { section };
+    Score score;
+    score.id = section.scoreId;
+    score.setupMovements = { movement };
+    engine.addMovement(score, movement);
+    engine.buildPlaylist(score);
+    app.context().navigation.setNavigationIndex(NavigationProvider::practice);
     QCoreApplication::processEvents();
+    QWidget* target = &app.window();
     for (auto _ : state) {
         const bool muted = engine.metronome().isMuted();
         QElapsedTimer clock;
         clock.start();
-        QTest::keyPress(&player, Qt::Key_M);
+        QTest::keyPress(QApplication::focusWidget() ? QApplication::focusWidget() : target, Qt::Key_M);
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        QTest::keyRelease(&player, Qt::Key_M);
+        QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : target, Qt::Key_M);
         if (engine.metronome().isMuted() == muted) {
             state.SkipWithError("the key did not reach the engine");
             break;

@@ -18,13 +18,13 @@
 // tells perf (started with --control=fifo:<fifo> -D -1) to record that stage only. The thread
 // listing reads /proc at every event, so the CPU figure means nothing in a run with it.
 #include "actions/open_score.h"
+#include "actions/practice/heard_clock.h"
+#include "actions/practice/practice_presenter.h"
 #include "actions/start_session.h"
 #include "app/application.h"
 #include "app/main_window.h"
 #include "audio/audio_engine.h"
 #include "audio/null_device.h"
-#include "components/player/heard_clock.h"
-#include "components/player/practice_context.h"
 #include "local_content_service.h"
 #include "platform/background_work.h"
 #include "platform/qt_scheduler.h"

@@ -1,12 +1,12 @@
 #include "app/application.h"
 
+#include "actions/practice/practice_presenter.h"
 #include "app/main_window.h"
 #include "app/shell_shortcuts.h"
 #include "audio/audio_engine.h"
 #include "components/accessibility.h"
 #include "components/folder_dialog.h"
-#include "components/performance/performance_sidebar.h"
-#include "components/sessions/session_dialogs.h"
+#include "components/practice/performance_sidebar.h"
 #include "controllers/persistent_data_controller.h"
 #include "layout/responsive_layout.h"
 #include "layout/side_panel.h"
@@ -127,6 +127,7 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
     _takeStore = std::make_unique<TakeStore>(_storage->rootPath());
     _takes = std::make_unique<TakesProvider>(*_engine, *_playlist, *_playlistMedia, *_takeStore, *_audioSetup,
                                              *_scheduler, *_preferences);
+    _practice = std::make_unique<PracticePresenter>(*_playlist, *_navigation, *_scheduler);
 
     _context = std::make_unique<AppContext>(AppContext {
         .settings = _settings,
@@ -144,6 +145,7 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
         .playlist = *_playlist,
         .audioSetup = *_audioSetup,
         .takes = *_takes,
+        .practice = *_practice,
     });
 }
 
@@ -155,7 +157,7 @@ void Application::_buildFrame()
     AppContext& context = *_context;
     const QList<QWidget*> screens {
         new LibraryScreen(context),
-        new PerformanceScreen(context, sessionSeams(context)),
+        new PerformanceScreen(context),
         new ScoreScreen(context),
         new HelpScreen(context),
         new AdminScreen(context),
@@ -164,7 +166,7 @@ void Application::_buildFrame()
     _window->setCentralWidget(_layout);
     // The practice screen's side panel, on the desktop and in the tablet drawer.
     const SidePanel::SidebarFactory sidebar = [&context](OpacityProvider& opacity) {
-        return new PerformanceSidebar(context, opacity);
+        return new PerformanceSidebar(context.theme, context.practice, opacity);
     };
     _layout->sidePanel().setSidebarFactory(sidebar);
     if (SidePanel* drawer = _layout->drawer().panel())

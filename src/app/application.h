@@ -25,6 +25,7 @@ class MainWindow;
 class NavigationProvider;
 class PersistentDataController;
 class PlaylistProvider;
+class PracticePresenter;
 class PreferenceStore;
 class Reachability;
 class ResponsiveLayout;
@@ -108,6 +109,7 @@ private:
     std::unique_ptr<TakeStore> _takeStore;
     std::unique_ptr<AudioSetupProvider> _audioSetup;
     std::unique_ptr<TakesProvider> _takes;
+    std::unique_ptr<PracticePresenter> _practice;
 
     std::unique_ptr<AppContext> _context;
     ResponsiveLayout* _layout = nullptr;     // owned by the window

@@ -64,6 +64,15 @@ void markAsDialog(QWidget* widget)
     widget->setProperty(dialogProperty, true);
 }
 
+bool isInMarkedDialog(const QWidget* widget)
+{
+    for (const QWidget* at = widget; at; at = at->parentWidget()) {
+        if (at->property(dialogProperty).toBool())
+            return true;
+    }
+    return false;
+}
+
 bool isMarkedDecorative(const QWidget* widget)
 {
     return widget->property(decorativeProperty).toBool();

@@ -17,5 +17,7 @@ bool isMarkedDecorative(const QWidget* widget);
 // Reports a widget drawn inside its window as a dialog over it (a panel that holds the window's
 // input until it is answered) with the dialog's role, as a separate dialog window would be.
 void markAsDialog(QWidget* widget);
+// The widget is such a dialog, or lies inside one.
+bool isInMarkedDialog(const QWidget* widget);
 
 } // namespace quorvel

@@ -21,6 +21,7 @@ class ScoreProvider;
 class PlaylistProvider;
 class AudioSetupProvider;
 class TakesProvider;
+class PracticePresenter;
 
 struct AppContext {
     const Settings& settings;
@@ -44,6 +45,8 @@ struct AppContext {
     // back.
     AudioSetupProvider& audioSetup;
     TakesProvider& takes;
+    // What drives the practice screen (its actions and keys), made after the holders.
+    PracticePresenter& practice;
 };
 
 } // namespace quorvel

@@ -93,10 +93,8 @@ ResponsiveLayout::ResponsiveLayout(AppContext& context, const QList<QWidget*>& s
     // windows) and not while a text field takes the letter as typing.
     _findShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     _findShortcut->setAutoRepeat(false);
+    // On the practice screen its own keys take F first (practice_key_router.h), to the same end.
     connect(_findShortcut, &QShortcut::activated, this, &ResponsiveLayout::openFindScoreDialog);
-    // The player control binds F too; Qt then reports the press to one of the two as ambiguous.
-    // Both open the same dialog, so whichever gets it opens it.
-    connect(_findShortcut, &QShortcut::activatedAmbiguously, this, &ResponsiveLayout::openFindScoreDialog);
 
     connect(&context.navigation, &NavigationProvider::changed, this, &ResponsiveLayout::_updateFloating);
     _applyWidth(width());

@@ -59,6 +59,26 @@ void ScreenStack::setTabletMargins(bool tablet)
 void ScreenStack::_update()
 {
     setCurrentIndex(_navigation.currentIndex());
+    _focusCurrentScreen();
+}
+
+void ScreenStack::showEvent(QShowEvent* event)
+{
+    QStackedWidget::showEvent(event);
+    _focusCurrentScreen();
+}
+
+void ScreenStack::_focusCurrentScreen()
+{
+    QWidget* screen = currentScreen();
+    if (!screen || !isVisible())
+        return;
+    // The window's focus widget, also while a dialog over it is active: that is where the focus
+    // comes back to when the dialog closes.
+    const QWidget* focus = window()->focusWidget();
+    if (focus && focus->isVisible() && (focus == screen || screen->isAncestorOf(focus)))
+        return;
+    screen->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace quorvel

@@ -1,5 +1,6 @@
 #include "layout/tablet_drawer.h"
 
+#include "components/accessibility.h"
 #include "layout/side_panel.h"
 
 #include <QKeyEvent>
@@ -15,6 +16,9 @@ TabletDrawer::TabletDrawer(AppContext& context, QWidget& host)
     , _slide(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("tabletDrawer"));
+    // It holds the window's input while open, as a dialog: Escape closes it, the screen beneath
+    // gets no key.
+    markAsDialog(this);
     setFocusPolicy(Qt::StrongFocus);
     _slide->setDuration(220);
     _slide->setEasingCurve(QEasingCurve::OutCubic);

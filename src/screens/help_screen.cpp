@@ -1,5 +1,6 @@
 #include "screens/help_screen.h"
 
+#include "actions/practice/practice_presenter.h"
 #include "components/app_context.h"
 #include "components/filled_button.h"
 #include "components/help/help_sections.h"
@@ -52,7 +53,7 @@ HelpScreen::HelpScreen(AppContext& context, QWidget* parent)
         { QStringLiteral("about"), [] { return buildAboutSection(); } },
         { QStringLiteral("navigation"), [] { return buildNavigationSection(); } },
         { QStringLiteral("practice"), [] { return buildPracticeSection(); } },
-        { QStringLiteral("shortcuts"), [] { return new KeyboardShortcutsSection; } },
+        { QStringLiteral("shortcuts"), [this] { return new KeyboardShortcutsSection(_context.practice.keyMap()); } },
         { QStringLiteral("faq"), [&settings] { return buildFaqSection(settings); } },
     };
 

@@ -1,14 +1,17 @@
 #include "screens/performance_screen.h"
 
+#include "actions/practice/practice_presenter.h"
 #include "components/app_context.h"
 #include "components/cross_fade.h"
-#include "components/performance/playlist_is_empty.h"
-#include "components/performance/practice_stand_ins.h"
-#include "components/performance/tablet_body.h"
-#include "components/player/layers_error.h"
-#include "components/player/main_area.h"
-#include "components/player/practice_context.h"
-#include "components/player/practice_loading_view.h"
+#include "components/practice/layers_error.h"
+#include "components/practice/main_area.h"
+#include "components/practice/player_header.h"
+#include "components/practice/playlist_is_empty.h"
+#include "components/practice/practice_key_router.h"
+#include "components/practice/practice_loading_view.h"
+#include "components/practice/tablet_body.h"
+#include "components/sessions/save_load_session_dialog.h"
+#include "components/sessions/session_dialogs.h"
 #include "layout/responsive_layout.h"
 #include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
@@ -21,47 +24,28 @@
 
 namespace quorvel {
 
-namespace {
-
-PracticeSeams withStandIns(PracticeSeams seams)
-{
-    const PracticeSeams standIns = practiceStandIns();
-    if (!seams.sectionTempos)
-        seams.sectionTempos = standIns.sectionTempos;
-    if (!seams.imageProgress)
-        seams.imageProgress = standIns.imageProgress;
-    if (!seams.sessionPanel)
-        seams.sessionPanel = standIns.sessionPanel;
-    if (!seams.openFindScore) {
-        seams.openFindScore = [](QWidget* from) {
-            if (auto* layout = from->window()->findChild<ResponsiveLayout*>())
-                layout->openFindScoreDialog();
-        };
-    }
-    return seams;
-}
-
-} // namespace
-
-PerformanceScreen::PerformanceScreen(AppContext& context, PracticeSeams seams, QWidget* parent)
+PerformanceScreen::PerformanceScreen(AppContext& context, QWidget* parent)
     : QWidget(parent)
     , _context(context)
-    , _practice(new PracticeContext(context, withStandIns(std::move(seams)), this))
-    , _empty(new PlaylistIsEmpty(context, _practice->seams()))
-    , _loading(new PracticeLoadingView(*_practice))
+    , _practice(context.practice)
+    , _empty(new PlaylistIsEmpty(createPlaylistIsEmptyPanel(context)))
+    , _loading(new PracticeLoadingView(context.theme, _practice))
     , _player(new QWidget)
-    , _main(new MainArea(*_practice))
+    , _main(new MainArea(context.theme, _practice))
     , _mainScroll(new QScrollArea)
-    , _tablet(new TabletBody(*_practice))
+    , _tablet(new TabletBody(context.theme, _practice))
     , _fade(new CrossFade(_loading, _player, fadeMs))
 {
     setObjectName(QStringLiteral("PerformanceScreen"));
+    setAccessibleName(QStringLiteral("Practice"));
     // Only the body in use takes part in the layout, so the narrow one may be narrower than the
     // wide one's minimum.
     // The wide body scrolls, so its minimum width does not hold the screen wider than the window
-    // and the narrow body can take over below 900 pixels.
+    // and the narrow body can take over below 900 pixels. The keys never scroll it (they are the
+    // player's), nor does Tab stop on it.
     _mainScroll->setObjectName(QStringLiteral("mainAreaScroll"));
     _mainScroll->setFrameShape(QFrame::NoFrame);
+    _mainScroll->setFocusPolicy(Qt::NoFocus);
     _mainScroll->setWidgetResizable(true);
     _mainScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _mainScroll->viewport()->setAutoFillBackground(false);
@@ -77,8 +61,15 @@ PerformanceScreen::PerformanceScreen(AppContext& context, PracticeSeams seams, Q
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_empty);
     layout->addWidget(_fade);
-    connect(&_practice->watch(), &PlaybackWatch::changed, this, &PerformanceScreen::_update);
+
+    // Back may ask whether to save a changed session first; the session screens ask.
+    for (PlayerHeader* header : { _main->header(), _tablet->header() })
+        connect(header, &PlayerHeader::backRequested, this, [this] { handleBackNavigation(_context, this); });
+    connect(&_practice, &PracticePresenter::sessionDialogRequested, this, [this] { showSessionDialog(_context, this); });
+    connect(&_practice, &PracticePresenter::findScoreRequested, this, &PerformanceScreen::_openFindScore);
+    connect(&_practice.watch(), &PlaybackWatch::changed, this, &PerformanceScreen::_update);
     connect(&context.playlist, &PlaylistProvider::errorRaised, this, [this] { _errorDismissed = false; });
+    _router = new PracticeKeyRouter(*this, _practice, [this] { return body() != Body::empty; });
     _update();
     _fade->finish();
 }
@@ -124,10 +115,18 @@ void PerformanceScreen::resizeEvent(QResizeEvent* event)
 void PerformanceScreen::_chooseWidth()
 {
     const bool narrow = width() < narrowWidth;
-    if (_tablet->isVisibleTo(_player) == narrow && _mainScroll->isVisibleTo(_player) == !narrow)
-        return;
-    _mainScroll->setVisible(!narrow);
-    _tablet->setVisible(narrow);
+    if (_tablet->isVisibleTo(_player) != narrow || _mainScroll->isVisibleTo(_player) != !narrow) {
+        _mainScroll->setVisible(!narrow);
+        _tablet->setVisible(narrow);
+    }
+    // Only the wide body has the modes row, and only the player shows it.
+    _practice.setModesRowShown(body() == Body::wide);
+}
+
+void PerformanceScreen::_openFindScore()
+{
+    if (auto* layout = window()->findChild<ResponsiveLayout*>())
+        layout->openFindScoreDialog();
 }
 
 void PerformanceScreen::_checkLayersError()
@@ -152,7 +151,7 @@ void PerformanceScreen::_checkLayersError()
 
 void PerformanceScreen::_showLayersErrorDialog()
 {
-    auto* dialog = new LayersErrorDialog(_context.theme, _practice->watch(), window());
+    auto* dialog = new LayersErrorDialog(_context.theme, _practice.watch(), window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The screen holds the dialog while it is open; it goes with the next turn of the loop.
     connect(dialog, &LayersErrorDialog::accepted, this, [this] { _layersDialog.clear(); });

@@ -3,9 +3,9 @@
 // panel; while a playlist starts, the loading view with its Cancel; then the player: the wide
 // body, or the narrow one when the screen is narrower than 900 pixels. The loading view and the
 // player cross-fade over 300 ms. After each change it opens the layers error dialog when layers
-// could not be switched on for the movement's tempos.
-#include "components/performance/practice_seams.h"
-#include "components/player/layers_error.h"
+// could not be switched on for the movement's tempos. Its keys go to the practice presenter
+// through the key router (practice_key_router.h says which and when).
+#include "components/practice/layers_error.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,8 +18,9 @@ struct AppContext;
 class CrossFade;
 class MainArea;
 class PlaylistIsEmpty;
-class PracticeContext;
+class PracticeKeyRouter;
 class PracticeLoadingView;
+class PracticePresenter;
 class TabletBody;
 
 class PerformanceScreen final : public QWidget {
@@ -28,15 +29,14 @@ public:
     static constexpr int fadeMs = 300;
     static constexpr int narrowWidth = 900;
 
-    // Seams left empty are filled with the practice screen's stand-ins; the find-score dialog
-    // opens over the window's layout.
-    explicit PerformanceScreen(AppContext& context, PracticeSeams seams = {}, QWidget* parent = nullptr);
+    explicit PerformanceScreen(AppContext& context, QWidget* parent = nullptr);
     ~PerformanceScreen() override;
 
     enum class Body { empty, loadingFiles, sessionLoading, wide, narrow };
     Body body() const;
 
-    PracticeContext& practice() const { return *_practice; }
+    PracticePresenter& practice() const { return _practice; }
+    PracticeKeyRouter& keyRouter() const { return *_router; }
     PlaylistIsEmpty* emptyPanel() const { return _empty; }
     PracticeLoadingView* loadingView() const { return _loading; }
     MainArea* mainArea() const { return _main; }
@@ -53,9 +53,10 @@ private:
     void _chooseWidth();
     void _checkLayersError();
     void _showLayersErrorDialog();
+    void _openFindScore();
 
     AppContext& _context;
-    PracticeContext* _practice;
+    PracticePresenter& _practice;
     PlaylistIsEmpty* _empty;
     PracticeLoadingView* _loading;
     QWidget* _player;
@@ -63,6 +64,7 @@ private:
     QScrollArea* _mainScroll;
     TabletBody* _tablet;
     CrossFade* _fade;
+    PracticeKeyRouter* _router;
     QPointer<LayersErrorDialog> _layersDialog;
     // An error closed without "OK" is not shown again until the engine raises one anew.
     bool _errorDismissed = false;

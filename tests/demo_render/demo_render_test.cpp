@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -168,9 +170,14 @@ TEST_F(DemoService, StemsRenderInPlaceOfTheMixWithoutGapOrOffset)
 
     // Layers were on from the start, nothing went wrong, and the sections started where the
     // full mix's did.
-    ASSERT_FALSE(layered.events.empty());
-    EXPECT_EQ(layered.events.front().event, "layers");
-    EXPECT_EQ(layered.events.front().detail, "on");
+    // (The pages and the playing state the screen would show are logged too; they say nothing
+    // of the sound.)
+    std::vector<Event> sounding;
+    std::copy_if(layered.events.begin(), layered.events.end(), std::back_inserter(sounding),
+                 [](const Event& event) { return event.event != "page" && event.event != "state"; });
+    ASSERT_FALSE(sounding.empty());
+    EXPECT_EQ(sounding.front().event, "layers");
+    EXPECT_EQ(sounding.front().detail, "on");
     for (const Event& event : layered.events)
         EXPECT_NE(event.event, "error") << event.detail;
     const std::vector<qint64> starts = sectionStarts(full);

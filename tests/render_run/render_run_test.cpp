@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace quorvel {
@@ -76,7 +78,7 @@ protected:
         return env;
     }
 
-    RenderOutcome render()
+    RenderOutcome render(const QStringList& options = {})
     {
         RenderOutcome run;
         const QString out = output.filePath("run.wav");
@@ -86,7 +88,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         tool.start(QStringLiteral(QUORVEL_BINARY_DIR "/tools/quorvel-tool/quorvel-tool"),
-                   { "render-run", kScore, "--out", out });
+                   QStringList { "render-run", kScore, "--out", out } + options);
         run.finished = tool.waitForFinished(60000);
         if (!run.finished) {
             tool.kill();
@@ -179,6 +181,55 @@ TEST_F(RenderRunTest, ASectionWithoutARecordingIsPassedOverAndTheRunEnds)
                                                 "RenderTests_1_R2_60.mp3", "RenderTests_1_R2_60.mp3.verified",
                                                 "RenderTests_2_R3_60.mp3", "RenderTests_2_R3_60.mp3.verified" }));
     EXPECT_TRUE(QDir(temporary.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// The performer's keys from the command line go through the practice screen's table as the
+// window's do: each at its millisecond, a line per key with the action it ran (none when it could
+// do nothing then), the playing state and the pages shown; nothing starts or continues but by
+// the keys, and the run ends once nothing plays after the last one.
+TEST_F(RenderRunTest, KeysFromTheCommandLinePlayThroughThePracticeTable)
+{
+    const RenderOutcome run = render({ "--press", "0:Enter,500:Page Down,600:A,1000:page down,1300:A,1500:Space,1600:Space" });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    std::vector<std::tuple<qint64, std::string, std::string>> keys;
+    std::vector<std::pair<qint64, std::string>> states;
+    std::optional<nlohmann::json> firstPage;
+    for (const nlohmann::json& event : run.events) {
+        if (event["event"] == "key")
+            keys.emplace_back(event["frame"].get<qint64>(), event["key"].get<std::string>(),
+                              event["action"].is_null() ? std::string("null") : event["action"].get<std::string>());
+        else if (event["event"] == "state")
+            states.emplace_back(event["frame"].get<qint64>(), event["state"].get<std::string>());
+        else if (event["event"] == "page" && !firstPage)
+            firstPage = event;
+    }
+    using Key = std::tuple<qint64, std::string, std::string>;
+    const std::vector<Key> expected {
+        { 0, "Enter", "StartOrContinue" },         { kRate / 2, "Page Down", "StartOrContinue" },
+        { kRate * 6 / 10, "A", "AutoContinue" },   { kRate, "Page Down", "StartOrContinue" },
+        // The last section has no auto-continue setting to switch.
+        { kRate * 13 / 10, "A", "null" },          { kRate * 3 / 2, "Space", "Stop" },
+        { kRate * 16 / 10, "Space", "Stop" },
+    };
+    EXPECT_EQ(keys, expected);
+    const auto started = starts(run);
+    ASSERT_EQ(started.size(), 3u);
+    EXPECT_EQ(started.at("r1"), 0);
+    EXPECT_EQ(started.at("r2"), kRate / 2);
+    EXPECT_EQ(started.at("r3"), kRate);
+    EXPECT_EQ(states, (std::vector<std::pair<qint64, std::string>> { { 0, "playing" }, { kRate * 3 / 2, "stopped" } }));
+    ASSERT_TRUE(firstPage);
+    EXPECT_EQ((*firstPage)["current"], "r1");
+    // Stopped at 1.5 s, and two seconds of tail after the last key.
+    EXPECT_GE(run.wavFrames, kRate * 36 / 10);
+    EXPECT_LT(run.wavFrames, kRate * 4);
+
+    for (const char* wrong : { "Enter", "0:Pedal", "-5:Enter", "x:Space", "" }) {
+        const RenderOutcome refused = render({ "--press", wrong });
+        EXPECT_EQ(refused.exitCode, 2) << wrong;
+        EXPECT_TRUE(refused.errors.contains("--press takes MS:KEY pairs")) << wrong << ": " << refused.errors.toStdString();
+    }
 }
 
 // A run killed on its way leaves nothing in the temporary folder: it keeps no folder there.

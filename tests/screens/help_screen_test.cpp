@@ -176,6 +176,25 @@ TEST_F(HelpScreenTest, EachMetronomeKeyIsLabelledWithWhatItDoes)
     EXPECT_TRUE(rows.contains("Esc: Exit to score view"));
 }
 
+// The practice screen's lines are its action table's, with the keys it binds (the pedal's keys
+// beside Enter and Space), in the order of the help, under a note on when those keys work.
+TEST_F(HelpScreenTest, PracticeLinesShowTheKeysThePracticeScreenBinds)
+{
+    pressTab(QStringLiteral("shortcuts"));
+    QStringList rows;
+    for (QWidget* row : help().sectionWidget()->findChildren<QWidget*>(QStringLiteral("shortcut")))
+        rows << row->accessibleName();
+    const QStringList playback { "Enter or Page Down: Start playback / Continue to next section", "Space or Page Up: Stop playback",
+                                 "Left: Previous section", "Right: Next section" };
+    ASSERT_GE(rows.size(), 7);
+    EXPECT_EQ(rows.mid(3, 4), playback);
+    EXPECT_TRUE(rows.contains("Up: Increase current section volume"));
+    EXPECT_TRUE(rows.contains("O: Save/Load session"));
+    auto* note = help().sectionWidget()->findChild<QLabel*>(QStringLiteral("practiceKeysNote"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->text().contains(QStringLiteral("whatever you clicked last")));
+}
+
 TEST_F(HelpScreenTest, FaqCardsOpenAndCloseAndStartClosed)
 {
     pressTab(QStringLiteral("faq"));

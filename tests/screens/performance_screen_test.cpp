@@ -1,16 +1,16 @@
 // The practice screen in the whole program, playing the demo concerto in virtual time.
 #include "support/practice_fixture.h"
 
+#include "actions/practice/playback_watch.h"
 #include "components/cross_fade.h"
 #include "components/icon_button.h"
 #include "components/loading_files.h"
-#include "components/performance/modes_and_player_control.h"
-#include "components/performance/playlist_is_empty.h"
-#include "components/player/layers_error.h"
-#include "components/player/playback_watch.h"
-#include "components/player/player_control.h"
-#include "components/player/player_header.h"
-#include "components/player/practice_loading_view.h"
+#include "components/practice/layers_error.h"
+#include "components/practice/modes_and_player_control.h"
+#include "components/practice/player_control.h"
+#include "components/practice/player_header.h"
+#include "components/practice/playlist_is_empty.h"
+#include "components/practice/practice_loading_view.h"
 #include "components/sessions/save_load_session_dialog.h"
 #include "components/sessions/session_dialogs.h"
 #include "components/standart_button.h"
@@ -228,7 +228,7 @@ TEST_F(PerformanceScreenTest, LayersErrorDialogDimsTheWindowItCovers)
 }
 
 // While the dialog is open it holds the window's keys and clicks as a modal dialog: the
-// player's keys act on nothing, the focus comes back to the dialog when the player takes it,
+// player's keys act on nothing, the focus comes back to the dialog when anything beneath takes it,
 // and Escape or a click beside the panel closes it without clearing the error (which then does
 // not open it again).
 TEST_F(PerformanceScreenTest, LayersErrorDialogHoldsTheWindowUntilItIsAnswered)
@@ -255,7 +255,7 @@ TEST_F(PerformanceScreenTest, LayersErrorDialogHoldsTheWindowUntilItIsAnswered)
         QWidget* ok = dialog->panel()->okButton();
         ASSERT_TRUE(ok->hasFocus());
 
-        // The player takes the focus whenever it is shown; the dialog takes it back.
+        // Something beneath takes the focus; the dialog takes it back.
         PlayerControl* player = find<PlayerControl>();
         ASSERT_TRUE(player);
         player->setFocus(Qt::OtherFocusReason);
@@ -288,8 +288,11 @@ TEST_F(PerformanceScreenTest, LayersErrorDialogHoldsTheWindowUntilItIsAnswered)
         EXPECT_TRUE(!dialog || !dialog->isVisible());
         EXPECT_FALSE(screen().layersErrorDialog());
         EXPECT_FALSE(playlist().status().error().isEmpty());
-        EXPECT_TRUE(player->isAncestorOf(QApplication::focusWidget()) || player->hasFocus())
-            << "the focus went back to the player";
+        // The keys are the player's again at once.
+        const bool mutedBefore = playlist().metronome().isMuted();
+        QKeyEvent mute(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &app->window(), &mute);
+        EXPECT_NE(playlist().metronome().isMuted(), mutedBefore) << "M after the dialog closed";
         playlist().settings().setGlobalVolume(0.5);
         finishAnimations();
         EXPECT_FALSE(screen().layersErrorDialog()) << "a dismissed error opened the dialog again";
@@ -301,20 +304,19 @@ TEST_F(PerformanceScreenTest, LayersErrorDialogHoldsTheWindowUntilItIsAnswered)
     }
 }
 
-// The modes row's keys, with the focus where the screen puts it (in the player control): the
-// volume keys step the current section's volume by tenths and repeat while held, O opens one
-// session dialog; the narrow body has no modes row and so no such keys.
+// The modes row's keys, with the focus where the screen puts it: the volume keys step the current
+// section's volume by tenths and repeat while held, O opens one session dialog; the narrow body
+// has no modes row and so no such keys.
 TEST_F(PerformanceScreenTest, ModesRowKeysMoveTheSectionVolumeAndOpenTheSessionDialog)
 {
     startSession();
     auto* row = find<ModesAndPlayerControl>();
     ASSERT_TRUE(row);
-    ASSERT_TRUE(row->isAncestorOf(QApplication::focusWidget())) << "the player control did not take the focus";
     const QString key = *playlist().playlist().current().sectionKey;
     const auto volume = [&] { return playlist().playlist().section(key)->sectionVolume; };
-    const auto press = [](Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false) {
+    const auto press = [this](Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false) {
         QKeyEvent event(QEvent::KeyPress, pressed, modifiers, QString(), repeat);
-        QApplication::sendEvent(QApplication::focusWidget(), &event);
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &app->window(), &event);
         QCoreApplication::processEvents();
     };
     const auto openDialogs = [this] {

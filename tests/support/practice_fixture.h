@@ -9,10 +9,10 @@
 #include "support/wait.h"
 
 #include "actions/open_score.h"
+#include "actions/practice/practice_presenter.h"
 #include "actions/start_session.h"
 #include "audio/audio_engine.h"
 #include "audio/manual_device.h"
-#include "components/player/practice_context.h"
 #include "providers/playlist/playlist_provider.h"
 #include "screens/performance_screen.h"
 
@@ -34,7 +34,8 @@ protected:
             const int rate = app->audioEngine().sampleRate();
             // Whole frames of the span, so that the engine's clock keeps pace with virtual time.
             const qint64 frames = to * rate / 1000 - from * rate / 1000;
-            manual->render(int(frames));
+            for (const float sample : manual->render(int(frames)))
+                heardPeak = std::max(heardPeak, std::abs(sample));
         });
         auto reachability = std::make_unique<ScriptedReachability>();
         reachability->report(true);
@@ -56,7 +57,7 @@ protected:
     AppContext& context() const { return app->context(); }
     PlaylistProvider& playlist() const { return context().playlist; }
     PerformanceScreen& screen() const { return *app->window().findChild<PerformanceScreen*>(); }
-    PracticeContext& practice() const { return screen().practice(); }
+    PracticePresenter& practice() const { return context().practice; }
     ResponsiveLayout& layout() const { return app->layout(); }
 
     // Spins the event loop (network, files, the engine's loads) until `done` holds.
@@ -103,6 +104,14 @@ protected:
         finishAnimations();
     }
 
+    // The loudest sample the device rendered over the next `ms` of virtual time.
+    float heard(qint64 ms)
+    {
+        heardPeak = 0.0f;
+        advance(ms);
+        return heardPeak;
+    }
+
     void finishAnimations()
     {
         scheduler->drain();
@@ -131,6 +140,7 @@ protected:
 
     QTemporaryDir documents;
     audio::ManualDevice* manual = nullptr;
+    float heardPeak = 0.0f;
     VirtualScheduler* scheduler = nullptr;
     RecordingBrowser* browser = nullptr;
     std::unique_ptr<Application> app;

@@ -4,8 +4,8 @@
 #include "gallery_states.h"
 
 #include "app/main_window.h"
-#include "components/performance/auto_switch.h"
-#include "components/performance/performance_sidebar.h"
+#include "components/practice/auto_switch.h"
+#include "components/practice/performance_sidebar.h"
 #include "platform/run_to_completion.h"
 #include "providers/playlist/playlist_provider.h"
 

@@ -23,7 +23,7 @@ const std::map<QString, Command>& commands()
         { "setup-score", { quorvel::tool::setupScore, "setup-score FILE --storage-base B --image-base C" } },
         { "play", { quorvel::tool::play, "play FILE..." } },
         { "render-run", { quorvel::tool::renderRun,
-                          "render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers] [--tempo N]" } },
+                          "render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers] [--tempo N] [--press MS:KEY,...]" } },
         { "analyze-folder", { quorvel::tool::analyzeFolder, "analyze-folder DIR [--write]" } },
         { "add-movement", { quorvel::tool::addMovement, "add-movement DIR --score ID --title TEXT [--publish]" } },
         { "verify-cache", { quorvel::tool::verifyCache, "verify-cache" } },

@@ -1,10 +1,14 @@
 // quorvel-tool render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers]
-// [--tempo N]: plays a whole score as the program would (the score through the content service,
-// then the cache; the playlist of the chosen movements; auto-continue as the score sets it,
-// start-or-continue pressed again wherever a section ends without it) in virtual time on a
-// manual audio device, writes the 48 kHz stereo render and prints one JSON line per sound
-// event, layer switch and error. --tempo chooses that tempo for every section that offers it,
-// --layers switches the accompaniment stems on before the first start.
+// [--tempo N] [--press MS:KEY,...]: plays a whole score as the program would (the score through
+// the content service, then the cache; the playlist of the chosen movements; auto-continue as
+// the score sets it, start-or-continue pressed again wherever a section ends without it) in
+// virtual time on a manual audio device, writes the 48 kHz stereo render and prints one JSON line
+// per sound event, layer switch, error, page shown, change of the playing state and key.
+// --tempo chooses that tempo for every section that offers it, --layers switches the
+// accompaniment stems on before the first start. --press plays the performer instead: the keys
+// named as the help screen writes them ("0:Enter,12500:Page Down,20000:Space"), each at its
+// millisecond of the run, go to the practice presenter as the window's keys do, nothing is
+// started or continued but by them, and the run ends once nothing plays after the last key.
 //
 // The render streams into the file (RF64 once it outgrows a plain WAV), so its memory does not
 // grow with its length. A section without a recording gets an error event and is passed over
@@ -13,6 +17,8 @@
 // Nothing is written outside the output file and the cache: the preferences are kept in memory.
 #include "commands.h"
 #include "wav_writer.h"
+
+#include "actions/practice/practice_presenter.h"
 
 #include "audio/audio_engine.h"
 #include "audio/manual_device.h"
@@ -23,6 +29,7 @@
 #include "platform/qt_scheduler.h"
 #include "platform/settings.h"
 #include "platform/virtual_scheduler.h"
+#include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
 #include "providers/playlist/engine_playback_backend.h"
 #include "providers/playlist/storage_playlist_media.h"
@@ -40,6 +47,29 @@
 namespace quorvel::tool {
 
 namespace {
+
+// A key the performer presses, at its millisecond of the run.
+struct Press {
+    qint64 atMs;
+    QKeyCombination key;
+};
+
+// "0:Enter,12500:Page Down" into presses in time order; none when any part cannot be read.
+std::optional<QList<Press>> readPresses(const QString& text)
+{
+    QList<Press> presses;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const qsizetype colon = part.indexOf(QLatin1Char(':'));
+        bool ok = false;
+        const qint64 at = colon > 0 ? part.left(colon).trimmed().toLongLong(&ok) : 0;
+        const std::optional<QKeyCombination> key = ok && at >= 0 ? keyFromName(part.mid(colon + 1)) : std::nullopt;
+        if (!key)
+            return std::nullopt;
+        presses.append({ at, *key });
+    }
+    std::stable_sort(presses.begin(), presses.end(), [](const Press& a, const Press& b) { return a.atMs < b.atMs; });
+    return presses;
+}
 
 constexpr int kRate = 48000;
 // Beyond twice its recordings, a run is stuck; this much more allows for the presses of the
@@ -144,6 +174,7 @@ int renderRun(const QStringList& arguments)
     bool metronome = false;
     bool layers = false;
     std::optional<int> tempo;
+    std::optional<QList<Press>> presses;
     const QStringList args = loaded.remainingArguments;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == "--out" && i + 1 < args.size()) {
@@ -170,6 +201,13 @@ int renderRun(const QStringList& arguments)
                 err << "--tempo takes a tempo in beats per minute\n";
                 return 2;
             }
+        } else if (args[i] == "--press" && i + 1 < args.size()) {
+            presses = readPresses(args[++i]);
+            if (!presses || presses->isEmpty()) {
+                err << "--press takes MS:KEY pairs separated by commas, keys named as the help writes them "
+                       "(Enter, Space, Page Down, Left, S, ...)\n";
+                return 2;
+            }
         } else if (scoreId.isEmpty() && !args[i].startsWith("--")) {
             scoreId = args[i];
         } else {
@@ -178,7 +216,8 @@ int renderRun(const QStringList& arguments)
         }
     }
     if (scoreId.isEmpty() || outPath.isEmpty()) {
-        err << "usage: quorvel-tool render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers] [--tempo N]\n";
+        err << "usage: quorvel-tool render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers] [--tempo N] "
+               "[--press MS:KEY,...]\n";
         return 2;
     }
 
@@ -271,18 +310,41 @@ int renderRun(const QStringList& arguments)
         err << "warning: " << playlist.status().error() << "\n";
     playlist.setMovementIndexByKey(playlist.playlist().sections().first().movementKey);
 
+    // The keys go where the window's go: to the practice presenter, through its key map.
+    NavigationProvider navigation;
+    PracticePresenter presenter(playlist, navigation, scheduler);
+    const auto printLine = [&](const nlohmann::ordered_json& line) {
+        out << QString::fromStdString(line.dump()) << "\n";
+        out.flush();
+    };
+    const auto keyOrNull = [](const std::optional<QString>& key) {
+        return key ? nlohmann::ordered_json(key->toStdString()) : nlohmann::ordered_json();
+    };
+    QObject::connect(&presenter, &PracticePresenter::keyHandled, [&](QKeyCombination key, const QString& action) {
+        printLine({ { "frame", engine.frameClock() }, { "event", "key" }, { "key", keyName(key).toStdString() },
+                    { "action", action.isEmpty() ? nlohmann::ordered_json() : nlohmann::ordered_json(action.toStdString()) } });
+    });
+
     bool wasPlaying = false;
     bool layersOn = playlist.mixer().layersEnabled();
+    PracticePresenter::Pages pages;
     QObject::connect(&playlist, &PlaylistProvider::changed, [&] {
         const bool isPlaying = playlist.transport().isPlaying();
         if (wasPlaying && !isPlaying)
             printEvent(engine.frameClock(), "stop", playlist.playlist().current().sectionKey.value_or(QString()));
+        if (isPlaying != wasPlaying)
+            printLine({ { "frame", engine.frameClock() }, { "event", "state" }, { "state", isPlaying ? "playing" : "stopped" } });
         wasPlaying = isPlaying;
         if (playlist.mixer().layersEnabled() != layersOn) {
             layersOn = playlist.mixer().layersEnabled();
             nlohmann::ordered_json line { { "frame", engine.frameClock() }, { "event", "layers" }, { "enabled", layersOn } };
             out << QString::fromStdString(line.dump()) << "\n";
             out.flush();
+        }
+        if (presenter.pages() != pages) {
+            pages = presenter.pages();
+            printLine({ { "frame", engine.frameClock() }, { "event", "page" }, { "current", keyOrNull(pages.current) },
+                        { "next", keyOrNull(pages.next) } });
         }
     });
 
@@ -312,13 +374,31 @@ int renderRun(const QStringList& arguments)
         expectedMs += pool ? backend.length(pool->audioSource).count() / 1000
                            : qint64(section.defaultSectionLength.value_or(0.0) * 1000.0);
     }
-    const qint64 limitMs = 2 * expectedMs + kRenderSlackMs;
+    const qint64 limitMs = std::max(2 * expectedMs, presses ? presses->last().atMs : 0) + kRenderSlackMs;
 
-    playlist.startOrContinue();
+    bool stuck = false;
+    if (presses) {
+        // The performer's keys, each at its millisecond of the run; what still plays after the
+        // last one plays on below, with no press but theirs.
+        const qint64 runStartMs = scheduler.nowMs();
+        qsizetype next = 0;
+        while (next < presses->size() && writeError.isEmpty()) {
+            if (scheduler.nowMs() >= limitMs) {
+                stuck = true;
+                break;
+            }
+            const qint64 elapsed = scheduler.nowMs() - runStartMs;
+            while (next < presses->size() && presses->at(next).atMs <= elapsed)
+                presenter.handleKey(presses->at(next++).key);
+            if (next < presses->size())
+                scheduler.advance(std::clamp<qint64>(presses->at(next).atMs - elapsed, 1, Scheduler::FrameInterval.count()));
+        }
+    } else {
+        playlist.startOrContinue();
+    }
     qint64 quietFrames = 0;
     QSet<QString> passedOver;
-    bool stuck = false;
-    while (playlist.transport().isPlaying() && writeError.isEmpty()) {
+    while (!stuck && playlist.transport().isPlaying() && writeError.isEmpty()) {
         if (scheduler.nowMs() >= limitMs) {
             stuck = true;
             break;
@@ -339,6 +419,9 @@ int renderRun(const QStringList& arguments)
         const bool silent = hasRecording ? (voice && backend.position(voice).count() == 0) : !continuesByItself(playlist);
         quietFrames = silent ? quietFrames + 1 : 0;
         if (quietFrames > 2) {
+            // The performer of --press has no more keys: what has ended stays ended.
+            if (presses)
+                break;
             quietFrames = 0;
             if (hasRecording)
                 playlist.startOrContinue();

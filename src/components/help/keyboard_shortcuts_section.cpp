@@ -39,23 +39,35 @@ QWidget* shortcutRow(const HelpShortcut& shortcut, QWidget* parent)
 {
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("shortcut"));
-    row->setAccessibleName(shortcut.keys.join(QStringLiteral(" + ")) + QStringLiteral(": ") + shortcut.description);
+    QStringList spoken;
+    for (const QStringList& set : shortcut.keys)
+        spoken << set.join(QStringLiteral(" + "));
+    row->setAccessibleName(spoken.join(QStringLiteral(" or ")) + QStringLiteral(": ") + shortcut.description);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 4);
-    layout->setSpacing(0);
+    // Two keys either of which works ("Enter or Page Down") fill the key column; the gap keeps
+    // them off the description.
+    layout->setSpacing(12);
     auto* keys = new QWidget(row);
     keys->setFixedWidth(keyColumnWidth);
     auto* keysLayout = new QHBoxLayout(keys);
     keysLayout->setContentsMargins(0, 0, 0, 0);
     keysLayout->setSpacing(6);
-    for (qsizetype i = 0; i < shortcut.keys.size(); ++i) {
-        if (i > 0) {
-            auto* plus = new QLabel(QStringLiteral("+"), keys);
-            plus->setFont(textFont(14));
-            plus->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 150);"));
-            keysLayout->addWidget(plus);
+    const auto joiner = [keys](const QString& text) {
+        auto* label = new QLabel(text, keys);
+        label->setFont(textFont(14));
+        label->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 150);"));
+        return label;
+    };
+    for (qsizetype set = 0; set < shortcut.keys.size(); ++set) {
+        if (set > 0)
+            keysLayout->addWidget(joiner(QStringLiteral("or")));
+        const QStringList& together = shortcut.keys.at(set);
+        for (qsizetype i = 0; i < together.size(); ++i) {
+            if (i > 0)
+                keysLayout->addWidget(joiner(QStringLiteral("+")));
+            keysLayout->addWidget(keyCap(together.at(i), keys));
         }
-        keysLayout->addWidget(keyCap(shortcut.keys.at(i), keys));
     }
     keysLayout->addStretch(1);
     QLabel* description = helpParagraph(shortcut.description, row);
@@ -67,35 +79,48 @@ QWidget* shortcutRow(const HelpShortcut& shortcut, QWidget* parent)
 
 } // namespace
 
-QList<HelpShortcutCategory> helpShortcutCategories()
+QList<HelpShortcutCategory> helpShortcutCategories(const PracticeKeyMap& keys)
 {
     const QString ctrl = QStringLiteral("Ctrl/Cmd");
-    return {
+    QList<HelpShortcutCategory> categories {
         { QStringLiteral("Navigation"), Icons::navigation,
-          { { { ctrl, QStringLiteral("1") }, QStringLiteral("Go to Library") },
-            { { ctrl, QStringLiteral("2") }, QStringLiteral("Go to Performance") },
-            { { ctrl, QStringLiteral("3") }, QStringLiteral("Go to Help") } } },
-        { QStringLiteral("Playback Controls"), Icons::play,
-          { { { QStringLiteral("Enter") }, QStringLiteral("Start playback / Continue to next section") },
-            { { QStringLiteral("Space") }, QStringLiteral("Stop playback") },
-            { { QStringLiteral("←") }, QStringLiteral("Previous section") },
-            { { QStringLiteral("→") }, QStringLiteral("Next section") } } },
-        { QStringLiteral("Practice Mode"), Icons::piano,
-          { { { QStringLiteral("L") }, QStringLiteral("Toggle section loop") },
-            { { QStringLiteral("S") }, QStringLiteral("Toggle section skip") },
-            { { QStringLiteral("A") }, QStringLiteral("Toggle auto-continue") },
-            { { QStringLiteral("Arrow Up") }, QStringLiteral("Increase current section volume") },
-            { { QStringLiteral("Arrow Down") }, QStringLiteral("Decrease current section volume") },
-            { { QStringLiteral("M") }, QStringLiteral("Toggle metronome sound") },
-            // Each key is labelled with what it does: Comma lowers, Period raises.
-            { { QStringLiteral("Comma") }, QStringLiteral("Decrease metronome sound") },
-            { { QStringLiteral("Period") }, QStringLiteral("Increase metronome sound") },
-            { { QStringLiteral("B") }, QStringLiteral("Toggle metronome downbeat bell") },
-            { { QStringLiteral("O") }, QStringLiteral("Save/Load session") },
-            { { QStringLiteral("P") }, QStringLiteral("Toggle performance mode") },
-            { { QStringLiteral("F") }, QStringLiteral("Open [Find score] dialog") } } },
-        { QStringLiteral("Other"), Icons::settings, { { { QStringLiteral("Esc") }, QStringLiteral("Exit to score view") } } },
+          { { { { ctrl, QStringLiteral("1") } }, QStringLiteral("Go to Library") },
+            { { { ctrl, QStringLiteral("2") } }, QStringLiteral("Go to Performance") },
+            { { { ctrl, QStringLiteral("3") } }, QStringLiteral("Go to Help") } } },
+        { QStringLiteral("Playback Controls"), Icons::play, {} },
+        { QStringLiteral("Practice Mode"), Icons::piano, {} },
+        { QStringLiteral("Other"), Icons::settings, {} },
     };
+    // The practice screen's lines, in each category's order, with the keys bound now; a key the
+    // main and the keypad share a name for is written once.
+    QList<const ShortcutAction*> lines;
+    for (const ShortcutAction& action : practiceActions()) {
+        if (action.help)
+            lines << &action;
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const ShortcutAction* a, const ShortcutAction* b) {
+        return std::pair(a->help->category, a->help->order) < std::pair(b->help->category, b->help->order);
+    });
+    for (const ShortcutAction* action : std::as_const(lines)) {
+        QList<QStringList> names;
+        for (const QKeyCombination& key : keys.keysFor(action->intent)) {
+            const QStringList name { keyName(key) };
+            if (!names.contains(name))
+                names << name;
+        }
+        if (names.isEmpty())
+            continue;
+        categories[1 + int(action->help->category)].shortcuts << HelpShortcut { names, action->help->description };
+    }
+    return categories;
+}
+
+QString practiceKeysNote()
+{
+    return QStringLiteral(
+        "On the practice screen these keys work whatever you clicked last; only a text field or an open dialog "
+        "keeps them. Tab moves to a control, which then answers Space and Enter (a slider its arrow keys) until "
+        "Esc or a click gives the keys back to the player.");
 }
 
 ShortcutCategory::ShortcutCategory(const HelpShortcutCategory& category, QWidget* parent)
@@ -127,17 +152,21 @@ ShortcutCategory::ShortcutCategory(const HelpShortcutCategory& category, QWidget
         layout->addWidget(shortcutRow(shortcut, this));
 }
 
-KeyboardShortcutsSection::KeyboardShortcutsSection(QWidget* parent)
+KeyboardShortcutsSection::KeyboardShortcutsSection(const PracticeKeyMap& keys, QWidget* parent)
     : QWidget(parent)
     , _table(nullptr)
 {
     setObjectName(QStringLiteral("keyboardShortcutsSection"));
-    for (const HelpShortcutCategory& category : helpShortcutCategories())
+    for (const HelpShortcutCategory& category : helpShortcutCategories(keys))
         _categories << new ShortcutCategory(category, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(helpHeadline(QStringLiteral("Keyboard Shortcuts"), this));
+    layout->addSpacing(24);
+    QLabel* note = helpParagraph(practiceKeysNote(), this);
+    note->setObjectName(QStringLiteral("practiceKeysNote"));
+    layout->addWidget(note);
     layout->addSpacing(24);
     _arrange(1);
 }

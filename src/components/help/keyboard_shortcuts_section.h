@@ -2,7 +2,11 @@
 // The help screen's table of keyboard shortcuts in four categories (Navigation, Playback
 // Controls, Practice Mode, Other), in two columns 48 pixels apart when it has more than 900
 // pixels of width and in one column otherwise. Each shortcut shows its keys as small key caps
-// joined by "+" and what it does.
+// joined by "+" (keys pressed together) or by "or" (either key), and what it does. The practice
+// screen's lines come from its action table with the keys of the key map given, and a note under
+// the headline says when those keys work.
+#include "actions/practice/practice_key_map.h"
+
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -12,7 +16,8 @@ class QBoxLayout;
 namespace quorvel {
 
 struct HelpShortcut {
-    QStringList keys;
+    // Either of these key sets; each set is pressed together.
+    QList<QStringList> keys;
     QString description;
 };
 
@@ -23,7 +28,9 @@ struct HelpShortcutCategory {
 };
 
 // The four categories, left column first: navigation and playback, then practice and other.
-QList<HelpShortcutCategory> helpShortcutCategories();
+QList<HelpShortcutCategory> helpShortcutCategories(const PracticeKeyMap& keys);
+// What the note under the headline says about the practice screen's keys.
+QString practiceKeysNote();
 
 // One category: its icon in a red-framed box beside the bold title, then its shortcuts.
 class ShortcutCategory final : public QWidget {
@@ -42,7 +49,7 @@ class KeyboardShortcutsSection final : public QWidget {
 public:
     static constexpr int twoColumnsAbove = 900;
 
-    explicit KeyboardShortcutsSection(QWidget* parent = nullptr);
+    explicit KeyboardShortcutsSection(const PracticeKeyMap& keys, QWidget* parent = nullptr);
 
     int columnCount() const { return _columns; }
     // The category titles of each column, left to right.

@@ -227,15 +227,4 @@ QuestionDialog* askToSaveBeforeLeaving(AppContext& context, QWidget* over, std::
     return question;
 }
 
-PracticeSeams sessionSeams(AppContext& context)
-{
-    PracticeSeams seams;
-    seams.sessionPanel = [](AppContext& app) -> QWidget* { return createPlaylistIsEmptyPanel(app); };
-    seams.openSessionDialog = [&context](QWidget* from) { showSessionDialog(context, from); };
-    seams.askToSaveBeforeLeaving = [&context](QWidget* from, std::function<void()> leave) {
-        askToSaveBeforeLeaving(context, from, std::move(leave));
-    };
-    return seams;
-}
-
 } // namespace quorvel

@@ -5,7 +5,6 @@
 // - the session button and O: showSessionDialog, the save-and-load form in a dialog box;
 // - the empty playlist: createPlaylistIsEmptyPanel, the load-only form for the screen to place;
 // - the back button: handleBackNavigation, which asks "Save Session?" when the session changed.
-#include "components/performance/practice_seams.h"
 #include "components/rounded_dialog.h"
 
 #include "models/session_type.h"
@@ -61,9 +60,5 @@ QuestionDialog* handleBackNavigation(AppContext& context, QWidget* over);
 // The "Save Session?" question over `over`'s window: "Don't Save" runs `leave`, "Save" opens the
 // session dialog, which runs `leave` after a successful save, and "Cancel" stays.
 QuestionDialog* askToSaveBeforeLeaving(AppContext& context, QWidget* over, std::function<void()> leave);
-
-// The practice screen's session pieces: the load-only panel of an empty playlist, the session
-// dialog of the session button and O, and the leaving question of the back button.
-PracticeSeams sessionSeams(AppContext& context);
 
 } // namespace quorvel

@@ -21,6 +21,7 @@ QCoro::Task<void> PageImages::loadCurrent()
     if (!_playlist.currentScore() || !section || !section->sectionImage)
         co_return;
     const QString ref = section->sectionImage->asset.ref;
+    const QString key = section->key;
     qCInfo(lcPlaylist).noquote() << "currentSectionImage: " << ref;
     const Epoch::Ticket alive = _lifetime.ticket();
     const Result<QString> file = co_await _context.media.readImageFile(_playlist.currentScore()->id, ref);
@@ -31,6 +32,7 @@ QCoro::Task<void> PageImages::loadCurrent()
         co_return;
     }
     _currentSectionImage = *file;
+    _currentImageSection = key;
     _context.notify();
 }
 
@@ -40,6 +42,7 @@ QCoro::Task<void> PageImages::loadNext()
     if (!next || !next->sectionImage)
         co_return;
     const QString scoreId = _playlist.currentScore() ? _playlist.currentScore()->id : next->scoreId;
+    const QString key = next->key;
     const Epoch::Ticket alive = _lifetime.ticket();
     const Result<QString> file = co_await _context.media.readImageFile(scoreId, next->sectionImage->asset.ref);
     if (!alive.isCurrent())
@@ -49,6 +52,7 @@ QCoro::Task<void> PageImages::loadNext()
         co_return;
     }
     _nextSectionImage = *file;
+    _nextImageSection = key;
     _context.notify();
 }
 
@@ -72,7 +76,9 @@ void PageImages::swapImages()
         return;
     if (_nextSectionImage) {
         _currentSectionImage = _nextSectionImage;
+        _currentImageSection = _nextImageSection;
         _nextSectionImage.reset();
+        _nextImageSection.reset();
     }
     _context.notify();
 }

@@ -26,6 +26,9 @@ public:
     // The local files of the two pages; the previous file stays while a new one is fetched.
     const std::optional<QString>& currentSectionImage() const { return _currentSectionImage; }
     const std::optional<QString>& nextSectionImage() const { return _nextSectionImage; }
+    // The keys of the sections those two pages belong to.
+    const std::optional<QString>& currentImageSection() const { return _currentImageSection; }
+    const std::optional<QString>& nextImageSection() const { return _nextImageSection; }
 
     QCoro::Task<void> loadCurrent();
     QCoro::Task<void> loadNext();
@@ -42,6 +45,8 @@ private:
     const Playlist& _playlist;
     std::optional<QString> _currentSectionImage;
     std::optional<QString> _nextSectionImage;
+    std::optional<QString> _currentImageSection;
+    std::optional<QString> _nextImageSection;
     Scheduler::Id _swapTimer = Scheduler::NoId;
     // Outlives nothing: a fetch that resumes after the holder is gone returns at once.
     Epoch _lifetime;

@@ -1,0 +1,147 @@
+#include "actions/practice/practice_actions.h"
+
+#include "actions/practice/practice_presenter.h"
+#include "platform/detached_task.h"
+#include "providers/navigation_provider.h"
+#include "providers/playlist/playlist_provider.h"
+#include "theme/fonts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+QCoro::Task<void> stopThenShowScore(PlaylistProvider& playlist, NavigationProvider& navigation)
+{
+    co_await playlist.stop();
+    navigation.setScoreScreen();
+}
+
+bool always(const PracticePresenter&)
+{
+    return true;
+}
+
+bool layersNotLoading(const PracticePresenter& presenter)
+{
+    return !presenter.playlist().mixer().isLoadingLayers();
+}
+
+bool hasCurrentSection(const PracticePresenter& presenter)
+{
+    return presenter.playlist().playlist().currentSection() != nullptr;
+}
+
+void stepSectionVolume(PracticePresenter& presenter, double step)
+{
+    PlaylistProvider& playlist = presenter.playlist();
+    // Only in the holder: the volume is stored with the section's settings the next time they
+    // are saved, also while layers hold the slider still.
+    if (const Section* section = playlist.playlist().currentSection())
+        playlist.settings().setSectionVolume(section->key, section->sectionVolume + step);
+}
+
+QList<ShortcutAction> makeTable()
+{
+    using P = PracticePresenter;
+    const ActionPlace player = ActionPlace::playerControl;
+    const ActionPlace modes = ActionPlace::modesRow;
+    const auto line = [](HelpCategory category, int order, const char* text) {
+        return std::optional<HelpLine>(HelpLine { category, order, QString::fromUtf8(text) });
+    };
+    const auto playback = HelpCategory::playback;
+    const auto practice = HelpCategory::practice;
+    return {
+        { PracticeIntent::HandlePreviousSection, QStringLiteral("HandlePreviousSection"), player, { Qt::Key_Left }, true,
+          [](P& p) { startDetached(p.playlist().skipToPreviousSection(), QStringLiteral("stepping to the previous section")); },
+          layersNotLoading, false, QStringLiteral("Previous section. shortcut: left arrow"), Icons::skipPrevious,
+          line(playback, 3, "Previous section") },
+        { PracticeIntent::HandleNextSection, QStringLiteral("HandleNextSection"), player, { Qt::Key_Right }, true,
+          [](P& p) { startDetached(p.playlist().skipToNextSection(), QStringLiteral("stepping to the next section")); },
+          layersNotLoading, false, QStringLiteral("Next section. shortcut: right arrow"), Icons::skipNext,
+          line(playback, 4, "Next section") },
+        { PracticeIntent::StartOrContinue, QStringLiteral("StartOrContinue"), player,
+          { Qt::Key_Return, Qt::Key_Enter, Qt::Key_PageDown }, false,
+          [](P& p) { startDetached(p.playlist().startOrContinue(), QStringLiteral("starting or continuing")); }, always,
+          false, QStringLiteral("Play/Stop, shortcut: Enter/Space"), Icons::playArrow,
+          line(playback, 1, "Start playback / Continue to next section") },
+        { PracticeIntent::Stop, QStringLiteral("Stop"), player, { Qt::Key_Space, Qt::Key_PageUp }, true,
+          [](P& p) { startDetached(p.playlist().stop(), QStringLiteral("stopping")); }, always, false,
+          QStringLiteral("Stop. shortcut: Space"), Icons::stop, line(playback, 2, "Stop playback") },
+        { PracticeIntent::Loop, QStringLiteral("Loop"), player, { Qt::Key_L }, true,
+          [](P& p) { startDetached(p.playlist().settings().toggleSectionLooped(), QStringLiteral("looping a section")); },
+          always, true, QStringLiteral("Loop in a section. shortcut: L"), Icons::repeat,
+          line(practice, 1, "Toggle section loop") },
+        { PracticeIntent::PerfMode, QStringLiteral("PerfMode"), player, { Qt::Key_P }, true,
+          [](P& p) { p.playlist().settings().togglePerformanceMode(); }, always, false, std::nullopt, std::nullopt,
+          line(practice, 11, "Toggle performance mode") },
+        { PracticeIntent::Skip, QStringLiteral("Skip"), player, { Qt::Key_S }, true,
+          [](P& p) {
+              const QString key = *p.playlist().playlist().current().sectionKey;
+              startDetached(p.playlist().settings().toggleSectionSkipped(key), QStringLiteral("skipping a section"));
+          },
+          [](const P& p) { return p.playlist().playlist().current().sectionKey.has_value(); }, true, std::nullopt,
+          std::nullopt, line(practice, 2, "Toggle section skip") },
+        { PracticeIntent::Exit, QStringLiteral("Exit"), player, { Qt::Key_Escape }, true,
+          [](P& p) { startDetached(stopThenShowScore(p.playlist(), p.navigation()), QStringLiteral("leaving for the score")); },
+          always, false, std::nullopt, std::nullopt, line(HelpCategory::other, 1, "Exit to score view") },
+        { PracticeIntent::AutoContinue, QStringLiteral("AutoContinue"), player, { Qt::Key_A }, true,
+          [](P& p) { p.playlist().settings().toggleAutoContinue(); },
+          [](const P& p) {
+              const Section* section = p.playlist().playlist().currentSection();
+              return section && section->autoContinue.has_value();
+          },
+          false, std::nullopt, std::nullopt, line(practice, 3, "Toggle auto-continue") },
+        { PracticeIntent::ToggleMetronomeIntent, QStringLiteral("ToggleMetronomeIntent"), player, { Qt::Key_M }, true,
+          [](P& p) { p.playlist().metronome().toggleMuted(); }, always, false, std::nullopt, std::nullopt,
+          line(practice, 6, "Toggle metronome sound") },
+        // Each key's help line says what it does: Comma lowers, Period raises.
+        { PracticeIntent::DecreaseVolumeIntent, QStringLiteral("DecreaseVolumeIntent"), player, { Qt::Key_Comma }, true,
+          [](P& p) { p.playlist().metronome().setVolume(steppedMetronomeVolume(p.playlist().metronome().volume(), -1)); },
+          always, false, std::nullopt, std::nullopt, line(practice, 7, "Decrease metronome sound") },
+        { PracticeIntent::IncreaseVolumeIntent, QStringLiteral("IncreaseVolumeIntent"), player, { Qt::Key_Period }, true,
+          [](P& p) { p.playlist().metronome().setVolume(steppedMetronomeVolume(p.playlist().metronome().volume(), +1)); },
+          always, false, std::nullopt, std::nullopt, line(practice, 8, "Increase metronome sound") },
+        { PracticeIntent::EnableMetronomeBellIntent, QStringLiteral("EnableMetronomeBellIntent"), player, { Qt::Key_B },
+          true, [](P& p) { p.playlist().metronome().toggleBell(); }, always, false, std::nullopt, std::nullopt,
+          line(practice, 9, "Toggle metronome downbeat bell") },
+        { PracticeIntent::OpenGlobalSearchIntent, QStringLiteral("OpenGlobalSearchIntent"), player, { Qt::Key_F }, false,
+          [](P& p) { p.openFindScore(); }, always, false, std::nullopt, std::nullopt,
+          line(practice, 12, "Open [Find score] dialog") },
+        { PracticeIntent::OpenSessionDialogIntent, QStringLiteral("OpenSessionDialogIntent"), modes, { Qt::Key_O }, false,
+          [](P& p) { p.openSessionDialog(); }, always, false, QStringLiteral("Save/Load session\nKeyboard shortcut [O]"),
+          Icons::settings, line(practice, 10, "Save/Load session") },
+        { PracticeIntent::IncreaseSectionVolumeIntent, QStringLiteral("IncreaseSectionVolumeIntent"), modes, { Qt::Key_Up },
+          true, [](P& p) { stepSectionVolume(p, +0.1); }, hasCurrentSection, false, std::nullopt, std::nullopt,
+          line(practice, 4, "Increase current section volume") },
+        { PracticeIntent::DecreaseSectionVolumeIntent, QStringLiteral("DecreaseSectionVolumeIntent"), modes,
+          { Qt::Key_Down }, true, [](P& p) { stepSectionVolume(p, -0.1); }, hasCurrentSection, false, std::nullopt,
+          std::nullopt, line(practice, 5, "Decrease current section volume") },
+    };
+}
+
+} // namespace
+
+double steppedMetronomeVolume(double volume, int direction)
+{
+    const double moved = std::clamp(volume + 0.1 * direction, 0.0, 1.0);
+    return std::round(moved * 10.0) / 10.0;
+}
+
+const QList<ShortcutAction>& practiceActions()
+{
+    static const QList<ShortcutAction> table = makeTable();
+    return table;
+}
+
+const ShortcutAction& shortcutAction(PracticeIntent intent)
+{
+    const QList<ShortcutAction>& table = practiceActions();
+    const auto found = std::find_if(table.begin(), table.end(), [intent](const ShortcutAction& action) { return action.intent == intent; });
+    Q_ASSERT(found != table.end());
+    return *found;
+}
+
+} // namespace quorvel

@@ -1,0 +1,153 @@
+#include "components/practice/current_section_tempos.h"
+
+#include "actions/practice/practice_presenter.h"
+#include "components/flow_layout.h"
+#include "components/practice/practice_text.h"
+#include "platform/detached_task.h"
+#include "providers/playlist/playlist_provider.h"
+#include "providers/theme_provider.h"
+#include "theme/app_colors.h"
+#include "theme/fonts.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+
+// From this many tempos on the chips are smaller and overlap.
+constexpr int crowded = 14;
+
+} // namespace
+
+CurrentTempoChip::CurrentTempoChip(int tempo, QWidget* parent)
+    : QAbstractButton(parent)
+    , _tempo(tempo)
+{
+    setFocusPolicy(Qt::TabFocus);
+    setFont(textFont(12));
+    setText(QString::number(tempo));
+}
+
+void CurrentTempoChip::setLook(bool selected, bool isDefault, bool allowed, int padding)
+{
+    if (selected == _selected && isDefault == _default && allowed == _allowed && padding == _padding)
+        return;
+    _selected = selected;
+    _default = isDefault;
+    _allowed = allowed;
+    _padding = padding;
+    setFont(textFont(12, selected ? QFont::Bold : QFont::Normal));
+    setCursor(allowed ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+    const QString tip = allowed ? QStringLiteral("Set tempo to ") + QString::number(_tempo)
+                                : QStringLiteral("Tempo ") + QString::number(_tempo) + QStringLiteral(" is not available for layers mode");
+    setToolTip(tip);
+    setAccessibleName(tip);
+    updateGeometry();
+    update();
+}
+
+QSize CurrentTempoChip::sizeHint() const
+{
+    const int side = fontMetrics().horizontalAdvance(QStringLiteral("000")) + 2 * _padding;
+    return { side, side };
+}
+
+void CurrentTempoChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(_allowed ? 1.0 : 0.3);
+    const QRectF face = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.setPen(_default ? QPen(QColor::fromRgba(0xFF5600AA).lighter(150), 2) : QPen(withAlpha(Qt::white, 0.12), 1));
+    painter.setBrush(_selected ? QColor::fromRgba(0xFF5600AA) : QColor::fromRgba(0xFF2C2C2C));
+    painter.drawEllipse(face);
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(withAlpha(Qt::white, 0.7), 1, Qt::DotLine));
+        painter.drawEllipse(face.adjusted(3, 3, -3, -3));
+    }
+    painter.setPen(Qt::white);
+    painter.setFont(font());
+    painter.drawText(face, Qt::AlignCenter, text());
+}
+
+void CurrentTempoChip::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+CurrentSectionTempos::CurrentSectionTempos(PracticePresenter& practice, QWidget* parent)
+    : QWidget(parent)
+    , _practice(practice)
+{
+    setObjectName(QStringLiteral("sectionTempos"));
+    auto* heading = practiceLabel(QStringLiteral("T E M P O S: "), 24, QFont::Normal, Qt::white);
+    heading->setAlignment(Qt::AlignCenter);
+    auto* chips = new QWidget;
+    _flow = new FlowLayout(chips);
+    _flow->setItemSpacing(0);
+    _flow->setLineSpacing(10);
+    _flow->setLineAlignment(Qt::AlignHCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(heading);
+    layout->addWidget(chips);
+    connect(&practice.watch(), &PlaybackWatch::changed, this, &CurrentSectionTempos::_update);
+    _update();
+}
+
+void CurrentSectionTempos::_update()
+{
+    const PlaylistProvider& playlist = _practice.playlist();
+    const Section* section = playlist.playlist().currentSection();
+    const QList<int> tempos = section ? section->tempoRange : QList<int>();
+    if (tempos != _shown) {
+        _shown = tempos;
+        _flow->clear();
+        _chips.clear();
+        for (int tempo : tempos) {
+            auto* chip = new CurrentTempoChip(tempo);
+            chip->setObjectName(QStringLiteral("tempoChip_") + QString::number(tempo));
+            connect(chip, &QAbstractButton::clicked, this, [this, tempo] { _choose(tempo); });
+            _flow->addWidget(chip);
+            _chips << chip;
+        }
+        _flow->setItemSpacing(tempos.size() >= crowded ? -10 : 0);
+    }
+    if (!section)
+        return;
+    const bool layers = playlist.mixer().layersEnabled();
+    const QList<int> layerTempos = section->tempoRangeLayers.value_or(QList<int>());
+    const std::optional<int> inForce = playlist.tempo().currentTempo();
+    const int padding = tempos.size() >= crowded ? 12 : 16;
+    for (CurrentTempoChip* chip : std::as_const(_chips)) {
+        const int tempo = chip->tempo();
+        chip->setLook(inForce == tempo, tempo == section->defaultTempo, !layers || layerTempos.contains(tempo), padding);
+    }
+}
+
+void CurrentSectionTempos::_choose(int tempo)
+{
+    PlaylistProvider& playlist = _practice.playlist();
+    const Section* section = playlist.playlist().currentSection();
+    if (!section || playlist.appState() == AppState::loading)
+        return;
+    if (playlist.mixer().layersEnabled() && !section->tempoRangeLayers.value_or(QList<int>()).contains(tempo))
+        return;
+    if (!playlist.playlist().current().movementKey || !playlist.playlist().current().sectionKey)
+        return;
+    if (playlist.tempo().allSectionsTempo())
+        startDetached(playlist.setTempoForAllSections(tempo), QStringLiteral("changing the tempo of the movement"));
+    else
+        startDetached(playlist.setUserTempo(tempo, section->key), QStringLiteral("changing the tempo"));
+}
+
+} // namespace quorvel

@@ -1,0 +1,54 @@
+#pragma once
+// "T E M P O S: " and one round chip per tempo of the current section: the tempo in force
+// filled, the default ringed, tempos without stems faded while layers are on. A chip sets the
+// section's tempo (or every section's, with "Change tempo for all sections" on).
+#include <QAbstractButton>
+#include <QList>
+
+namespace quorvel {
+
+class FlowLayout;
+class PracticePresenter;
+
+class CurrentTempoChip final : public QAbstractButton {
+    Q_OBJECT
+public:
+    CurrentTempoChip(int tempo, QWidget* parent = nullptr);
+
+    int tempo() const { return _tempo; }
+    void setLook(bool selected, bool isDefault, bool allowed, int padding);
+    bool isSelected() const { return _selected; }
+    bool isAllowed() const { return _allowed; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int _tempo;
+    bool _selected = false;
+    bool _default = false;
+    bool _allowed = true;
+    int _padding = 16;
+};
+
+class CurrentSectionTempos final : public QWidget {
+    Q_OBJECT
+public:
+    explicit CurrentSectionTempos(PracticePresenter& practice, QWidget* parent = nullptr);
+
+    QList<CurrentTempoChip*> chips() const { return _chips; }
+
+private:
+    void _update();
+    void _choose(int tempo);
+
+    PracticePresenter& _practice;
+    FlowLayout* _flow;
+    QList<CurrentTempoChip*> _chips;
+    QList<int> _shown;
+};
+
+} // namespace quorvel

@@ -1,0 +1,30 @@
+#pragma once
+// The practice screen's header: "Back to Score" at the left and the performance mode switch at
+// the right. Back is the screen's to carry out (it may ask whether to save a changed session
+// first), so the header only says that it was pressed.
+#include <QWidget>
+
+namespace quorvel {
+
+class IconButton;
+class PerformanceMode;
+class PracticePresenter;
+class ThemeProvider;
+
+class PlayerHeader final : public QWidget {
+    Q_OBJECT
+public:
+    PlayerHeader(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
+
+    IconButton* backButton() const { return _back; }
+    PerformanceMode* performanceMode() const { return _mode; }
+
+signals:
+    void backRequested();
+
+private:
+    IconButton* _back;
+    PerformanceMode* _mode;
+};
+
+} // namespace quorvel

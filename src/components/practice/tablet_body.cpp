@@ -1,0 +1,47 @@
+#include "components/practice/tablet_body.h"
+
+#include "actions/practice/practice_presenter.h"
+#include "components/practice/current_section_tempos.h"
+#include "components/practice/movements_area.h"
+#include "components/practice/player_area.h"
+#include "components/practice/player_header.h"
+#include "components/separator_line.h"
+#include "providers/playlist/playlist_provider.h"
+
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+TabletBody::TabletBody(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
+    : QWidget(parent)
+    , _practice(practice)
+    , _header(new PlayerHeader(theme, practice))
+    , _player(new PlayerArea(theme, practice))
+    , _movements(new MovementsArea(theme, practice))
+    , _tempos(new CurrentSectionTempos(practice))
+{
+    setObjectName(QStringLiteral("tabletBody"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(_header);
+    layout->addSpacing(16);
+    layout->addWidget(_player);
+    layout->addSpacing(16);
+    layout->addWidget(_movements);
+    layout->addSpacing(16);
+    layout->addWidget(new SeparatorLine(2));
+    layout->addSpacing(32);
+    layout->addWidget(_tempos);
+    layout->addSpacing(16 + 48);
+    layout->addStretch(1);
+    connect(&practice.watch(), &PlaybackWatch::changed, this, &TabletBody::_update);
+    _update();
+}
+
+void TabletBody::_update()
+{
+    _tempos->setVisible(_practice.playlist().playlist().currentSection() != nullptr);
+}
+
+} // namespace quorvel

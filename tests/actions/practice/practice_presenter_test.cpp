@@ -1,0 +1,277 @@
+// The practice presenter without widgets, on the playback holder in virtual time with a simulated
+// engine: every default key of the table and the intent it raises, keys with modifiers and held
+// keys, one-pedal mode, actions that may not act now, on-screen controls in performance mode,
+// the modes row, a replaced key map, and the names keys are written and read by.
+#include "actions/practice/practice_presenter.h"
+
+#include "providers/navigation_provider.h"
+
+#include "../../providers/playlist/playlist_fixture.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+// Three sections of thirty seconds; the first continues by itself at 25 s.
+struct Practice : PlaylistHarness {
+    Practice()
+    {
+        movement = makeMovement("m1", 1, { { "a", 30000, 25000, true }, { "b", 30000 }, { "c", 30000 } });
+        score = makeScore("score-1", { movement });
+        provideFiles(score);
+        startSession(score, { movement });
+        provider.setMovementIndexByKey("m1");
+        scheduler.advance(0);
+    }
+    QString current() const { return provider.playlist().current().sectionKey.value_or(QString()); }
+    bool press(Qt::Key key, bool autoRepeat = false)
+    {
+        const bool taken = presenter.handleKey(QKeyCombination(key), autoRepeat);
+        scheduler.advance(10);
+        return taken;
+    }
+
+    Movement movement;
+    Score score;
+    NavigationProvider navigation;
+    PracticePresenter presenter { provider, navigation, scheduler };
+};
+
+TEST(PracticePresenter, EveryDefaultKeyRaisesItsIntent)
+{
+    struct Case {
+        Qt::Key key;
+        PracticeIntent intent;
+    };
+    const Case cases[] = {
+        { Qt::Key_Left, PracticeIntent::HandlePreviousSection },
+        { Qt::Key_Right, PracticeIntent::HandleNextSection },
+        { Qt::Key_Return, PracticeIntent::StartOrContinue },
+        { Qt::Key_Enter, PracticeIntent::StartOrContinue },
+        { Qt::Key_PageDown, PracticeIntent::StartOrContinue },
+        { Qt::Key_Space, PracticeIntent::Stop },
+        { Qt::Key_PageUp, PracticeIntent::Stop },
+        { Qt::Key_L, PracticeIntent::Loop },
+        { Qt::Key_P, PracticeIntent::PerfMode },
+        { Qt::Key_S, PracticeIntent::Skip },
+        { Qt::Key_Escape, PracticeIntent::Exit },
+        { Qt::Key_A, PracticeIntent::AutoContinue },
+        { Qt::Key_M, PracticeIntent::ToggleMetronomeIntent },
+        { Qt::Key_Comma, PracticeIntent::DecreaseVolumeIntent },
+        { Qt::Key_Period, PracticeIntent::IncreaseVolumeIntent },
+        { Qt::Key_B, PracticeIntent::EnableMetronomeBellIntent },
+        { Qt::Key_F, PracticeIntent::OpenGlobalSearchIntent },
+        { Qt::Key_O, PracticeIntent::OpenSessionDialogIntent },
+        { Qt::Key_Up, PracticeIntent::IncreaseSectionVolumeIntent },
+        { Qt::Key_Down, PracticeIntent::DecreaseSectionVolumeIntent },
+    };
+    const PracticeKeyMap keys = PracticeKeyMap::defaults();
+    for (const Case& c : cases)
+        EXPECT_EQ(keys.intentFor(QKeyCombination(c.key)), c.intent) << QKeySequence(c.key).toString().toStdString();
+    for (Qt::Key unbound : { Qt::Key_Tab, Qt::Key_Home, Qt::Key_Z, Qt::Key_1 })
+        EXPECT_FALSE(keys.intentFor(QKeyCombination(unbound))) << QKeySequence(unbound).toString().toStdString();
+    EXPECT_FALSE(keys.intentFor(Qt::SHIFT | Qt::Key_L));
+    EXPECT_FALSE(keys.intentFor(Qt::CTRL | Qt::Key_F));
+    // Every intent of the table has a row and, by default, a key.
+    for (const ShortcutAction& action : practiceActions()) {
+        EXPECT_EQ(&shortcutAction(action.intent), &action);
+        EXPECT_FALSE(keys.keysFor(action.intent).isEmpty()) << action.name.toStdString();
+    }
+}
+
+// What each key does to the holder, pressed once with the session stopped at the first section.
+TEST(PracticePresenter, KeysActOnTheHolder)
+{
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        std::function<QString(Practice&)> observe;
+        const char* expected;
+    };
+    const auto looped = [](Practice& p) { return QString::number(p.provider.playlist().isSectionLooped()); };
+    const auto performance = [](Practice& p) { return QString::number(p.provider.playlist().performanceMode()); };
+    const auto skipped = [](Practice& p) { return QString::number(p.provider.playlist().currentSection()->skipped); };
+    const auto muted = [](Practice& p) { return QString::number(p.provider.metronome().isMuted()); };
+    const auto volume = [](Practice& p) { return QString::number(p.provider.metronome().volume()); };
+    const auto sectionVolume = [](Practice& p) { return QString::number(p.provider.playlist().currentSection()->sectionVolume); };
+    const auto section = [](Practice& p) { return p.current(); };
+    const auto playing = [](Practice& p) { return QString::number(p.provider.transport().isPlaying()); };
+    const auto autoContinue = [](Practice& p) { return QString::number(*p.provider.playlist().currentSection()->autoContinue); };
+    const Case cases[] = {
+        { "Enter starts", Qt::Key_Return, playing, "1" },
+        { "Page Down starts", Qt::Key_PageDown, playing, "1" },
+        { "Right steps on", Qt::Key_Right, section, "b" },
+        { "Left at the first section stays", Qt::Key_Left, section, "a" },
+        { "L loops", Qt::Key_L, looped, "1" },
+        { "P switches performance mode on", Qt::Key_P, performance, "1" },
+        { "S skips", Qt::Key_S, skipped, "1" },
+        { "A switches auto-continue off", Qt::Key_A, autoContinue, "0" },
+        { "M unmutes the metronome", Qt::Key_M, muted, "0" },
+        { "Comma lowers the metronome", Qt::Key_Comma, volume, "0.4" },
+        { "Period raises the metronome", Qt::Key_Period, volume, "0.6" },
+        { "Up raises the section volume", Qt::Key_Up, sectionVolume, "1.1" },
+        { "Down lowers the section volume", Qt::Key_Down, sectionVolume, "0.9" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Practice p;
+        p.provider.metronome().setVolume(0.5);
+        if (!p.provider.metronome().isMuted())
+            p.provider.metronome().toggleMuted();
+        EXPECT_TRUE(p.press(c.key));
+        EXPECT_EQ(c.observe(p), QString::fromLatin1(c.expected));
+    }
+}
+
+TEST(PracticePresenter, EscapeStopsAndShowsTheScoreScreen)
+{
+    Practice p;
+    p.navigation.setNavigationIndex(NavigationProvider::practice);
+    p.press(Qt::Key_Return);
+    ASSERT_TRUE(p.provider.transport().isPlaying());
+    p.press(Qt::Key_Escape);
+    p.scheduler.advance(200);
+    EXPECT_FALSE(p.provider.transport().isPlaying());
+    EXPECT_EQ(p.navigation.currentIndex(), int(NavigationProvider::score));
+}
+
+TEST(PracticePresenter, EnterActsOncePerPressAndArrowsRepeat)
+{
+    Practice p;
+    p.press(Qt::Key_Return);
+    p.scheduler.advance(26000);
+    ASSERT_EQ(p.current(), "b");
+    // Within the last five seconds of "b" a press continues; a held key does not.
+    p.scheduler.advance(26000);
+    EXPECT_TRUE(p.press(Qt::Key_Return, true));
+    EXPECT_TRUE(p.press(Qt::Key_PageDown, true));
+    EXPECT_EQ(p.current(), "b");
+    p.press(Qt::Key_PageDown);
+    EXPECT_EQ(p.current(), "c");
+
+    Practice held;
+    held.press(Qt::Key_Right);
+    held.press(Qt::Key_Right, true);
+    EXPECT_EQ(held.current(), "c");
+}
+
+TEST(PracticePresenter, OnePedalModeLeavesStopWithoutKeysButTakesThem)
+{
+    Practice p;
+    p.press(Qt::Key_Return);
+    p.provider.settings().setOnePedalMode(true);
+    EXPECT_TRUE(p.presenter.keysOf(PracticeIntent::Stop).isEmpty());
+    for (Qt::Key key : { Qt::Key_Space, Qt::Key_PageUp }) {
+        // The key still belongs to the screen (it scrolls nothing), and does nothing.
+        EXPECT_TRUE(p.press(key));
+        EXPECT_TRUE(p.provider.transport().isPlaying());
+    }
+    // The on-screen stop button still stops.
+    p.presenter.trigger(PracticeIntent::Stop);
+    p.scheduler.advance(10);
+    EXPECT_FALSE(p.provider.transport().isPlaying());
+    p.provider.settings().setOnePedalMode(false);
+    EXPECT_EQ(p.presenter.keysOf(PracticeIntent::Stop), (QList<QKeyCombination> { Qt::Key_Space, Qt::Key_PageUp }));
+}
+
+TEST(PracticePresenter, WhatMayActNow)
+{
+    Practice p;
+    using Source = PracticePresenter::Source;
+    // Loop and skip: the keys act in performance mode, the on-screen controls do not.
+    p.provider.settings().setPerformanceMode(true);
+    for (PracticeIntent intent : { PracticeIntent::Loop, PracticeIntent::Skip }) {
+        EXPECT_TRUE(p.presenter.isEnabled(intent, Source::key));
+        EXPECT_FALSE(p.presenter.isEnabled(intent, Source::control));
+    }
+    p.presenter.trigger(PracticeIntent::Loop, Source::control);
+    p.scheduler.advance(10);
+    EXPECT_FALSE(p.provider.playlist().isSectionLooped());
+    p.press(Qt::Key_L);
+    EXPECT_TRUE(p.provider.playlist().isSectionLooped());
+    p.provider.settings().setPerformanceMode(false);
+
+    // The modes row's actions act only while the wide body shows it; their keys are still taken.
+    p.presenter.setModesRowShown(false);
+    EXPECT_TRUE(p.press(Qt::Key_Up));
+    EXPECT_DOUBLE_EQ(p.provider.playlist().currentSection()->sectionVolume, 1.0);
+    QSignalSpy sessionAsked(&p.presenter, &PracticePresenter::sessionDialogRequested);
+    p.press(Qt::Key_O);
+    EXPECT_EQ(sessionAsked.count(), 0);
+    p.presenter.setModesRowShown(true);
+    p.press(Qt::Key_O);
+    EXPECT_EQ(sessionAsked.count(), 1);
+
+    // Auto-continue needs a section that has a setting to switch; "b" has none.
+    p.press(Qt::Key_Right);
+    EXPECT_FALSE(p.presenter.isEnabled(PracticeIntent::AutoContinue, Source::key));
+}
+
+TEST(PracticePresenter, TheKeyMapIsReplacedWholeAndTheLogNamesWhatRan)
+{
+    Practice p;
+    QSignalSpy handled(&p.presenter, &PracticePresenter::keyHandled);
+    QSignalSpy changed(&p.presenter, &PracticePresenter::keyMapChanged);
+    // A pedal that sends F5 and F6, learnt in place of Enter and Space.
+    PracticeKeyMap pedal;
+    pedal.bind(QKeyCombination(Qt::Key_F5), PracticeIntent::StartOrContinue);
+    pedal.bind(QKeyCombination(Qt::Key_F6), PracticeIntent::Stop);
+    p.presenter.setKeyMap(pedal);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(p.press(Qt::Key_Return)) << "Enter is no longer the screen's";
+    EXPECT_FALSE(p.provider.transport().isPlaying());
+    EXPECT_TRUE(p.press(Qt::Key_F5));
+    EXPECT_TRUE(p.provider.transport().isPlaying());
+    ASSERT_EQ(handled.count(), 1);
+    EXPECT_EQ(handled.at(0).at(1).toString(), QStringLiteral("StartOrContinue"));
+    // A held key that acts once per press is logged with no action.
+    p.press(Qt::Key_F5, true);
+    ASSERT_EQ(handled.count(), 2);
+    EXPECT_TRUE(handled.at(1).at(1).toString().isEmpty());
+    // Binding a key again moves it.
+    pedal.bind(QKeyCombination(Qt::Key_F5), PracticeIntent::Stop);
+    EXPECT_EQ(pedal.keysFor(PracticeIntent::Stop), (QList<QKeyCombination> { Qt::Key_F6, Qt::Key_F5 }));
+    EXPECT_TRUE(pedal.keysFor(PracticeIntent::StartOrContinue).isEmpty());
+}
+
+TEST(PracticeKeyNames, AsTheHelpTableWritesThemAndBack)
+{
+    struct Case {
+        Qt::Key key;
+        const char* name;
+    };
+    const Case cases[] = {
+        { Qt::Key_Return, "Enter" }, { Qt::Key_Space, "Space" }, { Qt::Key_PageDown, "Page Down" },
+        { Qt::Key_PageUp, "Page Up" }, { Qt::Key_Left, "Left" }, { Qt::Key_Right, "Right" },
+        { Qt::Key_Up, "Up" }, { Qt::Key_Down, "Down" }, { Qt::Key_Escape, "Esc" },
+        { Qt::Key_Comma, "Comma" }, { Qt::Key_Period, "Period" }, { Qt::Key_S, "S" }, { Qt::Key_F5, "F5" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(keyName(QKeyCombination(c.key)), QString::fromLatin1(c.name));
+        EXPECT_EQ(keyFromName(QString::fromLatin1(c.name)), QKeyCombination(c.key)) << c.name;
+    }
+    EXPECT_EQ(keyName(QKeyCombination(Qt::Key_Enter)), QStringLiteral("Enter"));
+    EXPECT_EQ(keyFromName(QStringLiteral("page down")), QKeyCombination(Qt::Key_PageDown));
+    EXPECT_EQ(keyFromName(QStringLiteral("l")), QKeyCombination(Qt::Key_L));
+    for (const char* unknown : { "", "Pedal", "Ctrl+S, S", "Enterprise" })
+        EXPECT_FALSE(keyFromName(QString::fromLatin1(unknown))) << unknown;
+}
+
+TEST(PracticePresenter, PagesAreThoseOfTheCurrentAndTheNextSection)
+{
+    Practice p;
+    p.press(Qt::Key_Return);
+    EXPECT_EQ(p.presenter.pages().current, QStringLiteral("a"));
+    EXPECT_EQ(p.presenter.pages().next, QStringLiteral("b"));
+    // Five seconds in, the next page takes the current one's place.
+    p.scheduler.advance(5100);
+    EXPECT_EQ(p.presenter.pages().current, QStringLiteral("b"));
+    EXPECT_FALSE(p.presenter.pages().next);
+}
+
+} // namespace
