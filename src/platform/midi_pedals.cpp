@@ -1,5 +1,6 @@
 #include "platform/midi_pedals.h"
 
+#include "platform/preference_store.h"
 #include "platform/scheduler.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvel {
 
@@ -33,6 +35,16 @@ public:
 };
 
 } // namespace
+
+MidiPedals::Options MidiPedals::Options::fromPreferences(const PreferenceStore& preferences)
+{
+    Options options;
+    if (const std::optional<double> debounce = preferences.getReal(PreferenceKeys::midiDebounceMs); debounce && std::isfinite(*debounce))
+        options.debounce = std::chrono::milliseconds(std::clamp<qint64>(std::llround(*debounce), 0, 500));
+    if (const std::optional<double> threshold = preferences.getReal(PreferenceKeys::midiThreshold); threshold && std::isfinite(*threshold))
+        options.threshold = int(std::clamp<qint64>(std::llround(*threshold), 1, 127));
+    return options;
+}
 
 MidiPedals::MidiPedals(std::unique_ptr<MidiBackend> backend, Scheduler& scheduler, Options options, QObject* parent)
     : QObject(parent)

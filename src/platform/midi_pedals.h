@@ -20,6 +20,8 @@
 
 namespace quorvel {
 
+class PreferenceStore;
+
 class MidiPedals final : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +30,10 @@ public:
     struct Options {
         std::chrono::milliseconds debounce = MidiDebouncer::defaultWindow;
         int threshold = MidiEdgeDetector::defaultThreshold;
+
+        // The person's settings ("midiDebounceMs", 0 to 500; "midiThreshold", 1 to 127), the
+        // defaults where none is stored; a stored value out of range is brought into it.
+        static Options fromPreferences(const PreferenceStore& preferences);
     };
 
     MidiPedals(std::unique_ptr<MidiBackend> backend, Scheduler& scheduler, Options options, QObject* parent = nullptr);
