@@ -7,12 +7,14 @@
 // held down in the program while it is up under the foot.
 //
 // Runs on the UI thread, on the injected scheduler's time.
+#include "platform/latest_value_throttle.h"
 #include "platform/midi_message.h"
 #include "platform/scheduler.h"
 
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace quorvel {
 
@@ -21,7 +23,6 @@ public:
     static constexpr std::chrono::milliseconds defaultWindow { 30 };
 
     MidiDebouncer(Scheduler& scheduler, std::function<void(const MidiPedalEdge&)> deliver);
-    ~MidiDebouncer();
     MidiDebouncer(const MidiDebouncer&) = delete;
     MidiDebouncer& operator=(const MidiDebouncer&) = delete;
 
@@ -32,20 +33,11 @@ public:
     void take(const MidiPedalEdge& edge);
 
 private:
-    struct State {
-        bool passed = false;  // the state last passed on
-        bool latest = false;  // the state the last edge reported
-        qint64 quietFrom = 0; // edges from this time on are passed at once
-        Scheduler::Id settle = Scheduler::NoId;
-    };
-
-    void _pass(const MidiControl& control, State& state, bool pressed);
-    void _settle(const MidiControl& control);
-
     Scheduler& _scheduler;
     std::function<void(const MidiPedalEdge&)> _deliver;
     std::chrono::milliseconds _window = defaultWindow;
-    std::map<MidiControl, State> _states;
+    // Whether each control is pressed, as last passed on; a control starts released.
+    std::map<MidiControl, std::unique_ptr<LatestValueThrottle<bool>>> _controls;
 };
 
 } // namespace quorvel
