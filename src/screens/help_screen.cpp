@@ -1,5 +1,6 @@
 #include "screens/help_screen.h"
 
+#include "components/accessibility.h"
 #include "components/app_context.h"
 #include "components/filled_button.h"
 #include "components/help/help_sections.h"
@@ -56,14 +57,21 @@ HelpScreen::HelpScreen(AppContext& context, QWidget* parent)
         { QStringLiteral("faq"), [&settings] { return buildFaqSection(settings); } },
     };
 
-    auto* tabs = new QHBoxLayout;
+    // The row of tabs is a list of page tabs, the current section's tab the selected one.
+    auto* tabStrip = new QWidget(this);
+    tabStrip->setObjectName(QStringLiteral("helpTabs"));
+    tabStrip->setAccessibleName(QStringLiteral("Help sections"));
+    setAccessibleRole(tabStrip, QAccessible::PageTabList);
+    auto* tabs = new QHBoxLayout(tabStrip);
+    tabs->setContentsMargins(0, 0, 0, 0);
     tabs->setSpacing(tabGap);
     for (const Section& section : std::as_const(_sections)) {
-        auto* button = new FilledButton(tabLabel(section.key), idleTab, 0, this);
+        auto* button = new FilledButton(tabLabel(section.key), idleTab, 0, tabStrip);
         button->setObjectName(QStringLiteral("helpTab_") + section.key);
         button->setFixedHeight(tabHeight);
         button->setRadius(8);
         button->setCheckable(true);
+        setAccessibleRole(button, QAccessible::PageTab);
         const QString key = section.key;
         connect(button, &QAbstractButton::clicked, this, [this, key] { changeSection(key); });
         tabs->addWidget(button);
@@ -86,7 +94,7 @@ HelpScreen::HelpScreen(AppContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(margin, margin, margin - 12, 0);
     layout->setSpacing(0);
-    layout->addLayout(tabs);
+    layout->addWidget(tabStrip);
     layout->addSpacing(24);
     layout->addWidget(new SeparatorLine(2, this));
     layout->addSpacing(24);
@@ -187,8 +195,10 @@ void HelpScreen::_updateTabs()
     for (qsizetype i = 0; i < _tabs.size(); ++i) {
         const bool current = _sections[i].key == _current;
         _tabs[i]->setFillColor(current ? highlight : idleTab);
+        if (_tabs[i]->isChecked() == current)
+            continue;
         _tabs[i]->setChecked(current);
-        _tabs[i]->setAccessibleDescription(current ? QStringLiteral("Shown") : QString());
+        notifySelectionChanged(_tabs[i]);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "components/performance/current_section_tempos.h"
 
+#include "components/accessibility.h"
 #include "components/app_context.h"
 #include "components/flow_layout.h"
 #include "components/player/playback_watch.h"
@@ -91,6 +92,7 @@ CurrentSectionTempos::CurrentSectionTempos(AppContext& app, QWidget* parent)
 {
     setObjectName(QStringLiteral("sectionTempos"));
     auto* heading = practiceLabel(QStringLiteral("T E M P O S: "), 24, QFont::Normal, Qt::white);
+    markAsHeading(heading, QStringLiteral("Tempos"));
     heading->setAlignment(Qt::AlignCenter);
     auto* chips = new QWidget;
     _flow = new FlowLayout(chips);

@@ -1,5 +1,6 @@
 #include "components/performance/global_mixer.h"
 
+#include "components/accessibility.h"
 #include "components/icon_button.h"
 #include "components/loading_files.h"
 #include "components/opacity_fade.h"
@@ -39,6 +40,7 @@ GlobalMixer::GlobalMixer(PracticeContext& practice, QWidget* parent)
     _stripsLayout->addStretch(1);
 
     auto* title = practiceLabel(QStringLiteral("M I X E R (experimental)"), 14, QFont::Medium, withAlpha(Qt::white, 0.85), 1);
+    markAsHeading(title, QStringLiteral("Mixer (experimental)"));
     title->setObjectName(QStringLiteral("mixerTitle"));
 
     auto* strip = new QWidget;
