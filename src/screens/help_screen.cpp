@@ -135,6 +135,7 @@ void HelpScreen::changeSection(const QString& key)
     if (index < 0)
         return;
     _current = key;
+    _scroll->setAccessibleName(tabLabel(key));
     _animation->stop();
     // The old pieces go later (the press that got us here may come from one of their buttons),
     // but out of sight now, or the two sections would paint over each other until then.
