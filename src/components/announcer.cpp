@@ -48,7 +48,8 @@ void Announcer::_schedule()
     if (_timer != Scheduler::NoId)
         return;
     // Even with the second passed, what the same run of the event loop says goes out together.
-    const qint64 wait = std::max<qint64>(0, _quietFrom - _scheduler.nowMs());
+    const qint64 now = _scheduler.nowMs();
+    const qint64 wait = now >= _quietFrom ? 0 : _quietFrom - now;
     _timer = _scheduler.startTimer(std::chrono::milliseconds(wait), [this] {
         _timer = Scheduler::NoId;
         _announceWaiting();

@@ -92,16 +92,18 @@ TEST_F(AnnouncerTest, SaysAtMostOnceASecondAndTheLastStateOfAKindWins)
           { { 0, QStringLiteral("Playing A at 96") }, { 2500, QStringLiteral("Stopped") } } },
     };
     for (const Case& c : cases) {
-        VirtualScheduler clock;
+        // The clock starts where a running program's may be, far from zero.
+        constexpr qint64 start = 86'400'000;
+        VirtualScheduler clock(start);
         QWidget window;
         window.show();
         Announcer news(clock, &window);
         QList<std::pair<qint64, QString>> said;
-        QObject::connect(&news, &Announcer::announced, [&](const QString& text) { said << std::pair { clock.nowMs(), text }; });
+        QObject::connect(&news, &Announcer::announced, [&](const QString& text) { said << std::pair { clock.nowMs() - start, text }; });
         for (const Step& step : c.steps) {
             // Steps at the same time are one run of the event loop.
-            if (step.atMs > clock.nowMs())
-                clock.advanceTo(step.atMs);
+            if (start + step.atMs > clock.nowMs())
+                clock.advanceTo(start + step.atMs);
             news.announce(QString::fromUtf8(step.kind), QString::fromUtf8(step.text));
         }
         clock.advance(5000);
