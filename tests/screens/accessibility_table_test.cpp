@@ -92,6 +92,9 @@ bool cannotBeSeen(QWidget* widget)
 {
     if (widget->width() <= 0 || widget->height() <= 0)
         return true;
+    const QAccessible::State state = QAccessible::queryAccessibleInterface(widget)->state();
+    if (state.invisible || state.offscreen)
+        return true;
     QRect shown = widget->rect();
     QPoint offset;
     for (QWidget* inner = widget; inner->parentWidget() && !inner->isWindow(); inner = inner->parentWidget()) {
