@@ -1,9 +1,12 @@
 #include "components/accessibility.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QWidget>
+
+#include <cmath>
 
 namespace quorvel {
 
@@ -13,6 +16,8 @@ constexpr char decorativeProperty[] = "quorvelDecorative";
 constexpr char dialogProperty[] = "quorvelDialog";
 constexpr char roleProperty[] = "quorvelAccessibleRole";
 constexpr char pressedProperty[] = "quorvelAccessiblePressed";
+constexpr char valueScaleProperty[] = "quorvelAccessibleValueScale";
+constexpr char valueStepProperty[] = "quorvelAccessibleValueStep";
 
 class DecorativeAccessible final : public QAccessibleWidget {
 public:
@@ -93,6 +98,33 @@ private:
     QAbstractButton* _button() const { return qobject_cast<QAbstractButton*>(widget()); }
 };
 
+// A slider whose value is told scaled into the unit a person thinks in.
+class ScaledSliderAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ScaledSliderAccessible(QAbstractSlider* slider)
+        : QAccessibleWidget(slider, QAccessible::Slider)
+    {
+        addControllingSignal(QStringLiteral("valueChanged(int)"));
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return _slider()->value() * _scale(); }
+    void setCurrentValue(const QVariant& value) override { _slider()->setValue(int(std::lround(value.toDouble() / _scale()))); }
+    QVariant maximumValue() const override { return _slider()->maximum() * _scale(); }
+    QVariant minimumValue() const override { return _slider()->minimum() * _scale(); }
+    QVariant minimumStepSize() const override { return widget()->property(valueStepProperty).toDouble(); }
+
+private:
+    QAbstractSlider* _slider() const { return static_cast<QAbstractSlider*>(widget()); }
+    double _scale() const { return widget()->property(valueScaleProperty).toDouble(); }
+};
+
 QAccessibleInterface* programFactory(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -106,6 +138,8 @@ QAccessibleInterface* programFactory(const QString&, QObject* object)
         return new RoleAccessible(widget, QAccessible::Role(role.toInt()));
     if (widget->property(pressedProperty).isValid())
         return new RoleAccessible(widget, QAccessible::Button);
+    if (auto* slider = qobject_cast<QAbstractSlider*>(widget); slider && slider->property(valueScaleProperty).isValid())
+        return new ScaledSliderAccessible(slider);
     return nullptr;
 }
 
@@ -177,6 +211,12 @@ void setAccessiblePressed(QWidget* widget, bool pressed)
     changed.pressed = true;
     QAccessibleStateChangeEvent event(widget, changed);
     QAccessible::updateAccessibility(&event);
+}
+
+void setAccessibleValueScale(QAbstractSlider* slider, double perStep, double spokenStep)
+{
+    slider->setProperty(valueStepProperty, spokenStep);
+    mark(slider, valueScaleProperty, perStep);
 }
 
 void notifySelectionChanged(QWidget* tab)

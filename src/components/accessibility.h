@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QString>
 
+class QAbstractSlider;
 class QLabel;
 class QWidget;
 
@@ -43,5 +44,11 @@ void setAccessiblePressed(QWidget* widget, bool pressed);
 
 // Tells assistive technology that a page tab became or stopped being the selected one.
 void notifySelectionChanged(QWidget* tab);
+
+// Gives a slider's value to assistive technology in the unit a person thinks in, not in the
+// slider's steps: the value times `perStep`, moving by `spokenStep` (a screen reader shows as
+// many decimals as the step has). The position in a section, counted in milliseconds, is spoken
+// in whole seconds with (0.001, 1).
+void setAccessibleValueScale(QAbstractSlider* slider, double perStep, double spokenStep);
 
 } // namespace quorvel

@@ -146,6 +146,13 @@ TEST(AccessibilityKitTest, APositionMovingEveryFrameIsToldAtMostFourTimesASecond
     for (qsizetype i = 1; i < told.size(); ++i)
         EXPECT_GE(told[i].atMs - told[i - 1].atMs, 250);
     EXPECT_EQ(position.value(), 10000) << "the value it settled on";
+    // Told in whole seconds, not in milliseconds.
+    setAccessibleValueScale(&position, 0.001, 1);
+    QAccessibleValueInterface* seconds = accessible(&position)->valueInterface();
+    ASSERT_TRUE(seconds);
+    EXPECT_DOUBLE_EQ(seconds->currentValue().toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(seconds->maximumValue().toDouble(), 60.0);
+    EXPECT_DOUBLE_EQ(seconds->minimumStepSize().toDouble(), 1.0);
     EXPECT_EQ(pace.shown(), 10000);
 
     bus.clear();
