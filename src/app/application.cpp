@@ -15,8 +15,10 @@
 #include "platform/file_manager.h"
 #include "platform/http_client.h"
 #include "platform/http_reachability.h"
+#include "platform/midi_pedals.h"
 #include "platform/preference_store.h"
 #include "platform/qt_scheduler.h"
+#include "platform/rtmidi_backend.h"
 #include "providers/app_connection.h"
 #include "providers/app_update_service.h"
 #include "providers/library_provider.h"
@@ -79,6 +81,10 @@ Application::Application(Settings settings, Options options)
 
     _http = std::make_unique<HttpClient>();
     _fileManager = options.fileManager ? std::move(options.fileManager) : std::make_unique<DesktopFileManager>();
+    // Every MIDI input port is opened from the start, so a pedal works as soon as it is bound.
+    _midiPedals = std::make_unique<MidiPedals>(options.midiBackend ? std::move(options.midiBackend)
+                                                                   : std::make_unique<RtMidiBackend>(),
+                                               *_scheduler, MidiPedals::Options::fromPreferences(*_preferences));
 
     _prepareWindow();
     _folderPicker = options.folderPicker ? std::move(options.folderPicker)
@@ -135,6 +141,7 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
         .scheduler = *_scheduler,
         .reachability = *_reachability,
         .browser = *_browser,
+        .midiPedals = *_midiPedals,
         .storage = *_storage,
         .theme = *_theme,
         .navigation = *_navigation,

@@ -8,6 +8,7 @@
 #include "platform/browser.h"
 #include "platform/file_manager.h"
 #include "platform/folder_picker.h"
+#include "platform/midi_backend.h"
 #include "platform/settings.h"
 
 #include <QString>
@@ -22,6 +23,7 @@ class EnginePlaybackBackend;
 class HttpClient;
 class LibraryProvider;
 class MainWindow;
+class MidiPedals;
 class NavigationProvider;
 class PersistentDataController;
 class PlaylistProvider;
@@ -59,6 +61,8 @@ public:
         // Replace the folder dialog and the desktop's file manager (tests record what was asked).
         std::unique_ptr<FolderPicker> folderPicker = nullptr;
         std::unique_ptr<FileManager> fileManager = nullptr;
+        // Replaces the system's MIDI input (RtMidi on the ALSA sequencer) with a scripted one.
+        std::unique_ptr<MidiBackend> midiBackend = nullptr;
         // The version the program reports as running; the build's version when empty. The
         // gallery shows an update offered to an older program with it.
         QString runningVersion = {};
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<Browser> _browser;
     std::unique_ptr<HttpClient> _http;
     std::unique_ptr<FileManager> _fileManager;
+    std::unique_ptr<MidiPedals> _midiPedals;
     // The holders' shared collaborators: one storage controller over the shared HTTP client,
     // and the audio engine behind the playback holder's seams.
     std::unique_ptr<PersistentDataController> _storage;

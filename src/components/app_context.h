@@ -8,6 +8,7 @@ namespace quorvel {
 
 struct Settings;
 class Browser;
+class MidiPedals;
 class PersistentDataController;
 class PreferenceStore;
 class Scheduler;
@@ -29,6 +30,8 @@ struct AppContext {
     Scheduler& scheduler;
     Reachability& reachability;
     Browser& browser;
+    // The MIDI foot controllers: every MIDI input port, its presses on the UI thread.
+    MidiPedals& midiPedals;
     // The holders' storage controller; it keeps no data of its own, so the session store and
     // other short-lived users may share it.
     PersistentDataController& storage;

@@ -4,6 +4,8 @@
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -23,6 +25,46 @@ constexpr qreal majorTickLength = 6;
 constexpr int labelPixels = 11;
 // Minor ticks closer together than this would only blur the track.
 constexpr qreal minimumTickSpacing = 6;
+// The quietest gain a decibel slider speaks: its zero.
+constexpr double silenceDecibels = -60.0;
+
+// The slider's value for assistive technology in the unit it speaks, not in Qt's steps.
+class TickSliderAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit TickSliderAccessible(TickSlider* slider)
+        : QAccessibleWidget(slider, QAccessible::Slider)
+    {
+        addControllingSignal(QStringLiteral("valueChanged(int)"));
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return _slider()->spokenNumber(_slider()->realValue()); }
+    void setCurrentValue(const QVariant& value) override { _slider()->setRealValue(_slider()->realFromSpoken(value.toDouble())); }
+    QVariant maximumValue() const override { return _slider()->spokenNumber(_slider()->maximumValue()); }
+    QVariant minimumValue() const override { return _slider()->spokenNumber(_slider()->minimumValue()); }
+    QVariant minimumStepSize() const override
+    {
+        const TickSlider* slider = _slider();
+        const double from = slider->minimumValue() + slider->step() * std::max(0, slider->maximum() - 1);
+        return std::abs(slider->spokenNumber(from + slider->step()) - slider->spokenNumber(from));
+    }
+
+private:
+    TickSlider* _slider() const { return static_cast<TickSlider*>(widget()); }
+};
+
+QAccessibleInterface* tickSliderFactory(const QString&, QObject* object)
+{
+    if (auto* slider = qobject_cast<TickSlider*>(object))
+        return new TickSliderAccessible(slider);
+    return nullptr;
+}
 
 } // namespace
 
@@ -32,11 +74,17 @@ TickSlider::TickSlider(const ThemeProvider& theme, Qt::Orientation orientation, 
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    static const bool accessibleAsSpoken = [] {
+        QAccessible::installFactory(tickSliderFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleAsSpoken);
     setFont(textFont(labelPixels));
     setRange(0, 0);
     setPageStep(1);
     connect(this, &QSlider::valueChanged, this, [this] {
-        setAccessibleDescription(valueText(realValue()));
+        if (_spoken == SpokenValue::asShown)
+            setAccessibleDescription(valueText(realValue()));
         if (_tooltipShown)
             _showValueTooltip();
         if (!_showing)
@@ -102,10 +150,55 @@ void TickSlider::setValueTooltip(bool shown, Qt::Edge side)
         _hideValueTooltip();
 }
 
+void TickSlider::setSpokenValue(SpokenValue spoken)
+{
+    _spoken = spoken;
+    // The number says it all for a percentage; decibels are named, the real value is described
+    // by its label text.
+    switch (spoken) {
+    case SpokenValue::asShown:
+        setAccessibleDescription(valueText(realValue()));
+        break;
+    case SpokenValue::percent:
+        setAccessibleDescription(QString());
+        break;
+    case SpokenValue::decibels:
+        setAccessibleDescription(QStringLiteral("decibels"));
+        break;
+    }
+}
+
+double TickSlider::spokenNumber(double value) const
+{
+    switch (_spoken) {
+    case SpokenValue::asShown:
+        return value;
+    case SpokenValue::percent:
+        return std::round(value * 1000.0) / 10.0;
+    case SpokenValue::decibels:
+        return value <= 0 ? silenceDecibels : std::max(silenceDecibels, std::round(200.0 * std::log10(value)) / 10.0);
+    }
+    return value;
+}
+
+double TickSlider::realFromSpoken(double spoken) const
+{
+    switch (_spoken) {
+    case SpokenValue::asShown:
+        return spoken;
+    case SpokenValue::percent:
+        return spoken / 100.0;
+    case SpokenValue::decibels:
+        return spoken <= silenceDecibels ? 0.0 : std::pow(10.0, spoken / 20.0);
+    }
+    return spoken;
+}
+
 void TickSlider::setLabelFormatter(std::function<QString(double)> format)
 {
     _format = std::move(format);
-    setAccessibleDescription(valueText(realValue()));
+    if (_spoken == SpokenValue::asShown)
+        setAccessibleDescription(valueText(realValue()));
     updateGeometry();
     update();
 }

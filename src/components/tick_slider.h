@@ -4,7 +4,8 @@
 // with optional labels every so many steps, the part below the value in the active colour and
 // the rest in the inactive colour, and the value in a tooltip while it is dragged. A double
 // click is reported (the screens use it to reset a value). It is a QSlider underneath, counting
-// steps, so the keyboard and assistive technology treat it as any slider.
+// steps, so the keyboard treats it as any slider; assistive technology is told the real value,
+// or, for a level, a percentage or decibels (a screen reader says the number it is given).
 #include <QColor>
 #include <QSlider>
 
@@ -45,6 +46,16 @@ public:
 
     // Shows a value that came from elsewhere (a state holder) without reporting it as a change.
     void showRealValue(double value);
+
+    // What a screen reader is given as the value: the real value itself ("60" for 60 bpm, with
+    // the label text as the description), the value as a percentage (1.0 is "100"), or the value
+    // as a gain in decibels (1.0 is "0", 0.5 is "-6"; silence is -60).
+    enum class SpokenValue { asShown, percent, decibels };
+    void setSpokenValue(SpokenValue spoken);
+    SpokenValue spokenValue() const { return _spoken; }
+    // The value as a screen reader is given it, for this slider's setting.
+    double spokenNumber(double value) const;
+    double realFromSpoken(double spoken) const;
 
     // While dragging the value is shown in a tooltip, beside the thumb: above a horizontal
     // slider, to the right of a vertical one unless asked to the left.
@@ -98,6 +109,7 @@ private:
     QColor _inactiveColor;
     bool _hovered = false;
     bool _tooltipShown = false;
+    SpokenValue _spoken = SpokenValue::asShown;
 };
 
 } // namespace quorvel

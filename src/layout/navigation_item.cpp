@@ -4,6 +4,7 @@
 #include "theme/constants.h"
 #include "theme/fonts.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace quorvel {
@@ -15,9 +16,9 @@ NavigationItem::NavigationItem(NavigationProvider& navigation, int index, QWidge
 {
     const NavigationScreen& screen = _navigation.screens().at(index);
     setText(screen.label);
-    setAccessibleName(screen.label);
+    setAccessibleName(screen.name);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, [this] { _navigation.setNavigationIndex(_index); });
     connect(&_navigation, &NavigationProvider::changed, this, qOverload<>(&QWidget::update));
 }
@@ -46,6 +47,30 @@ void NavigationItem::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
+void NavigationItem::focusInEvent(QFocusEvent* event)
+{
+    _focusRing.focusIn(event);
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void NavigationItem::focusOutEvent(QFocusEvent* event)
+{
+    _focusRing.focusOut();
+    QAbstractButton::focusOutEvent(event);
+    update();
+}
+
+void NavigationItem::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void NavigationItem::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -71,6 +96,11 @@ void NavigationItem::paintEvent(QPaintEvent*)
     label.setPointSize(12);
     painter.setFont(label);
     painter.drawText(box.adjusted(56, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+    if (_focusRing.shown(hasFocus())) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(255, 255, 255, 220), 2));
+        painter.drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), 8, 8);
+    }
 }
 
 } // namespace quorvel

@@ -1,6 +1,9 @@
 #pragma once
 // One navigation entry: icon and label, on the accent while its screen is the highlighted one;
-// clicking it shows that screen.
+// clicking it, or Space or Enter once Tab has brought the focus to it, shows that screen. A
+// click does not take the keyboard focus; Tab does, and then the entry shows a focus ring.
+#include "components/focus_ring.h"
+
 #include <QAbstractButton>
 
 namespace quorvel {
@@ -20,11 +23,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     NavigationProvider& _navigation;
     int _index;
     bool _hovered = false;
+    FocusRing _focusRing;
 };
 
 } // namespace quorvel

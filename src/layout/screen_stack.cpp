@@ -25,6 +25,8 @@ ScreenStack::ScreenStack(NavigationProvider& navigation, const QList<QWidget*>& 
         auto* margins = new QVBoxLayout(holder);
         margins->addWidget(screen);
         auto* scroll = new QScrollArea(this);
+        // The scrolling area is a stop of Tab (its keys scroll): it bears its screen's name.
+        scroll->setAccessibleName(_navigation.screens().at(index).name);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -33,8 +33,10 @@ TabletTabBar::TabletTabBar(NavigationProvider& navigation, const ThemeProvider& 
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setFont(textFont(13, QFont::Medium, 0.5));
-    for (int screen : tabScreens)
-        addTab(_navigation.screens().at(screen).label);
+    for (int screen : tabScreens) {
+        const int tab = addTab(_navigation.screens().at(screen).label);
+        setAccessibleTabName(tab, _navigation.screens().at(screen).name);
+    }
     _slide->setDuration(200);
     _slide->setEasingCurve(QEasingCurve::OutCubic);
     connect(_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {

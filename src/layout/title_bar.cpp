@@ -22,6 +22,7 @@ namespace quorvel {
 namespace {
 
 const QString performanceTitle = QStringLiteral("P E R F O R M A N C E  M O D E");
+const QString performanceTitleName = QStringLiteral("Performance mode");
 
 constexpr int practiceLeftWidth = 100;
 constexpr int otherLeftWidth = 56;
@@ -140,6 +141,7 @@ void TitleBar::_update()
         _links->setAddresses(score ? score->fullScoreUrl : std::nullopt, score ? score->pianoScoreUrl : std::nullopt);
     } else {
         _title->setText(performing ? performanceTitle : navigation.screens().at(screen).label);
+        _title->setAccessibleName(performing ? performanceTitleName : navigation.screens().at(screen).name);
     }
 
     _right->setVisible(practice);

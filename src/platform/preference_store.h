@@ -23,6 +23,10 @@ inline const QString metronomeBellEnabled = QStringLiteral("metronomeBellEnabled
 inline const QString onePedalMode = QStringLiteral("onePedalMode");           // bool
 inline const QString recentlyAccessedItems = QStringLiteral("recentlyAccessedItems"); // list of text
 inline const QString sessionName = QStringLiteral("sessionName");             // text
+// The keys and pedals of the player's actions, as InputBindings writes them; absent: defaults.
+inline const QString inputBindings = QStringLiteral("inputBindings");         // list of text
+inline const QString midiDebounceMs = QStringLiteral("midiDebounceMs");       // real, whole ms
+inline const QString midiThreshold = QStringLiteral("midiThreshold");         // real, 1-127
 } // namespace PreferenceKeys
 
 class PreferenceStore {

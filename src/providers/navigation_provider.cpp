@@ -9,11 +9,11 @@ Q_LOGGING_CATEGORY(lcNavigation, "quorvel.navigation")
 NavigationProvider::NavigationProvider(QObject* parent)
     : QObject(parent)
     , _screens {
-        { QStringLiteral("L I B R A R Y"), u'\ue02f' },   // library_books
-        { QStringLiteral("P R A C T I C E"), u'\ue521' }, // piano
-        { QStringLiteral("S C O R E"), u'\ue865' },       // book
-        { QStringLiteral("H E L P"), u'\ue887' },         // help
-        { QStringLiteral("A D M I N"), u'\ue8b8' },       // settings
+        { QStringLiteral("L I B R A R Y"), QStringLiteral("Library"), u'\ue02f' },    // library_books
+        { QStringLiteral("P R A C T I C E"), QStringLiteral("Practice"), u'\ue521' }, // piano
+        { QStringLiteral("S C O R E"), QStringLiteral("Score"), u'\ue865' },          // book
+        { QStringLiteral("H E L P"), QStringLiteral("Help"), u'\ue887' },             // help
+        { QStringLiteral("A D M I N"), QStringLiteral("Admin"), u'\ue8b8' },          // settings
     }
 {
 }

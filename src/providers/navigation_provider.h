@@ -10,6 +10,7 @@ namespace quorvel {
 // One entry of the fixed screen list; its index is the screen number used everywhere.
 struct NavigationScreen {
     QString label;   // letter-spaced, shown in navigation controls and the title bar
+    QString name;    // the same in plain words ("Library"), for assistive technology
     char16_t icon;   // code point in the Material Icons font
 };
 

@@ -187,8 +187,13 @@ void AdminScreen::setFolderPicker(FolderPicker picker)
 void AdminScreen::pickFolder()
 {
     const std::optional<QString> folder = _picker ? _picker(this) : std::nullopt;
+    // The chooser was a window of its own; whatever the desktop does with the focus as it
+    // closes, the keyboard comes back to this window, on the button that opened it.
+    window()->activateWindow();
+    _selectFolder->setFocus(Qt::OtherFocusReason);
     if (!folder)
         return;
+    _titleNext = true;
     startDetached(_state->pickFolder(*folder), QStringLiteral("analysing a movement folder"));
 }
 
@@ -235,6 +240,14 @@ void AdminScreen::_update()
     else if (!state.isUpdating() && _wasUpdating)
         _writeDialog->finish();
     _wasUpdating = state.isUpdating();
+
+    if (_titleNext && hasFolder && !state.isAnalysing()) {
+        _titleNext = false;
+        // What comes after the folder is its title; the focus moves only if the person has not
+        // moved it themselves meanwhile.
+        if (_selectFolder->hasFocus())
+            _title->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void AdminScreen::_showNotice(const QString& text, bool success)

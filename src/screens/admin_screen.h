@@ -73,6 +73,8 @@ private:
     WriteProgressDialog* _writeDialog;
     QPointer<JsonPreviewDialog> _preview;
     bool _wasUpdating = false;
+    // A folder was chosen: once its sections show, the keyboard goes on to the title field.
+    bool _titleNext = false;
 };
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "screens/help_screen.h"
 
 #include "actions/practice/practice_presenter.h"
+#include "components/accessibility.h"
 #include "components/app_context.h"
 #include "components/filled_button.h"
 #include "components/help/help_sections.h"
@@ -57,14 +58,21 @@ HelpScreen::HelpScreen(AppContext& context, QWidget* parent)
         { QStringLiteral("faq"), [&settings] { return buildFaqSection(settings); } },
     };
 
-    auto* tabs = new QHBoxLayout;
+    // The row of tabs is a list of page tabs, the current section's tab the selected one.
+    auto* tabStrip = new QWidget(this);
+    tabStrip->setObjectName(QStringLiteral("helpTabs"));
+    tabStrip->setAccessibleName(QStringLiteral("Help sections"));
+    setAccessibleRole(tabStrip, QAccessible::PageTabList);
+    auto* tabs = new QHBoxLayout(tabStrip);
+    tabs->setContentsMargins(0, 0, 0, 0);
     tabs->setSpacing(tabGap);
     for (const Section& section : std::as_const(_sections)) {
-        auto* button = new FilledButton(tabLabel(section.key), idleTab, 0, this);
+        auto* button = new FilledButton(tabLabel(section.key), idleTab, 0, tabStrip);
         button->setObjectName(QStringLiteral("helpTab_") + section.key);
         button->setFixedHeight(tabHeight);
         button->setRadius(8);
         button->setCheckable(true);
+        setAccessibleRole(button, QAccessible::PageTab);
         const QString key = section.key;
         connect(button, &QAbstractButton::clicked, this, [this, key] { changeSection(key); });
         tabs->addWidget(button);
@@ -87,7 +95,7 @@ HelpScreen::HelpScreen(AppContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(margin, margin, margin - 12, 0);
     layout->setSpacing(0);
-    layout->addLayout(tabs);
+    layout->addWidget(tabStrip);
     layout->addSpacing(24);
     layout->addWidget(new SeparatorLine(2, this));
     layout->addSpacing(24);
@@ -128,6 +136,7 @@ void HelpScreen::changeSection(const QString& key)
     if (index < 0)
         return;
     _current = key;
+    _scroll->setAccessibleName(tabLabel(key));
     _animation->stop();
     // The old pieces go later (the press that got us here may come from one of their buttons),
     // but out of sight now, or the two sections would paint over each other until then.
@@ -188,8 +197,10 @@ void HelpScreen::_updateTabs()
     for (qsizetype i = 0; i < _tabs.size(); ++i) {
         const bool current = _sections[i].key == _current;
         _tabs[i]->setFillColor(current ? highlight : idleTab);
+        if (_tabs[i]->isChecked() == current)
+            continue;
         _tabs[i]->setChecked(current);
-        _tabs[i]->setAccessibleDescription(current ? QStringLiteral("Shown") : QString());
+        notifySelectionChanged(_tabs[i]);
     }
 }
 

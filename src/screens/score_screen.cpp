@@ -68,6 +68,7 @@ ScoreScreen::ScoreScreen(AppContext& context, QWidget* parent)
     column->addWidget(_panels);
     column->addStretch(1);
     _column->setObjectName(QStringLiteral("scoreScroll"));
+    _column->setAccessibleName(QStringLiteral("Score"));
     _column->setWidgetResizable(true);
     _column->setFrameShape(QFrame::NoFrame);
     _column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -203,6 +203,38 @@ TEST_F(ShellTest, TabletTabsDrawerAndFooter)
 
 // Every control that can be pressed or changed has a name, no icon glyph reaches assistive
 // technology as a name or text, and decorative pictures are hidden.
+TEST_F(ShellTest, TheNavigationIsReachedByTabAndAnswersEnter)
+{
+    waitForLibrary();
+    const QList<NavigationItem*> items = layout().sidePanel().navigation()->items();
+    ASSERT_EQ(items.size(), 3);
+    // From the search field, Tab goes round the window and stops at every entry.
+    libraryScreen().findChild<QLineEdit*>()->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 80 && reached.size() < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (NavigationItem* item : items) {
+            if (QApplication::focusWidget() == item && !reached.contains(item->accessibleName()))
+                reached << item->accessibleName();
+        }
+    }
+    reached.sort();
+    EXPECT_EQ(reached, (QStringList { "Help", "Library", "Practice" }));
+
+    NavigationItem* practice = items.at(1);
+    practice->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(practice, Qt::Key_Return);
+    EXPECT_EQ(context().navigation.currentIndex(), NavigationProvider::practice);
+    NavigationItem* help = items.at(2);
+    help->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(help, Qt::Key_Space);
+    EXPECT_EQ(context().navigation.currentIndex(), NavigationProvider::help);
+    // A click shows the screen without taking the keyboard from where it is.
+    QTest::mouseClick(items.at(0), Qt::LeftButton);
+    EXPECT_EQ(context().navigation.currentIndex(), NavigationProvider::library);
+    EXPECT_NE(QApplication::focusWidget(), items.at(0));
+}
+
 TEST_F(ShellTest, AssistiveTechnologyHearsNamesNeverGlyphs)
 {
     auto checkWindow = [](QWidget& window, const char* where) {

@@ -127,6 +127,22 @@ TEST_F(AdminScreenTest, PickedFolderShowsItsSummaryAndSectionsInFirstMetOrder)
     EXPECT_TRUE(admin().state().publishImmediately());
 }
 
+TEST_F(AdminScreenTest, AfterAFolderIsChosenTheKeyboardGoesOnToItsTitle)
+{
+    pick(folderWith(QStringLiteral("Concerto_No_1_2"), { "Concerto_No_1_2_A_60.mp3" }));
+    EXPECT_TRUE(app->window().isActiveWindow());
+    ASSERT_EQ(QApplication::focusWidget(), admin().titleField());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("II. Adagio"));
+    EXPECT_EQ(admin().state().movementTitle(), "II. Adagio");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), admin().titleField()) << "Tab moves on";
+
+    // A chooser closed without a folder leaves the keyboard on the button that opened it.
+    picked.reset();
+    QTest::mouseClick(admin().selectFolderButton(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), admin().selectFolderButton());
+}
+
 TEST_F(AdminScreenTest, UpdateScoreWaitsForAChosenScore)
 {
     pick(folderWith(QStringLiteral("Concerto_No_1_2"), { "Concerto_No_1_2_A_60.mp3" }));

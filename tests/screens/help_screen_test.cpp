@@ -11,6 +11,7 @@
 #include "components/standart_button.h"
 #include "screens/help_screen.h"
 
+#include <QAccessible>
 #include <QDate>
 #include <QLabel>
 #include <QScrollArea>
@@ -66,8 +67,15 @@ TEST_F(HelpScreenTest, TabsShowOneSectionAtATime)
         if (before && before != help().sectionWidget()) {
             EXPECT_TRUE(before->isHidden());
         }
-        for (const QString& other : help().sectionKeys())
+        for (const QString& other : help().sectionKeys()) {
             EXPECT_EQ(help().tab(other)->fillColor() == QColor::fromRgba(0xFF5600AA), other == key) << other.toStdString();
+            // A screen reader hears page tabs, the shown section's selected, not check boxes.
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(help().tab(other));
+            EXPECT_EQ(accessible->role(), QAccessible::PageTab);
+            EXPECT_EQ(accessible->state().selected, other == key) << other.toStdString();
+            EXPECT_EQ(accessible->parent()->role(), QAccessible::PageTabList);
+            EXPECT_EQ(accessible->parent()->text(QAccessible::Name), QStringLiteral("Help sections"));
+        }
     }
 }
 

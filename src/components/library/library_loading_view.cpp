@@ -19,6 +19,7 @@ LibraryLoadingView::LibraryLoadingView(AppContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("libraryLoadingView"));
     _text->setObjectName(QStringLiteral("loadingText"));
+    _text->setAccessibleName(QStringLiteral("Loading library..."));
     _text->setFont(textFont(32, QFont::Light, 4));
     _text->setStyleSheet(QStringLiteral("color: white;"));
     _text->setAlignment(Qt::AlignCenter);

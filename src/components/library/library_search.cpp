@@ -1,5 +1,6 @@
 #include "components/library/library_search.h"
 
+#include "components/accessibility.h"
 #include "actions/open_score.h"
 #include "components/app_context.h"
 #include "components/icon_button.h"
@@ -139,6 +140,7 @@ LibrarySearch::LibrarySearch(AppContext& context, Flags flags, QWidget* parent)
         auto* head = new QHBoxLayout;
         auto* title = new QLabel(QStringLiteral("F I N D   A   S C O R E"), this);
         title->setObjectName(QStringLiteral("findScoreTitle"));
+        markAsHeading(title, QStringLiteral("Find a score"));
         title->setFont(textFont(14, QFont::Medium, 1));
         title->setStyleSheet(QStringLiteral("color: %1;").arg(context.theme.themeData().titleText.name()));
         auto* close = new IconButton(context.theme, Icons::close, QStringLiteral("Close search"), this);

@@ -1,5 +1,6 @@
 #include "components/library/library_view.h"
 
+#include "components/accessibility.h"
 #include "components/app_context.h"
 #include "components/library/library_search.h"
 #include "components/library/library_section.h"
@@ -19,6 +20,7 @@ namespace quorvel {
 namespace {
 
 const QString welcome = QStringLiteral("W E L C O M E    T O    Q U O R V E L");
+const QString welcomeName = QStringLiteral("Welcome to Quorvel");
 
 } // namespace
 
@@ -39,11 +41,13 @@ LibraryView::LibraryView(AppContext& context, QWidget* parent)
     _banner->setStyleSheet(QStringLiteral("color: white;"));
     _banner->setFixedHeight(60);
     _banner->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setAccessibleRole(_banner, QAccessible::Heading);
 
     auto* heading = new QLabel(QStringLiteral("L I B R A R Y"), this);
     heading->setObjectName(QStringLiteral("libraryHeading"));
     heading->setFont(textFont(24, QFont::Light, 1));
     heading->setStyleSheet(QStringLiteral("color: white;"));
+    markAsHeading(heading, QStringLiteral("Library"));
     auto* headingRow = new QHBoxLayout;
     headingRow->setSpacing(32);
     headingRow->addWidget(heading);
@@ -102,7 +106,7 @@ void LibraryView::_updateBanner()
     // Spaces as &nbsp;: rich text would fold the wide gaps between the words into one.
     const QString words = welcome.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
     _banner->setText(offline ? words + QStringLiteral("<span style=\"color: #9E9E9E;\">&nbsp;(offline)</span>") : words);
-    _banner->setAccessibleName(_bannerText);
+    _banner->setAccessibleName(offline ? welcomeName + QStringLiteral(" (offline)") : welcomeName);
 }
 
 } // namespace quorvel

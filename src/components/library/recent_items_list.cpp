@@ -1,5 +1,6 @@
 #include "components/library/recent_items_list.h"
 
+#include "components/accessibility.h"
 #include "components/app_context.h"
 #include "platform/detached_task.h"
 #include "providers/library_provider.h"
@@ -172,6 +173,7 @@ RecentlyUpdatedItems::RecentlyUpdatedItems(AppContext& context, QWidget* parent)
                       parent)
 {
     setObjectName(QStringLiteral("recentlyUpdatedItems"));
+    markAsHeading(findChild<QLabel*>(QStringLiteral("recentHeading")), QStringLiteral("Recently updated"));
     refresh();
 }
 
@@ -185,6 +187,7 @@ RecentLibraryItems::RecentLibraryItems(AppContext& context, QWidget* parent)
                       QStringLiteral("No recently accessed items"), parent)
 {
     setObjectName(QStringLiteral("recentLibraryItems"));
+    markAsHeading(findChild<QLabel*>(QStringLiteral("recentHeading")), QStringLiteral("Recently accessed"));
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #include "components/practice/current_section_tempos.h"
 
 #include "actions/practice/practice_presenter.h"
+#include "components/accessibility.h"
 #include "components/flow_layout.h"
 #include "components/practice/practice_text.h"
 #include "platform/detached_task.h"
@@ -89,6 +90,7 @@ CurrentSectionTempos::CurrentSectionTempos(PracticePresenter& practice, QWidget*
 {
     setObjectName(QStringLiteral("sectionTempos"));
     auto* heading = practiceLabel(QStringLiteral("T E M P O S: "), 24, QFont::Normal, Qt::white);
+    markAsHeading(heading, QStringLiteral("Tempos"));
     heading->setAlignment(Qt::AlignCenter);
     auto* chips = new QWidget;
     _flow = new FlowLayout(chips);

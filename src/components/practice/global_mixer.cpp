@@ -1,6 +1,7 @@
 #include "components/practice/global_mixer.h"
 
 #include "actions/practice/practice_presenter.h"
+#include "components/accessibility.h"
 #include "components/icon_button.h"
 #include "components/loading_files.h"
 #include "components/opacity_fade.h"
@@ -40,6 +41,7 @@ GlobalMixer::GlobalMixer(const ThemeProvider& theme, PracticePresenter& practice
     _stripsLayout->addStretch(1);
 
     auto* title = practiceLabel(QStringLiteral("M I X E R (experimental)"), 14, QFont::Medium, withAlpha(Qt::white, 0.85), 1);
+    markAsHeading(title, QStringLiteral("Mixer (experimental)"));
     title->setObjectName(QStringLiteral("mixerTitle"));
 
     auto* strip = new QWidget;

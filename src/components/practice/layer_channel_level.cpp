@@ -23,6 +23,7 @@ LayerChannelLevel::LayerChannelLevel(const ThemeProvider& theme, PracticePresent
     setFixedHeight(stripHeight);
     _slider->setObjectName(QStringLiteral("layerLevel_") + layer.layerName);
     _slider->setAccessibleName(layer.fullName() + QStringLiteral(" level"));
+    _slider->setSpokenValue(TickSlider::SpokenValue::percent);
     _slider->setRealRange(0.0, 1.0, 0.05);
     _slider->setMajorTicks(10, false);
     _slider->setMinorTicks(true, 1);

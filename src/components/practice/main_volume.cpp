@@ -19,6 +19,7 @@ MainVolume::MainVolume(const ThemeProvider& theme, PracticePresenter& practice, 
     setObjectName(QStringLiteral("mainVolume"));
     _slider->setObjectName(QStringLiteral("mainVolumeSlider"));
     _slider->setAccessibleName(QStringLiteral("Main volume"));
+    _slider->setSpokenValue(TickSlider::SpokenValue::percent);
     _slider->setRealRange(0.0, 1.0, 0.05);
     _slider->setMajorTicks(10, false);
     _slider->setMinorTicks(true, 1);

@@ -1,6 +1,7 @@
 #include "components/practice/metronome_display.h"
 
 #include "actions/practice/practice_presenter.h"
+#include "components/accessibility.h"
 #include "providers/playlist/playlist_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
@@ -112,11 +113,10 @@ MetronomeDisplay::Look MetronomeDisplay::_look() const
 
 void MetronomeDisplay::_refresh()
 {
+    setAccessiblePressed(this, _practice.playlist().transport().isPlaying());
     const Look look = _look();
     if (look == _painted)
         return;
-    if (look.content != _painted.content || look.beatNumber != _painted.beatNumber)
-        setAccessibleDescription(look.content == Content::beatNumber ? QStringLiteral("beat ") + contentText() : QString());
     // While a beat plays only the ball moves, once per display frame: only where it was and
     // where it is now is drawn again, not the whole circle with its large beat number.
     Look moved = look;

@@ -26,6 +26,7 @@ MetronomeVolume::MetronomeVolume(const ThemeProvider& theme, PracticePresenter& 
     _bell->setObjectName(QStringLiteral("metronomeBellButton"));
     _slider->setObjectName(QStringLiteral("metronomeVolumeSlider"));
     _slider->setAccessibleName(QStringLiteral("Metronome volume"));
+    _slider->setSpokenValue(TickSlider::SpokenValue::percent);
     _slider->setRealRange(0.0, 1.0, 0.1);
     _slider->setMajorTicks(5, true);
     _slider->setMinorTicks(true);

@@ -240,6 +240,7 @@ OpacitySlider::OpacitySlider(const ThemeProvider& theme, PracticePresenter& prac
 {
     setObjectName(QStringLiteral("opacitySlider"));
     _slider->setAccessibleName(QStringLiteral("Colour overlay opacity"));
+    _slider->setSpokenValue(TickSlider::SpokenValue::percent);
     _slider->setRealRange(0.0, 1.0, 0.05);
     _slider->setMajorTicks(10, false);
     _slider->setMinorTicks(true, 1);

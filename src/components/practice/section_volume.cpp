@@ -31,6 +31,7 @@ SectionVolume::SectionVolume(const ThemeProvider& theme, PracticePresenter& prac
     setFixedHeight(columnHeight);
     _slider->setObjectName(QStringLiteral("sectionVolumeSlider"));
     _slider->setAccessibleName(QStringLiteral("Section volume"));
+    _slider->setSpokenValue(TickSlider::SpokenValue::percent);
     _slider->setRealRange(0.0, 2.0, 0.1);
     _slider->setMajorTicks(5, true);
     _slider->setMinorTicks(true, 1);

@@ -1,5 +1,6 @@
 #include "components/score/mvt_sections_head.h"
 
+#include "components/accessibility.h"
 #include "components/app_context.h"
 #include "components/score/two_columns.h"
 #include "components/separator_line.h"
@@ -15,11 +16,13 @@ namespace quorvel {
 
 namespace {
 
-QLabel* heading(const QString& text, QWidget* parent)
+// A letter-spaced heading, named in plain words for assistive technology.
+QLabel* heading(const QString& text, const QString& name, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(textFont(20, QFont::Light, 1));
     label->setStyleSheet(QStringLiteral("color: white;"));
+    markAsHeading(label, name);
     return label;
 }
 
@@ -49,11 +52,12 @@ MvtSectionsHead::MvtSectionsHead(AppContext& context, QWidget* parent)
     auto* sectionsRow = new QWidget(this);
     auto* row = new QHBoxLayout(sectionsRow);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(heading(QStringLiteral("S E C T I O N S"), sectionsRow));
+    row->addWidget(heading(QStringLiteral("S E C T I O N S"), QStringLiteral("Sections"), sectionsRow));
     row->addStretch(1);
     row->addWidget(_state);
 
-    new TwoColumns(column(heading(QStringLiteral("M O V E M E N T S"), this), this), column(sectionsRow, this), this);
+    new TwoColumns(column(heading(QStringLiteral("M O V E M E N T S"), QStringLiteral("Movements"), this), this),
+                   column(sectionsRow, this), this);
     connect(&context.score, &ScoreProvider::changed, this, &MvtSectionsHead::_refresh);
     _refresh();
 }

@@ -1,5 +1,6 @@
 #include "components/score/section_tempos.h"
 
+#include "components/accessibility.h"
 #include "components/app_context.h"
 #include "components/flow_layout.h"
 #include "components/score/tempo_chip.h"
@@ -26,6 +27,7 @@ SectionTempos::SectionTempos(AppContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("sectionTempos"));
     _heading->setObjectName(QStringLiteral("temposHeading"));
+    markAsHeading(_heading, QStringLiteral("Tempos"));
     _heading->setFont(textFont(24, QFont::Light, 1));
     _heading->setStyleSheet(QStringLiteral("color: white;"));
     _heading->setAlignment(Qt::AlignHCenter);

@@ -28,10 +28,10 @@ SessionTypeButton::SessionTypeButton(SessionType type, QWidget* parent)
     setFont(textFont(14, QFont::Medium));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    // Checkable so that the choice is told to assistive technology; a press on the selected
-    // kind keeps it selected.
+    // The two kinds are a radio pair for assistive technology and the arrow keys: checking one
+    // unchecks the other, and a press on the selected kind keeps it selected.
     setCheckable(true);
-    setAutoExclusive(false);
+    setAutoExclusive(true);
     connect(this, &QAbstractButton::clicked, this, [this] { setSelected(true); });
 }
 
