@@ -12,6 +12,7 @@
 #include "layout/side_panel.h"
 #include "layout/tablet_drawer.h"
 #include "platform/browser.h"
+#include "platform/detached_task.h"
 #include "platform/file_manager.h"
 #include "platform/http_client.h"
 #include "platform/http_reachability.h"
@@ -25,6 +26,7 @@
 #include "providers/playlist/engine_playback_backend.h"
 #include "providers/playlist/storage_playlist_media.h"
 #include "providers/score_provider.h"
+#include "providers/settings_provider.h"
 #include "providers/theme_provider.h"
 #include "screens/admin_screen.h"
 #include "screens/help_screen.h"
@@ -48,7 +50,6 @@ Application::Application(Settings settings)
 }
 
 Application::Application(Settings settings, Options options)
-    : _settings(std::move(settings))
 {
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvel Project"));
@@ -64,13 +65,19 @@ Application::Application(Settings settings, Options options)
     const QString preferencesFile =
         options.preferencesFile.isEmpty() ? PreferenceStore::defaultLocation() : options.preferencesFile;
     _preferences = std::make_unique<PreferenceStore>(preferencesFile);
+    _keychain = options.keychain ? std::move(options.keychain) : std::make_unique<SystemKeychain>();
+    _settings = options.settingsInput
+        ? std::make_unique<SettingsProvider>(std::move(settings), std::move(*options.settingsInput), *_preferences, *_keychain)
+        : std::make_unique<SettingsProvider>(std::move(settings), *_preferences, *_keychain);
+    const Settings& current = _settings->settings();
     _scheduler = options.scheduler ? std::move(options.scheduler) : std::make_unique<QtScheduler>();
     _browser = options.browser ? std::move(options.browser) : std::make_unique<DesktopBrowser>();
     if (options.reachability) {
         _reachability = std::move(options.reachability);
     } else {
-        auto monitor = std::make_unique<HttpReachability>(_settings.cmsApiBase, *_scheduler);
+        auto monitor = std::make_unique<HttpReachability>(current.cmsApiBase, *_scheduler);
         monitor->start();
+        _httpReachability = monitor.get();
         _reachability = std::move(monitor);
     }
 
@@ -83,7 +90,20 @@ Application::Application(Settings settings, Options options)
     _createHolders(std::move(options.audioDevice));
     _buildFrame();
     qCInfo(lcApp).noquote() << "started, version" << QApplication::applicationVersion() << "content service"
-                            << (_settings.cmsApiBase.isEmpty() ? QStringLiteral("not configured") : _settings.cmsApiBase);
+                            << (current.cmsApiBase.isEmpty() ? QStringLiteral("not configured") : current.cmsApiBase);
+    QObject::connect(_settings.get(), &SettingsProvider::serviceChanged, _window.get(), [this] { _followServiceSettings(); });
+}
+
+void Application::_followServiceSettings()
+{
+    const Settings& settings = _settings->settings();
+    qCInfo(lcApp).noquote() << "settings changed: content service"
+                            << (settings.cmsApiBase.isEmpty() ? QStringLiteral("not configured") : settings.cmsApiBase);
+    _storage->setSettings(settings);
+    if (_httpReachability)
+        _httpReachability->setCmsApiBase(settings.cmsApiBase);
+    _update->setSettings(settings);
+    startDetached(_library->getLibrary(), QStringLiteral("reading the library of the new settings"));
 }
 
 Application::~Application()
@@ -108,9 +128,9 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
     _navigation = std::make_unique<NavigationProvider>();
     _connection = std::make_unique<AppConnection>(*_reachability);
     // Its creation starts the version check.
-    _update = std::make_unique<AppUpdateService>(*_http, _settings, *_folderPicker, *_fileManager);
+    _update = std::make_unique<AppUpdateService>(*_http, _settings->settings(), *_folderPicker, *_fileManager);
 
-    _storage = std::make_unique<PersistentDataController>(*_http, _settings, *_reachability);
+    _storage = std::make_unique<PersistentDataController>(*_http, _settings->settings(), *_reachability);
     _library = std::make_unique<LibraryProvider>(*_storage, *_preferences);
     _score = std::make_unique<ScoreProvider>(*_storage);
     // The engine opens its device only when the first session starts, not here.
@@ -121,7 +141,8 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
                                                    *_preferences);
 
     _context = std::make_unique<AppContext>(AppContext {
-        .settings = _settings,
+        .settings = _settings->settings(),
+        .settingsProvider = *_settings,
         .preferences = *_preferences,
         .scheduler = *_scheduler,
         .reachability = *_reachability,

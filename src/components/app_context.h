@@ -19,9 +19,13 @@ class AppUpdateService;
 class LibraryProvider;
 class ScoreProvider;
 class PlaylistProvider;
+class SettingsProvider;
 
 struct AppContext {
+    // The settings in effect (they change when the preferences dialog changes them) and their
+    // holder, which says where each comes from and takes the dialog's choices.
     const Settings& settings;
+    SettingsProvider& settingsProvider;
     PreferenceStore& preferences;
     Scheduler& scheduler;
     Reachability& reachability;

@@ -30,8 +30,8 @@ int gallery(const QStringList& arguments)
     QTextStream err(stderr);
     QTextStream out(stdout);
     SettingsResult loaded = loadSettings(SettingsInput { arguments });
-    if (!loaded.settings) {
-        err << loaded.error << "\n";
+    if (const QString problem = loaded.toolError(); !problem.isEmpty()) {
+        err << problem << "\n";
         return 2;
     }
     QString outDir;
