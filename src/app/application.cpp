@@ -1,11 +1,13 @@
 #include "app/application.h"
 
+#include "actions/leave_practice.h"
 #include "app/main_window.h"
 #include "app/shell_shortcuts.h"
 #include "audio/audio_engine.h"
 #include "components/accessibility.h"
 #include "components/folder_dialog.h"
 #include "components/performance/performance_sidebar.h"
+#include "components/preferences/preferences_dialog.h"
 #include "components/sessions/session_dialogs.h"
 #include "controllers/persistent_data_controller.h"
 #include "layout/responsive_layout.h"
@@ -52,7 +54,7 @@ Application::Application(Settings settings)
 Application::Application(Settings settings, Options options)
 {
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quorvel Project"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
     // The running version as the platform reports it; the update holder and the status bar read it.
     QApplication::setApplicationVersion(options.runningVersion.isEmpty() ? QStringLiteral(QUORVEL_VERSION)
                                                                          : options.runningVersion);
@@ -118,8 +120,17 @@ Application::~Application()
 void Application::_prepareWindow()
 {
     _window = std::make_unique<MainWindow>();
-    _window->setWindowTitle(QStringLiteral("Quorvel Project"));
-    _window->showCentredAndFocus();
+    _window->setWindowTitle(windowTitleFor(std::nullopt));
+    _window->showPlaced(readWindowPlacement(*_preferences));
+    QObject::connect(_window.get(), &MainWindow::closing, _window.get(),
+                     [this](const WindowPlacement& placement) { writeWindowPlacement(*_preferences, placement); });
+}
+
+QString Application::windowTitleFor(const std::optional<Score>& score)
+{
+    // The document first and the program after it, as desktops title their windows; the
+    // program's name in the title also keeps the window system from appending it again.
+    return score ? score->shortTitle + QStringLiteral(" \u2014 Quorvel") : QStringLiteral("Quorvel");
 }
 
 void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice)
@@ -147,6 +158,7 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
         .scheduler = *_scheduler,
         .reachability = *_reachability,
         .browser = *_browser,
+        .folderPicker = *_folderPicker,
         .storage = *_storage,
         .theme = *_theme,
         .navigation = *_navigation,
@@ -181,6 +193,18 @@ void Application::_buildFrame()
     if (SidePanel* drawer = _layout->drawer().panel())
         drawer->setSidebarFactory(sidebar);
     _shortcuts = new ShellShortcuts(*_window, *_navigation);
+    _shortcuts->addCommand(Qt::Key_Q, [this] { _window->close(); });
+    _shortcuts->addCommand(Qt::Key_Comma, [this] { showPreferences(*_context, _window.get()); });
+    // Quitting asks the practice screen's question first, as leaving it does.
+    _window->setCloseQuestion([this](std::function<void()> closeAfterAll) {
+        if (!leaveNeedsSaveQuestion(*_playlist))
+            return false;
+        askToSaveBeforeLeaving(*_context, _window.get(), std::move(closeAfterAll));
+        return true;
+    });
+    QObject::connect(_score.get(), &ScoreProvider::changed, _window.get(), [this] {
+        _window->setWindowTitle(windowTitleFor(_score->currentScore()));
+    });
 
     // The one theme never changes today, but a replaced theme must reach every widget.
     QObject::connect(_theme.get(), &ThemeProvider::changed, _window.get(), [this] {

@@ -5,6 +5,7 @@
 // shortcuts. main() makes one; UI tests make one with their own seams.
 #include "audio/audio_device.h"
 #include "components/app_context.h"
+#include "models/score.h"
 #include "platform/browser.h"
 #include "platform/file_manager.h"
 #include "platform/folder_picker.h"
@@ -82,6 +83,9 @@ public:
     // The holders' storage controller (tools use it to cache scores before going offline).
     PersistentDataController& storage() const { return *_storage; }
     audio::AudioEngine& audioEngine() const { return *_engine; }
+
+    // "Quorvel", or "<short title> — Quorvel" while a score is open.
+    static QString windowTitleFor(const std::optional<Score>& score);
 
 private:
     void _prepareWindow();

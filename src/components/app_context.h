@@ -8,6 +8,7 @@ namespace quorvel {
 
 struct Settings;
 class Browser;
+class FolderPicker;
 class PersistentDataController;
 class PreferenceStore;
 class Scheduler;
@@ -30,6 +31,7 @@ struct AppContext {
     Scheduler& scheduler;
     Reachability& reachability;
     Browser& browser;
+    FolderPicker& folderPicker;
     // The holders' storage controller; it keeps no data of its own, so the session store and
     // other short-lived users may share it.
     PersistentDataController& storage;

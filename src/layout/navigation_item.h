@@ -3,7 +3,14 @@
 // clicking it shows that screen.
 #include <QAbstractButton>
 
+class QPainter;
+
 namespace quorvel {
+
+// Draws an entry of the navigation panel into `rect`: on the accent while selected, tinted while
+// hovered, the icon glyph and the label.
+void paintNavigationEntry(QPainter& painter, const QRect& rect, char16_t icon, const QString& label, const QFont& font,
+                          bool selected, bool hovered);
 
 class NavigationProvider;
 

@@ -260,6 +260,12 @@ QString preferenceKeyOfSetting(const QString& settingKey)
     return QStringLiteral("settings/") + settingKey;
 }
 
+QString settingValue(const Settings& settings, const QString& settingKey)
+{
+    const Field* field = fieldOfKey(settingKey);
+    return field ? settings.*(field->member) : QString();
+}
+
 QString settingDisplayName(const QString& settingKey)
 {
     const Field* field = fieldOfKey(settingKey);

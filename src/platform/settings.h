@@ -149,6 +149,9 @@ QList<SettingsProblem> addressProblems(const Settings& settings);
 // folder <documentsDir>/quorvel when it is missing and writes and removes a file in it.
 std::optional<QString> documentsFolderProblem(const QString& documentsDir);
 
+// The value of a setting in `settings`, by its settings-file key; empty for an unknown key.
+QString settingValue(const Settings& settings, const QString& settingKey);
+
 // The readable name of a setting ("CMS API base") for texts in the window.
 QString settingDisplayName(const QString& settingKey);
 

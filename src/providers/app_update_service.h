@@ -49,6 +49,8 @@ public:
     const QString& installerName() const { return _installerName; }
     const QString& installerPath() const { return _installerPath; }
     bool isUpdateAvailable() const { return _isUpdateAvailable; }
+    // Whether a content service is set up to ask (there is nothing to check without one).
+    bool hasContentService() const { return _settings.hasContentService(); }
 
     // Runs the version check once per run; true when a newer version is published. A second
     // call gives false and asks nothing.

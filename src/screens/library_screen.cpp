@@ -2,8 +2,10 @@
 
 #include "components/app_context.h"
 #include "components/cross_fade.h"
+#include "components/library/library_empty_state.h"
 #include "components/library/library_loading_view.h"
 #include "components/library/library_view.h"
+#include "components/preferences/settings_notice.h"
 #include "providers/library_provider.h"
 
 #include <QEvent>
@@ -17,11 +19,16 @@ LibraryScreen::LibraryScreen(AppContext& context, QWidget* parent)
     , _loading(new LibraryLoadingView(context))
     , _view(new LibraryView(context))
     , _fade(new CrossFade(_loading, _view, fadeMs, this))
+    , _empty(new LibraryEmptyState(context, this))
+    , _notice(new SettingsNotice(context, this))
 {
     setObjectName(QStringLiteral("LibraryScreen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(_notice);
     layout->addWidget(_fade);
+    layout->addWidget(_empty);
     connect(&context.library, &LibraryProvider::changed, this, &LibraryScreen::_update);
     _update();
     _fade->finish();
@@ -34,7 +41,11 @@ bool LibraryScreen::isShowingLibrary() const
 
 void LibraryScreen::_update()
 {
-    _fade->setCurrent(_context.library.isLoading() ? 0 : 1);
+    const bool loading = _context.library.isLoading();
+    const bool empty = !loading && _context.library.library().isEmpty();
+    _fade->setCurrent(loading ? 0 : 1);
+    _fade->setVisible(!empty);
+    _empty->setVisible(empty);
 }
 
 void LibraryScreen::showEvent(QShowEvent* event)
@@ -54,12 +65,15 @@ void LibraryScreen::_followWindow()
         top->installEventFilter(this);
     }
     _view->setWindowSize(top->size());
+    _empty->setFixedHeight(_view->height());
 }
 
 bool LibraryScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == _watchedWindow && event->type() == QEvent::Resize)
+    if (watched == _watchedWindow && event->type() == QEvent::Resize) {
         _view->setWindowSize(_watchedWindow->size());
+        _empty->setFixedHeight(_view->height());
+    }
     return QWidget::eventFilter(watched, event);
 }
 

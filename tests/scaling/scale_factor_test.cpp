@@ -12,6 +12,8 @@
 #include "screens/library_screen.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -93,7 +95,7 @@ TEST(ScaleFactor, AFadeStartsOnExactlyWhatTheWindowShowed)
 
         fading.fade->setCurrent(1);
         ASSERT_TRUE(fading.fade->isFading());
-        EXPECT_EQ(firstDifference(fading.shown(), before), QString()) << inset.x() << "," << inset.y();
+        EXPECT_EQ(firstDifference(fading.shown(), before).toStdString(), std::string()) << inset.x() << "," << inset.y();
         fading.fade->finish();
         EXPECT_EQ(fading.shown().pixelColor(before.rect().center()), QColor(0, 0, 255));
     }
@@ -110,7 +112,7 @@ TEST(ScaleFactor, AFadeRightAfterTheWindowChangedSizeShowsItsNewLayout)
         const QImage before = fading.shown();
         fading.fade->setCurrent(fading.fade->current() ? 0 : 1);
         ASSERT_TRUE(fading.fade->isFading()) << size.width();
-        EXPECT_EQ(firstDifference(fading.shown(), before), QString()) << size.width();
+        EXPECT_EQ(firstDifference(fading.shown(), before).toStdString(), std::string()) << size.width();
         fading.fade->finish();
         fading.host.repaint();
     }
@@ -127,6 +129,17 @@ TEST(ScaleFactor, TheProgramOpensFadesAndSwitchesScreens)
     QTemporaryDir dir;
     Settings settings;
     settings.documentsDir = dir.path();
+    // A score kept from an earlier visit, so that the library is not empty offline.
+    LibraryItem item;
+    item.id = QStringLiteral("score-one");
+    item.shortTitle = QStringLiteral("Concerto");
+    item.composer = QStringLiteral("Someone");
+    item.updatedAt = QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC);
+    QDir(dir.path()).mkpath(QStringLiteral("quorvel"));
+    QFile kept(dir.filePath(QStringLiteral("quorvel/score-one.json")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write(QByteArray::fromStdString(item.toJson().dump()));
+    kept.close();
     auto reachability = std::make_unique<ScriptedReachability>();
     ScriptedReachability& monitor = *reachability;
     Application app(settings, Application::Options {
@@ -145,11 +158,12 @@ TEST(ScaleFactor, TheProgramOpensFadesAndSwitchesScreens)
     // A refresh of the library fades to the loading view and back.
     auto* library = window.findChild<LibraryScreen*>();
     ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(library->crossFade()->isVisible()) << "the kept score is listed";
     const QRect area(library->crossFade()->mapTo(&window, QPoint(0, 0)), library->crossFade()->size());
     const QImage before = window.grab(area).toImage();
     auto refresh = app.context().library.getLibrary();
     ASSERT_TRUE(library->crossFade()->isFading());
-    EXPECT_EQ(firstDifference(window.grab(area).toImage(), before), QString());
+    EXPECT_EQ(firstDifference(window.grab(area).toImage(), before).toStdString(), std::string());
     QCoro::waitFor(std::move(refresh));
     library->crossFade()->finish();
     EXPECT_TRUE(library->isShowingLibrary());
