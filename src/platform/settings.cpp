@@ -300,6 +300,9 @@ std::optional<QString> documentsFolderProblem(const QString& documentsDir)
 {
     if (documentsDir.isEmpty())
         return QStringLiteral("No documents folder is set, so nothing can be kept on this computer.");
+    const QFileInfo folder(documentsDir);
+    if (folder.exists() && !folder.isDir())
+        return QStringLiteral("The documents folder %1 cannot be used: it is a file, not a folder.").arg(documentsDir);
     const QString root = documentsDir + QStringLiteral("/quorvel");
     const QFileInfo existing(root);
     if (existing.exists() && !existing.isDir())
