@@ -118,7 +118,8 @@ std::optional<QString> SettingsProvider::choose(const QString& settingKey, const
         if (const std::optional<QString> problem = addressProblem(trimmed))
             return QStringLiteral("The %1 %2").arg(settingDisplayName(settingKey), *problem);
     }
-    if (trimmed == chosenValue(settingKey))
+    // Given settings have no choice behind them to compare with: what is in effect is what counts.
+    if (trimmed == chosenValue(settingKey) && (_input || trimmed == *member))
         return std::nullopt;
     const QString key = preferenceKeyOfSetting(settingKey);
     if (trimmed.isEmpty())

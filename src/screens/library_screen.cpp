@@ -7,6 +7,7 @@
 #include "components/library/library_view.h"
 #include "components/preferences/settings_notice.h"
 #include "providers/library_provider.h"
+#include "providers/settings_provider.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -30,6 +31,7 @@ LibraryScreen::LibraryScreen(AppContext& context, QWidget* parent)
     layout->addWidget(_fade);
     layout->addWidget(_empty);
     connect(&context.library, &LibraryProvider::changed, this, &LibraryScreen::_update);
+    connect(&context.settingsProvider, &SettingsProvider::changed, this, &LibraryScreen::_fitToWindow);
     _update();
     _fade->finish();
 }
@@ -48,6 +50,12 @@ void LibraryScreen::_update()
     _empty->setVisible(empty);
 }
 
+void LibraryScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _fitToWindow();
+}
+
 void LibraryScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -64,16 +72,25 @@ void LibraryScreen::_followWindow()
         _watchedWindow = top;
         top->installEventFilter(this);
     }
-    _view->setWindowSize(top->size());
+    _fitToWindow();
+}
+
+void LibraryScreen::_fitToWindow()
+{
+    if (!_watchedWindow)
+        return;
+    // The notice of settings that cannot be used takes its height from the view's.
+    // Its words wrap: its height is the one at this screen's width, not its size hint's.
+    const int noticeHeight = _notice->hasHeightForWidth() ? _notice->heightForWidth(width()) : _notice->sizeHint().height();
+    const int notice = _notice->isVisibleTo(this) ? noticeHeight + layout()->spacing() : 0;
+    _view->setWindowSize(_watchedWindow->size() - QSize(0, notice));
     _empty->setFixedHeight(_view->height());
 }
 
 bool LibraryScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == _watchedWindow && event->type() == QEvent::Resize) {
-        _view->setWindowSize(_watchedWindow->size());
-        _empty->setFixedHeight(_view->height());
-    }
+    if (watched == _watchedWindow && event->type() == QEvent::Resize)
+        _fitToWindow();
     return QWidget::eventFilter(watched, event);
 }
 

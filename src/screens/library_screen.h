@@ -31,10 +31,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _update();
     void _followWindow();
+    void _fitToWindow();
 
     AppContext& _context;
     LibraryLoadingView* _loading;

@@ -112,7 +112,10 @@ int gallery(const QStringList& arguments)
             continue;
         const QList<QSize> stateSizes = sizes.isEmpty() ? (state.sizes.isEmpty() ? defaultSizes : state.sizes) : sizes;
         for (const QSize& size : stateSizes) {
-            GalleryDriver driver(settings, size, state.runningVersion, state.virtualTime);
+            Settings stateSettings = settings;
+            if (state.adjustSettings)
+                state.adjustSettings(stateSettings);
+            GalleryDriver driver(stateSettings, size, state.runningVersion, state.virtualTime);
             state.prepare(driver);
             const QString file = QDir(outDir).filePath(
                 QStringLiteral("%1-%2x%3.png").arg(state.name).arg(size.width()).arg(size.height()));

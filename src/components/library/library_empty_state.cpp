@@ -21,6 +21,8 @@ namespace quorvel {
 
 namespace {
 
+constexpr int columnWidth = 600;
+
 QLabel* emptyStateLabel(const QFont& font, const QColor& color, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -29,7 +31,6 @@ QLabel* emptyStateLabel(const QFont& font, const QColor& color, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
-    label->setMaximumWidth(640);
     return label;
 }
 
@@ -79,20 +80,27 @@ LibraryEmptyState::LibraryEmptyState(AppContext& context, QWidget* parent)
     banner->setStyleSheet(QStringLiteral("color: white;"));
     banner->setFixedHeight(60);
 
+    // The words in a column of their own width, centred, so that they wrap into even lines.
+    auto* column = new QWidget(this);
+    _column = column;
+    column->setFixedWidth(columnWidth);
+    auto* words = new QVBoxLayout(column);
+    words->setContentsMargins(0, 0, 0, 0);
+    words->setSpacing(16);
+    words->addWidget(_title);
+    words->addWidget(_text);
+    auto* problems = new SettingsProblemsLabel(context, column);
+    problems->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    words->addWidget(problems);
+    words->addSpacing(16);
+    words->addWidget(_action, 0, Qt::AlignHCenter);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(banner);
     layout->addStretch(2);
-    layout->addWidget(_title, 0, Qt::AlignHCenter);
-    layout->addSpacing(16);
-    layout->addWidget(_text, 0, Qt::AlignHCenter);
-    auto* problems = new SettingsProblemsLabel(context, this);
-    problems->setMaximumWidth(640);
-    layout->addSpacing(16);
-    layout->addWidget(problems, 0, Qt::AlignHCenter);
-    layout->addSpacing(32);
-    layout->addWidget(_action, 0, Qt::AlignHCenter);
+    layout->addWidget(column, 0, Qt::AlignHCenter);
     layout->addStretch(3);
 
     connect(_action, &QAbstractButton::clicked, this, &LibraryEmptyState::_act);
@@ -126,6 +134,9 @@ void LibraryEmptyState::_update()
     const bool toPreferences = _words.reason == Reason::noService || _words.reason == Reason::invalidAddress;
     _action->setGlyph(toPreferences ? Icons::settings : Icons::refresh);
     _action->updateGeometry();
+    // As high as its wrapped words at its width: a centred widget gets its size hint, which
+    // knows no width.
+    _column->setFixedHeight(_column->layout()->heightForWidth(columnWidth));
 }
 
 void LibraryEmptyState::_act()

@@ -44,6 +44,7 @@ private:
     QLabel* _title;
     QLabel* _text;
     OutlinedButton* _action;
+    QWidget* _column = nullptr;
 };
 
 } // namespace quorvel

@@ -55,6 +55,8 @@ QVBoxLayout* preferencesColumn(QWidget* page)
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(16);
     scroll->setWidget(column);
+    // The scroll area fills the page it is given; the pane behind it shows.
+    column->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
     return layout;

@@ -8,6 +8,7 @@
 #include "theme/constants.h"
 #include "theme/fonts.h"
 #include "providers/theme_provider.h"
+#include "theme/theme_data.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -30,9 +31,12 @@ PreferencesDialog::PreferencesDialog(AppContext& context, QWidget* parent)
     setAccessibleName(QStringLiteral("Preferences"));
     setMinimumSize(640, 440);
     resize(820, 600);
+    const ThemeData& theme = context.theme.themeData();
     setAutoFillBackground(true);
     QPalette surface = palette();
-    surface.setColor(QPalette::Window, context.theme.themeData().surface);
+    surface.setColor(QPalette::Window, theme.surface);
+    // A hint in a line must not read as a value.
+    surface.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 90));
     setPalette(surface);
 
     auto* topics = new QVBoxLayout;
@@ -61,7 +65,13 @@ PreferencesDialog::PreferencesDialog(AppContext& context, QWidget* parent)
     bottom->addStretch(1);
     bottom->addWidget(close);
 
-    auto* right = new QVBoxLayout;
+    // The page and its "Close" on the window's background, beside the topics on the surface.
+    auto* pane = new QWidget(this);
+    pane->setAutoFillBackground(true);
+    QPalette paneColours = pane->palette();
+    paneColours.setColor(QPalette::Window, theme.background);
+    pane->setPalette(paneColours);
+    auto* right = new QVBoxLayout(pane);
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(_stack, 1);
     right->addLayout(bottom);
@@ -70,7 +80,7 @@ PreferencesDialog::PreferencesDialog(AppContext& context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(topics);
-    layout->addLayout(right, 1);
+    layout->addWidget(pane, 1);
     showPage(0);
 }
 

@@ -44,6 +44,11 @@ QString SettingsProblemsLabel::text() const
     return isHidden() ? QString() : _label->text();
 }
 
+void SettingsProblemsLabel::setTextAlignment(Qt::Alignment alignment)
+{
+    _label->setAlignment(alignment);
+}
+
 void SettingsProblemsLabel::_update()
 {
     QStringList lines;

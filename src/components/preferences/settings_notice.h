@@ -17,6 +17,7 @@ class SettingsProblemsLabel final : public QWidget {
 public:
     explicit SettingsProblemsLabel(AppContext& context, QWidget* parent = nullptr);
     QString text() const;
+    void setTextAlignment(Qt::Alignment alignment);
 
 private:
     void _update();
