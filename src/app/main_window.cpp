@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace quorvel {
 
@@ -42,6 +43,14 @@ void MainWindow::showPlaced(const std::optional<WindowPlacement>& saved)
         show();
     // Where the platform knows the frame at once (no window manager to wait for).
     _fitFrame();
+    // An X11 window manager tells the frame's size some time after the window is mapped, and Qt
+    // sends no event when it learns it: the frame is looked at again a few times meanwhile.
+    for (const int ms : { 50, 200, 600, 1500 }) {
+        QTimer::singleShot(ms, this, [this] {
+            if (!_frameFitted && isVisible() && size() == _placedSize)
+                _fitFrame();
+        });
+    }
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
