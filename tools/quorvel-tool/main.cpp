@@ -131,6 +131,9 @@ int main(int argc, char** argv)
         // Pictures are drawn without a display unless the caller chose a platform.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The help screen's pictures are drawn at the ratio it shows them at.
+        if (arguments.contains(QLatin1String("--help-pictures")) && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+            qputenv("QT_SCALE_FACTOR", "2");
         app = std::make_unique<QApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
