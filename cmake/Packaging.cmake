@@ -85,7 +85,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 # The libraries come from dpkg-shlibdeps; what the program loads by name comes from here: its
 # two fonts, and the Wayland platform plugin where a Wayland session runs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-roboto-unhinted, fonts-material-design-icons-iconfont")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-roboto-unhinted, fonts-material-design-icons-iconfont, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${packaging_dir}/conffiles)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quorvel.invalid/")

@@ -9,7 +9,7 @@
 namespace quorvel {
 
 NavigationItem::NavigationItem(NavigationProvider& navigation, int index, QWidget* parent)
-    : QAbstractButton(parent)
+    : NavigationEntry(parent)
     , _navigation(navigation)
     , _index(index)
 {
@@ -27,41 +27,41 @@ bool NavigationItem::isSelected() const
     return _navigation.selectedIndex() == _index;
 }
 
-QSize NavigationItem::sizeHint() const
+char16_t NavigationItem::icon() const
+{
+    return _navigation.screens().at(_index).icon;
+}
+
+QSize NavigationEntry::sizeHint() const
 {
     return { 240, 48 };
 }
 
-void NavigationItem::enterEvent(QEnterEvent* event)
+void NavigationEntry::enterEvent(QEnterEvent* event)
 {
     _hovered = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
-void NavigationItem::leaveEvent(QEvent* event)
+void NavigationEntry::leaveEvent(QEvent* event)
 {
     _hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
 
-void NavigationItem::paintEvent(QPaintEvent*)
+void NavigationEntry::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintNavigationEntry(painter, rect(), _navigation.screens().at(_index).icon, text(), font(), isSelected(), _hovered);
-}
-
-void paintNavigationEntry(QPainter& painter, const QRect& rect, char16_t icon, const QString& label, const QFont& font,
-                          bool selected, bool hovered)
-{
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRect box = rect.adjusted(8, 2, -8, -2);
+    const bool selected = isSelected();
+    const QRect box = rect().adjusted(8, 2, -8, -2);
     if (selected) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(accentColor);
         painter.drawRoundedRect(box, 8, 8);
-    } else if (hovered) {
+    } else if (_hovered || isDown()) {
         QColor hover = accentColor;
         hover.setAlphaF(0.2f);
         painter.setPen(Qt::NoPen);
@@ -72,11 +72,11 @@ void paintNavigationEntry(QPainter& painter, const QRect& rect, char16_t icon, c
     painter.setPen(ink);
     painter.setFont(iconFont(24));
     const QRect iconBox(box.left() + 16, box.top(), 24, box.height());
-    painter.drawText(iconBox, Qt::AlignCenter, iconText(icon));
-    QFont labelFont = font;
-    labelFont.setPointSize(12);
-    painter.setFont(labelFont);
-    painter.drawText(box.adjusted(56, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, label);
+    painter.drawText(iconBox, Qt::AlignCenter, iconText(icon()));
+    QFont label = font();
+    label.setPointSize(12);
+    painter.setFont(label);
+    painter.drawText(box.adjusted(56, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
 } // namespace quorvel

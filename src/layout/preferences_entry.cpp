@@ -1,14 +1,11 @@
 #include "layout/preferences_entry.h"
 
-#include "layout/navigation_item.h"
 #include "theme/fonts.h"
-
-#include <QPainter>
 
 namespace quorvel {
 
 PreferencesEntry::PreferencesEntry(QWidget* parent)
-    : QAbstractButton(parent)
+    : NavigationEntry(parent)
 {
     setObjectName(QStringLiteral("preferencesEntry"));
     setText(QStringLiteral("P R E F E R E N C E S"));
@@ -19,29 +16,9 @@ PreferencesEntry::PreferencesEntry(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-QSize PreferencesEntry::sizeHint() const
+char16_t PreferencesEntry::icon() const
 {
-    return { 240, 48 };
-}
-
-void PreferencesEntry::enterEvent(QEnterEvent* event)
-{
-    _hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void PreferencesEntry::leaveEvent(QEvent* event)
-{
-    _hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void PreferencesEntry::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    paintNavigationEntry(painter, rect(), Icons::settings, text(), font(), false, _hovered || isDown());
+    return Icons::settings;
 }
 
 } // namespace quorvel

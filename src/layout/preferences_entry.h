@@ -1,24 +1,19 @@
 #pragma once
 // The navigation panel's entry that opens the preferences dialog (also Control+Comma): drawn as
 // the screens' entries are, never highlighted, since it shows no screen.
-#include <QAbstractButton>
+#include "layout/navigation_item.h"
 
 namespace quorvel {
 
-class PreferencesEntry final : public QAbstractButton {
+class PreferencesEntry final : public NavigationEntry {
     Q_OBJECT
 public:
     explicit PreferencesEntry(QWidget* parent = nullptr);
 
-    QSize sizeHint() const override;
+    bool isSelected() const override { return false; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    bool _hovered = false;
+    char16_t icon() const override;
 };
 
 } // namespace quorvel

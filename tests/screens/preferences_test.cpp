@@ -45,26 +45,27 @@ public:
     bool unavailable = false;
 };
 
-class PreferencesTest : public ::testing::Test {
+class PreferencesTest : public AppFixture {
 protected:
-    void SetUp() override { QDir(home.path()).mkpath(QStringLiteral("config")); }
+    // Started by each test, with the settings it needs.
+    void SetUp() override { QDir(documents.path()).mkpath(QStringLiteral("config")); }
 
     // The program as main() starts it: its settings read from the command line and the
     // environment given (the user's and the system's folders in this test's folder), with
-    // the preferences dialog's choices among them.
-    // The documents folder is this test's, chosen in the preferences unless a test sets it.
+    // the preferences dialog's choices among them. The documents folder is this test's, chosen
+    // in the preferences unless a test sets it.
     void start(QStringList arguments = {}, std::initializer_list<std::pair<const char*, QString>> variables = {})
     {
         app.reset();
         {
-            PreferenceStore preferences(home.filePath(QStringLiteral("preferences.ini")));
+            PreferenceStore preferences(documents.filePath(QStringLiteral("preferences.ini")));
             const QString key = preferenceKeyOfSetting(SettingKeys::documentsDir);
             if (!preferences.contains(key))
-                preferences.setText(key, home.filePath(QStringLiteral("documents")));
+                preferences.setText(key, documents.filePath(QStringLiteral("documents")));
         }
         QProcessEnvironment environment;
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.filePath(QStringLiteral("system")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), documents.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), documents.filePath(QStringLiteral("system")));
         for (const auto& [name, value] : variables)
             environment.insert(QLatin1String(name), value);
         SettingsInput input { .arguments = arguments, .environment = environment };
@@ -78,7 +79,7 @@ protected:
         auto picker = std::make_unique<ScriptedFolderPicker>();
         folderPicker = picker.get();
         Application::Options options;
-        options.preferencesFile = home.filePath(QStringLiteral("preferences.ini"));
+        options.preferencesFile = documents.filePath(QStringLiteral("preferences.ini"));
         options.reachability = std::move(reachability);
         options.scheduler = std::make_unique<VirtualScheduler>();
         options.browser = std::make_unique<RecordingBrowser>();
@@ -91,19 +92,6 @@ protected:
         app->window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&app->window()));
         waitForLibrary();
-    }
-
-    AppContext& context() const { return app->context(); }
-    LibraryScreen& libraryScreen() const { return *app->window().findChild<LibraryScreen*>(); }
-
-    void waitForLibrary()
-    {
-        QSignalSpy changed(&context().library, &LibraryProvider::changed);
-        while (context().library.isLoading())
-            ASSERT_TRUE(changed.wait(10000)) << "the library fetch did not end";
-        QCoreApplication::processEvents();
-        for (CrossFade* fade : app->window().findChildren<CrossFade*>())
-            fade->finish();
     }
 
     PreferencesDialog* openWithKeys()
@@ -136,18 +124,14 @@ protected:
 
     void writeFile(const QString& relative, const QByteArray& bytes)
     {
-        const QString path = home.filePath(relative);
+        const QString path = documents.filePath(relative);
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
 
-    QTemporaryDir home;
-    std::unique_ptr<Application> app;
-    ScriptedReachability* monitor = nullptr;
     MemoryKeychain* keychain = nullptr;
-    ScriptedFolderPicker* folderPicker = nullptr;
 };
 
 TEST_F(PreferencesTest, WithNoServiceTheLibrarySaysSoAndTheAddressesTypedInPreferencesTakeEffectAtOnce)
@@ -241,7 +225,7 @@ TEST_F(PreferencesTest, SettingsFixedFromOutsideAreShownWithTheirSourceAndKept)
 {
     writeFile(QStringLiteral("system/Quorvel/settings.json"), R"({"storageBase": "https://system.example/storage/"})");
     {
-        PreferenceStore chosen(home.filePath(QStringLiteral("preferences.ini")));
+        PreferenceStore chosen(documents.filePath(QStringLiteral("preferences.ini")));
         chosen.setText(preferenceKeyOfSetting(SettingKeys::imageCdnBase), QStringLiteral("https://chosen.example/cdn/"));
     }
     start({ QStringLiteral("--cms-project-id"), QStringLiteral("from-option") },
@@ -263,7 +247,7 @@ TEST_F(PreferencesTest, SettingsFixedFromOutsideAreShownWithTheirSourceAndKept)
           QStringLiteral("Set by the option --cms-project-id this program was started with; it cannot be changed here.") },
         { SettingKeys::imageCdnBase, QStringLiteral("https://chosen.example/cdn/"), false, QString() },
         { SettingKeys::storageBase, QStringLiteral("https://system.example/storage/"), false,
-          QStringLiteral("Default for this computer, from ") + home.filePath(QStringLiteral("system/Quorvel/settings.json")) + u'.' },
+          QStringLiteral("Default for this computer, from ") + documents.filePath(QStringLiteral("system/Quorvel/settings.json")) + u'.' },
     };
     for (const Case& c : cases) {
         SettingField* field = service->field(c.key);
@@ -310,14 +294,14 @@ TEST_F(PreferencesTest, SettingsThatCannotBeUsedAreSaidInTheWindow)
     writeFile(QStringLiteral("config/Quorvel/settings.json"), R"({"cmsApiBase": 42})");
     writeFile(QStringLiteral("plain-file"), "not a folder");
     start({ QStringLiteral("--storage-base"), QStringLiteral("storage.example") },
-          { { "QUORVEL_DOCUMENTS_DIR", home.filePath(QStringLiteral("plain-file")) } });
-    const QString settingsFile = home.filePath(QStringLiteral("config/Quorvel/settings.json"));
+          { { "QUORVEL_DOCUMENTS_DIR", documents.filePath(QStringLiteral("plain-file")) } });
+    const QString settingsFile = documents.filePath(QStringLiteral("config/Quorvel/settings.json"));
     LibraryEmptyState* empty = libraryScreen().emptyState();
     ASSERT_TRUE(empty->isVisible());
     const QString said = empty->findChild<SettingsProblemsLabel*>()->text();
     for (const QString& part : { settingsFile, QStringLiteral("cmsApiBase must be text"),
                                  QStringLiteral("The storage base \"storage.example\" is not a web address"),
-                                 QStringLiteral("The documents folder ") + home.filePath(QStringLiteral("plain-file")) }) {
+                                 QStringLiteral("The documents folder ") + documents.filePath(QStringLiteral("plain-file")) }) {
         EXPECT_TRUE(said.contains(part)) << part.toStdString() << " in: " << said.toStdString();
     }
 
@@ -346,10 +330,10 @@ TEST_F(PreferencesTest, TheDocumentsFolderIsChosenAndAFolderThatCannotBeWrittenI
     auto* dialog = openWithKeys();
     QTest::mouseClick(dialog->topics().at(1), Qt::LeftButton);
     auto* storage = page<StoragePage>(dialog);
-    EXPECT_EQ(storage->field()->edit()->text(), home.filePath(QStringLiteral("documents")));
-    EXPECT_EQ(storage->dataFolderText(), QStringLiteral("Data folder: ") + home.filePath(QStringLiteral("documents/quorvel")));
+    EXPECT_EQ(storage->field()->edit()->text(), documents.filePath(QStringLiteral("documents")));
+    EXPECT_EQ(storage->dataFolderText(), QStringLiteral("Data folder: ") + documents.filePath(QStringLiteral("documents/quorvel")));
 
-    const QString chosen = home.filePath(QStringLiteral("chosen"));
+    const QString chosen = documents.filePath(QStringLiteral("chosen"));
     QDir().mkpath(chosen);
     folderPicker->answer = chosen;
     QTest::mouseClick(storage->chooseButton(), Qt::LeftButton);
@@ -359,17 +343,17 @@ TEST_F(PreferencesTest, TheDocumentsFolderIsChosenAndAFolderThatCannotBeWrittenI
     EXPECT_EQ(storage->field()->edit()->text(), chosen);
 
     writeFile(QStringLiteral("plain-file"), "not a folder");
-    type(storage->field(), home.filePath(QStringLiteral("plain-file")));
+    type(storage->field(), documents.filePath(QStringLiteral("plain-file")));
     EXPECT_TRUE(storage->field()->problemText().contains(QStringLiteral("is a file, not a folder")))
         << storage->field()->problemText().toStdString();
     EXPECT_EQ(context().settings.documentsDir, chosen) << "the program goes on with the folder it can use";
 
     // Fixed by the environment the folder cannot be chosen.
-    start({}, { { "QUORVEL_DOCUMENTS_DIR", home.filePath(QStringLiteral("documents")) } });
+    start({}, { { "QUORVEL_DOCUMENTS_DIR", documents.filePath(QStringLiteral("documents")) } });
     storage = page<StoragePage>(openWithKeys());
     EXPECT_TRUE(storage->field()->edit()->isReadOnly());
     EXPECT_FALSE(storage->chooseButton()->isEnabled());
-    EXPECT_EQ(context().settings.documentsDir, home.filePath(QStringLiteral("documents")));
+    EXPECT_EQ(context().settings.documentsDir, documents.filePath(QStringLiteral("documents")));
 }
 
 TEST_F(PreferencesTest, TheTokenGoesToTheKeychainAndIsNeverShown)
@@ -403,7 +387,7 @@ TEST_F(PreferencesTest, TheTokenGoesToTheKeychainAndIsNeverShown)
     for (QLineEdit* edit : app->window().findChildren<QLineEdit*>())
         EXPECT_FALSE(edit->text().contains(secret)) << edit->objectName().toStdString();
     context().preferences.sync();
-    QFile stored(home.filePath(QStringLiteral("preferences.ini")));
+    QFile stored(documents.filePath(QStringLiteral("preferences.ini")));
     if (stored.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(stored.readAll().contains(secret.toUtf8()));
     }
