@@ -1,17 +1,21 @@
 #include "app/application.h"
 
 #include "actions/practice/practice_presenter.h"
+#include "actions/leave_practice.h"
 #include "app/main_window.h"
 #include "app/shell_shortcuts.h"
 #include "audio/audio_engine.h"
 #include "components/accessibility.h"
 #include "components/folder_dialog.h"
 #include "components/practice/performance_sidebar.h"
+#include "components/preferences/preferences_dialog.h"
+#include "components/sessions/session_dialogs.h"
 #include "controllers/persistent_data_controller.h"
 #include "layout/responsive_layout.h"
 #include "layout/side_panel.h"
 #include "layout/tablet_drawer.h"
 #include "platform/browser.h"
+#include "platform/detached_task.h"
 #include "platform/file_manager.h"
 #include "platform/http_client.h"
 #include "platform/http_reachability.h"
@@ -30,6 +34,7 @@
 #include "providers/recorder/takes_provider.h"
 #include "controllers/take_store.h"
 #include "providers/score_provider.h"
+#include "providers/settings_provider.h"
 #include "providers/theme_provider.h"
 #include "screens/admin_screen.h"
 #include "screens/help_screen.h"
@@ -53,10 +58,9 @@ Application::Application(Settings settings)
 }
 
 Application::Application(Settings settings, Options options)
-    : _settings(std::move(settings))
 {
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quorvel Project"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
     // The running version as the platform reports it; the update holder and the status bar read it.
     QApplication::setApplicationVersion(options.runningVersion.isEmpty() ? QStringLiteral(QUORVEL_VERSION)
                                                                          : options.runningVersion);
@@ -69,13 +73,19 @@ Application::Application(Settings settings, Options options)
     const QString preferencesFile =
         options.preferencesFile.isEmpty() ? PreferenceStore::defaultLocation() : options.preferencesFile;
     _preferences = std::make_unique<PreferenceStore>(preferencesFile);
+    _keychain = options.keychain ? std::move(options.keychain) : std::make_unique<SystemKeychain>();
+    _settings = options.settingsInput
+        ? std::make_unique<SettingsProvider>(std::move(settings), std::move(*options.settingsInput), *_preferences, *_keychain)
+        : std::make_unique<SettingsProvider>(std::move(settings), *_preferences, *_keychain);
+    const Settings& current = _settings->settings();
     _scheduler = options.scheduler ? std::move(options.scheduler) : std::make_unique<QtScheduler>();
     _browser = options.browser ? std::move(options.browser) : std::make_unique<DesktopBrowser>();
     if (options.reachability) {
         _reachability = std::move(options.reachability);
     } else {
-        auto monitor = std::make_unique<HttpReachability>(_settings.cmsApiBase, *_scheduler);
+        auto monitor = std::make_unique<HttpReachability>(current.cmsApiBase, *_scheduler);
         monitor->start();
+        _httpReachability = monitor.get();
         _reachability = std::move(monitor);
     }
 
@@ -92,7 +102,20 @@ Application::Application(Settings settings, Options options)
     _createHolders(std::move(options.audioDevice));
     _buildFrame();
     qCInfo(lcApp).noquote() << "started, version" << QApplication::applicationVersion() << "content service"
-                            << (_settings.cmsApiBase.isEmpty() ? QStringLiteral("not configured") : _settings.cmsApiBase);
+                            << (current.cmsApiBase.isEmpty() ? QStringLiteral("not configured") : current.cmsApiBase);
+    QObject::connect(_settings.get(), &SettingsProvider::serviceChanged, _window.get(), [this] { _followServiceSettings(); });
+}
+
+void Application::_followServiceSettings()
+{
+    const Settings& settings = _settings->settings();
+    qCInfo(lcApp).noquote() << "settings changed: content service"
+                            << (settings.cmsApiBase.isEmpty() ? QStringLiteral("not configured") : settings.cmsApiBase);
+    _storage->setSettings(settings);
+    if (_httpReachability)
+        _httpReachability->setCmsApiBase(settings.cmsApiBase);
+    _update->setSettings(settings);
+    startDetached(_library->getLibrary(), QStringLiteral("reading the library of the new settings"));
 }
 
 Application::~Application()
@@ -107,8 +130,17 @@ Application::~Application()
 void Application::_prepareWindow()
 {
     _window = std::make_unique<MainWindow>();
-    _window->setWindowTitle(QStringLiteral("Quorvel Project"));
-    _window->showCentredAndFocus();
+    _window->setWindowTitle(windowTitleFor(std::nullopt));
+    _window->showPlaced(readWindowPlacement(*_preferences));
+    QObject::connect(_window.get(), &MainWindow::closing, _window.get(),
+                     [this](const WindowPlacement& placement) { writeWindowPlacement(*_preferences, placement); });
+}
+
+QString Application::windowTitleFor(const std::optional<Score>& score)
+{
+    // The document first and the program after it, as desktops title their windows; the
+    // program's name in the title also keeps the window system from appending it again.
+    return score ? score->shortTitle + QStringLiteral(" \u2014 Quorvel") : QStringLiteral("Quorvel");
 }
 
 void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice)
@@ -117,9 +149,9 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
     _navigation = std::make_unique<NavigationProvider>();
     _connection = std::make_unique<AppConnection>(*_reachability);
     // Its creation starts the version check.
-    _update = std::make_unique<AppUpdateService>(*_http, _settings, *_folderPicker, *_fileManager);
+    _update = std::make_unique<AppUpdateService>(*_http, _settings->settings(), *_folderPicker, *_fileManager);
 
-    _storage = std::make_unique<PersistentDataController>(*_http, _settings, *_reachability);
+    _storage = std::make_unique<PersistentDataController>(*_http, _settings->settings(), *_reachability);
     _library = std::make_unique<LibraryProvider>(*_storage, *_preferences);
     _score = std::make_unique<ScoreProvider>(*_storage);
     // The engine opens its device only when the first session starts, not here.
@@ -136,12 +168,14 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
     _practice = std::make_unique<PracticePresenter>(*_playlist, *_navigation, *_scheduler);
 
     _context = std::make_unique<AppContext>(AppContext {
-        .settings = _settings,
+        .settings = _settings->settings(),
+        .settingsProvider = *_settings,
         .preferences = *_preferences,
         .scheduler = *_scheduler,
         .reachability = *_reachability,
         .browser = *_browser,
         .midiPedals = *_midiPedals,
+        .folderPicker = *_folderPicker,
         .storage = *_storage,
         .theme = *_theme,
         .navigation = *_navigation,
@@ -179,6 +213,18 @@ void Application::_buildFrame()
     if (SidePanel* drawer = _layout->drawer().panel())
         drawer->setSidebarFactory(sidebar);
     _shortcuts = new ShellShortcuts(*_window, *_navigation);
+    _shortcuts->addCommand(Qt::Key_Q, [this] { _window->close(); });
+    _shortcuts->addCommand(Qt::Key_Comma, [this] { showPreferences(*_context, _window.get()); });
+    // Quitting asks the practice screen's question first, as leaving it does.
+    _window->setCloseQuestion([this](std::function<void()> closeAfterAll) {
+        if (!leaveNeedsSaveQuestion(*_playlist))
+            return false;
+        askToSaveBeforeLeaving(*_context, _window.get(), std::move(closeAfterAll));
+        return true;
+    });
+    QObject::connect(_score.get(), &ScoreProvider::changed, _window.get(), [this] {
+        _window->setWindowTitle(windowTitleFor(_score->currentScore()));
+    });
 
     // The one theme never changes today, but a replaced theme must reach every widget.
     QObject::connect(_theme.get(), &ThemeProvider::changed, _window.get(), [this] {

@@ -5,10 +5,12 @@
 // shortcuts. main() makes one; UI tests make one with their own seams.
 #include "audio/audio_device.h"
 #include "components/app_context.h"
+#include "models/score.h"
 #include "platform/browser.h"
 #include "platform/file_manager.h"
 #include "platform/folder_picker.h"
 #include "platform/midi_backend.h"
+#include "platform/keychain.h"
 #include "platform/settings.h"
 
 #include <QString>
@@ -21,6 +23,7 @@ class AppConnection;
 class AppUpdateService;
 class EnginePlaybackBackend;
 class HttpClient;
+class HttpReachability;
 class LibraryProvider;
 class MainWindow;
 class MidiPedals;
@@ -33,6 +36,7 @@ class Reachability;
 class ResponsiveLayout;
 class Scheduler;
 class ScoreProvider;
+class SettingsProvider;
 class ShellShortcuts;
 class StoragePlaylistMedia;
 class AudioSetupProvider;
@@ -66,6 +70,13 @@ public:
         // The version the program reports as running; the build's version when empty. The
         // gallery shows an update offered to an older program with it.
         QString runningVersion = {};
+        // Where the settings were read from (the program's own command line and environment):
+        // with it the preferences dialog's choices take their place among the other sources,
+        // which are read again after each choice. Without it the given settings are used as
+        // they are.
+        std::optional<SettingsInput> settingsInput = std::nullopt;
+        // Replaces the platform keychain (tests keep the token in memory).
+        std::unique_ptr<Keychain> keychain = nullptr;
     };
 
     explicit Application(Settings settings);
@@ -81,15 +92,23 @@ public:
     PersistentDataController& storage() const { return *_storage; }
     audio::AudioEngine& audioEngine() const { return *_engine; }
 
+    // "Quorvel", or "<short title> — Quorvel" while a score is open.
+    static QString windowTitleFor(const std::optional<Score>& score);
+
 private:
     void _prepareWindow();
     void _createHolders(std::unique_ptr<audio::AudioDevice> audioDevice);
     void _buildFrame();
+    // Hands new service settings to what uses them and reads the library from the new service.
+    void _followServiceSettings();
 
-    Settings _settings;
     std::unique_ptr<PreferenceStore> _preferences;
+    std::unique_ptr<Keychain> _keychain;
+    std::unique_ptr<SettingsProvider> _settings;
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<Reachability> _reachability;
+    // The reachability monitor when it is the program's own, which follows the settings.
+    HttpReachability* _httpReachability = nullptr;
     std::unique_ptr<Browser> _browser;
     std::unique_ptr<HttpClient> _http;
     std::unique_ptr<FileManager> _fileManager;

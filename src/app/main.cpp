@@ -1,20 +1,24 @@
-// The program's entry: "--version" first, then logging, then the settings (file, environment,
-// options, and the token from the environment or the keychain), then the application in its
-// start-up order.
+// The program's entry: the command line first (help, version and a malformed command line are
+// answered without a display), then the single instance (a second launch brings the running
+// window forward and ends), logging, the settings (files, environment, options, and the token
+// from the environment or the keychain), then the application in its start-up order.
 #include "app/application.h"
+#include "app/command_line.h"
+#include "app/main_window.h"
+#include "app/single_instance.h"
 #include "platform/keychain.h"
 #include "platform/logging.h"
+#include "platform/reachability.h"
+#include "platform/scheduler.h"
 #include "platform/settings.h"
 #include "providers/navigation_provider.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
-#include <QTextStream>
 
 #include <QCoroTask>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -24,39 +28,41 @@ Q_LOGGING_CATEGORY(lcMain, "quorvel.main")
 
 int main(int argc, char** argv)
 {
-    // Answered before the application object exists: it needs no display.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("quorvel %s\n", QUORVEL_VERSION);
-            return 0;
-        }
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const quorvel::CommandLine commandLine = quorvel::readCommandLine(arguments);
+    if (commandLine.action != quorvel::CommandLine::Action::run) {
+        std::fputs(commandLine.text.toLocal8Bit().constData(),
+                   commandLine.action == quorvel::CommandLine::Action::usageError ? stderr : stdout);
+        return commandLine.exitCode();
     }
+
     quorvel::installLogging();
     QApplication app(argc, argv);
+    quorvel::SingleInstance instance;
+    if (instance.bringRunningForward()) {
+        qCInfo(lcMain) << "Quorvel is already running; its window was brought forward";
+        return 0;
+    }
 
-    quorvel::SettingsResult loaded = quorvel::loadSettings({ .arguments = app.arguments().mid(1) });
+    quorvel::SettingsInput input { .arguments = app.arguments().mid(1) };
+    quorvel::SettingsResult loaded = quorvel::loadSettings(input);
     if (!loaded.settings) {
-        qCCritical(lcMain).noquote() << loaded.error;
-        QTextStream(stderr) << "usage: quorvel [--admin] [--" << quorvel::settingsOptionNames().join(QStringLiteral(" VALUE] [--"))
-                            << " VALUE]\n";
+        std::fprintf(stderr, "quorvel: %s Try \"quorvel --help\".\n", qPrintable(loaded.error));
         return 2;
     }
     quorvel::Settings settings = std::move(*loaded.settings);
-    // --admin opens the program on the authoring screen, which no control of the other screens
-    // leads to.
-    const bool startOnAdmin = loaded.remainingArguments.removeAll(QStringLiteral("--admin")) > 0;
-    // Only the names of unknown options are logged: their values might be secrets.
-    for (const QString& argument : std::as_const(loaded.remainingArguments)) {
-        if (argument.startsWith(QLatin1Char('-')))
-            qCWarning(lcMain).noquote() << "unknown option ignored:" << argument.section(QLatin1Char('='), 0, 0);
-    }
     if (!settings.cmsToken)
         settings.cmsToken = QCoro::waitFor(quorvel::readKeychainToken());
     if (settings.cmsToken)
         quorvel::addLogSecret(*settings.cmsToken);
 
-    quorvel::Application application(std::move(settings));
-    if (startOnAdmin)
+    quorvel::Application::Options options;
+    options.settingsInput = std::move(input);
+    quorvel::Application application(std::move(settings), std::move(options));
+    instance.listen(application.window());
+    if (commandLine.admin)
         application.context().navigation.setNavigationIndex(quorvel::NavigationProvider::admin);
     return app.exec();
 }

@@ -56,7 +56,24 @@ bool ShellShortcuts::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    for (const Command& command : std::as_const(_commands)) {
+        if (key->key() == command.key) {
+            if (!key->isAutoRepeat())
+                command.run();
+            return true;
+        }
+    }
     return false;
+}
+
+void ShellShortcuts::addCommand(Qt::Key key, std::function<void()> command)
+{
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), &_window);
+    shortcut->setContext(Qt::ApplicationShortcut);
+    shortcut->setAutoRepeat(false);
+    connect(shortcut, &QShortcut::activated, this, [command] { command(); });
+    _shortcuts << shortcut;
+    _commands.append({ key, std::move(command) });
 }
 
 void ShellShortcuts::handle(NavigateIntent intent)

@@ -9,6 +9,7 @@ namespace quorvel {
 struct Settings;
 class Browser;
 class MidiPedals;
+class FolderPicker;
 class PersistentDataController;
 class PreferenceStore;
 class Scheduler;
@@ -23,15 +24,20 @@ class PlaylistProvider;
 class AudioSetupProvider;
 class TakesProvider;
 class PracticePresenter;
+class SettingsProvider;
 
 struct AppContext {
+    // The settings in effect (they change when the preferences dialog changes them) and their
+    // holder, which says where each comes from and takes the dialog's choices.
     const Settings& settings;
+    SettingsProvider& settingsProvider;
     PreferenceStore& preferences;
     Scheduler& scheduler;
     Reachability& reachability;
     Browser& browser;
     // The MIDI foot controllers: every MIDI input port, its presses on the UI thread.
     MidiPedals& midiPedals;
+    FolderPicker& folderPicker;
     // The holders' storage controller; it keeps no data of its own, so the session store and
     // other short-lived users may share it.
     PersistentDataController& storage;

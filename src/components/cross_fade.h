@@ -13,14 +13,19 @@
 // before the window drew it was never seen, and picturing it would cost its first layout and
 // paint (the practice screen's player when a session starts: about 20 ms).
 //
-// The picture is copied from the window's backing store, the pixels the window last drew, into
-// a canvas kept while this is shown and made on a worker ahead of the first fade. Rendering the
-// window instead first delivers every move and resize event its hidden screens are owed (their
-// first layout after the window was resized, about 8 ms on the practice screen's start), and a
-// new picture the size of this costs as much again in first touches of its memory.
+// The picture is copied from the window's backing store, the pixels the window drew, into a
+// canvas kept while this is shown and made on a worker ahead of the first fade. The store is read
+// inside a paint only (the window paints one pixel of this as the fade starts), in device pixels,
+// since Qt promises its contents nowhere else: on a scaled display a read outside a paint meets a
+// view of the store that does not exist yet or outlived its memory. Rendering the window instead
+// first delivers every move and resize event its hidden screens are owed (their first layout
+// after the window was resized, about 8 ms on the practice screen's start), and a new picture the
+// size of this costs as much again in first touches of its memory.
 #include <QFutureWatcher>
 #include <QImage>
 #include <QWidget>
+
+#include <optional>
 
 class QVariantAnimation;
 
@@ -53,8 +58,15 @@ private:
     void _settle();
     // Copies what the window shows where this lies into the canvas; false when nothing is shown.
     bool _capture();
+    // Called by the picture inside each paint of the window that reaches this: notes the store's
+    // pixel format and, while a capture asks for it, copies this area of the store.
+    void _painted();
     // Has a canvas of the size a capture needs made on a worker, unless there is one.
     void _prepareCanvas();
+    // Whether `canvas` takes a capture as it is, without being made anew.
+    bool _fits(const QImage& canvas) const;
+    // This widget's box in the window's logical pixels.
+    QRect _windowArea() const;
 
     QWidget* _widgets[2];
     int _current = 0;
@@ -64,6 +76,12 @@ private:
     Picture* _picture;
     // Kept from fade to fade while this is shown: its memory is touched once, not on each fade.
     QImage _canvas;
+    // Where the canvas's first device pixel lies from this widget's corner, in logical pixels.
+    QPointF _canvasOrigin;
+    // The pixel format of the window's store as last seen in a paint; none before the first.
+    std::optional<QImage::Format> _storeFormat;
+    bool _capturing = false;
+    bool _captured = false;
     QFutureWatcher<QImage> _canvasAhead;
 };
 

@@ -39,6 +39,12 @@ void OutlinedButton::setIconSide(IconSide side)
     update();
 }
 
+void OutlinedButton::setGlyph(char16_t icon)
+{
+    _icon = icon;
+    update();
+}
+
 QSize OutlinedButton::sizeHint() const
 {
     const int label = fontMetrics().horizontalAdvance(text());

@@ -22,6 +22,7 @@ public:
 
     void setIconSide(IconSide side);
     char16_t icon() const { return _icon; }
+    void setGlyph(char16_t icon);
     QColor borderColor() const { return _borderColor; }
     bool isHovered() const { return _hovered; }
 

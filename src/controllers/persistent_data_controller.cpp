@@ -43,6 +43,13 @@ PersistentDataController::PersistentDataController(HttpClient& http, const Setti
 {
 }
 
+void PersistentDataController::setSettings(const Settings& settings)
+{
+    _sanity.setSettings(settings);
+    _addresses = RemoteAddresses(settings);
+    _root = settings.documentsDir + QStringLiteral("/quorvel");
+}
+
 void PersistentDataController::setMessage(const QString& message)
 {
     emit messageChanged(message);

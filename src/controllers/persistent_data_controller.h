@@ -40,6 +40,10 @@ public:
     PersistentDataController(HttpClient& http, const Settings& settings, Reachability& reachability,
                              QObject* parent = nullptr);
 
+    // Takes the service addresses and the data root of new settings, for the next operation on;
+    // one already running finishes with the old ones.
+    void setSettings(const Settings& settings);
+
     const RemoteAddresses& addresses() const { return _addresses; }
     SanityService& sanity() { return _sanity; }
 

@@ -10,7 +10,7 @@
 namespace quorvel {
 
 NavigationItem::NavigationItem(NavigationProvider& navigation, int index, QWidget* parent)
-    : QAbstractButton(parent)
+    : NavigationEntry(parent)
     , _navigation(navigation)
     , _index(index)
 {
@@ -28,40 +28,45 @@ bool NavigationItem::isSelected() const
     return _navigation.selectedIndex() == _index;
 }
 
-QSize NavigationItem::sizeHint() const
+char16_t NavigationItem::icon() const
+{
+    return _navigation.screens().at(_index).icon;
+}
+
+QSize NavigationEntry::sizeHint() const
 {
     return { 240, 48 };
 }
 
-void NavigationItem::enterEvent(QEnterEvent* event)
+void NavigationEntry::enterEvent(QEnterEvent* event)
 {
     _hovered = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
-void NavigationItem::leaveEvent(QEvent* event)
+void NavigationEntry::leaveEvent(QEvent* event)
 {
     _hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
 
-void NavigationItem::focusInEvent(QFocusEvent* event)
+void NavigationEntry::focusInEvent(QFocusEvent* event)
 {
     _focusRing.focusIn(event);
     QAbstractButton::focusInEvent(event);
     update();
 }
 
-void NavigationItem::focusOutEvent(QFocusEvent* event)
+void NavigationEntry::focusOutEvent(QFocusEvent* event)
 {
     _focusRing.focusOut();
     QAbstractButton::focusOutEvent(event);
     update();
 }
 
-void NavigationItem::keyPressEvent(QKeyEvent* event)
+void NavigationEntry::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
         event->accept();
@@ -71,27 +76,28 @@ void NavigationItem::keyPressEvent(QKeyEvent* event)
     QAbstractButton::keyPressEvent(event);
 }
 
-void NavigationItem::paintEvent(QPaintEvent*)
+void NavigationEntry::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const bool selected = isSelected();
     const QRect box = rect().adjusted(8, 2, -8, -2);
-    if (isSelected()) {
+    if (selected) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(accentColor);
         painter.drawRoundedRect(box, 8, 8);
-    } else if (_hovered) {
+    } else if (_hovered || isDown()) {
         QColor hover = accentColor;
         hover.setAlphaF(0.2f);
         painter.setPen(Qt::NoPen);
         painter.setBrush(hover);
         painter.drawRoundedRect(box, 8, 8);
     }
-    const QColor ink = isSelected() ? QColor(0xEE, 0xEE, 0xEE) : QColor(0xE0, 0xE0, 0xE0);
+    const QColor ink = selected ? QColor(0xEE, 0xEE, 0xEE) : QColor(0xE0, 0xE0, 0xE0);
     painter.setPen(ink);
     painter.setFont(iconFont(24));
     const QRect iconBox(box.left() + 16, box.top(), 24, box.height());
-    painter.drawText(iconBox, Qt::AlignCenter, iconText(_navigation.screens().at(_index).icon));
+    painter.drawText(iconBox, Qt::AlignCenter, iconText(icon()));
     QFont label = font();
     label.setPointSize(12);
     painter.setFont(label);

@@ -10,16 +10,18 @@ namespace quorvel {
 
 class NavigationProvider;
 
-class NavigationItem final : public QAbstractButton {
+// An entry of the navigation panel as it is drawn: on the accent while selected, tinted while
+// hovered or pressed, the icon glyph and the label.
+class NavigationEntry : public QAbstractButton {
     Q_OBJECT
 public:
-    NavigationItem(NavigationProvider& navigation, int index, QWidget* parent = nullptr);
+    using QAbstractButton::QAbstractButton;
 
-    int index() const { return _index; }
-    bool isSelected() const;
+    virtual bool isSelected() const = 0;
     QSize sizeHint() const override;
 
 protected:
+    virtual char16_t icon() const = 0;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -28,10 +30,24 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    NavigationProvider& _navigation;
-    int _index;
     bool _hovered = false;
     FocusRing _focusRing;
+};
+
+class NavigationItem final : public NavigationEntry {
+    Q_OBJECT
+public:
+    NavigationItem(NavigationProvider& navigation, int index, QWidget* parent = nullptr);
+
+    int index() const { return _index; }
+    bool isSelected() const override;
+
+protected:
+    char16_t icon() const override;
+
+private:
+    NavigationProvider& _navigation;
+    int _index;
 };
 
 } // namespace quorvel

@@ -1,9 +1,11 @@
 #include "layout/navigation_panel.h"
 
 #include "components/app_context.h"
+#include "components/preferences/preferences_dialog.h"
 #include "components/separator_line.h"
 #include "components/update/app_update.h"
 #include "layout/nav.h"
+#include "layout/preferences_entry.h"
 
 #include <QVBoxLayout>
 
@@ -20,6 +22,9 @@ Navigation::Navigation(AppContext& context, bool tablet, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(_nav);
+    auto* preferences = new PreferencesEntry(this);
+    connect(preferences, &QAbstractButton::clicked, this, [this, &context] { showPreferences(context, this); });
+    layout->addWidget(preferences);
     layout->addWidget(_update, 1);
     layout->addWidget(new SeparatorLine(16, this));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The navigation panel of the side panel, top to bottom: Nav (icon and entries), the update
-// panel in the remaining height, and a separator line.
+// The navigation panel of the side panel, top to bottom: Nav (icon and entries), the entry that
+// opens the preferences, the update panel in the remaining height, and a separator line.
 #include <QList>
 #include <QWidget>
 

@@ -56,6 +56,19 @@ void HttpReachability::start()
     _probeAndReschedule();
 }
 
+void HttpReachability::setCmsApiBase(QString cmsApiBase)
+{
+    if (cmsApiBase == _cmsApiBase)
+        return;
+    _cmsApiBase = std::move(cmsApiBase);
+    ++_addressGeneration;
+    if (!_running)
+        return;
+    _scheduler.cancelTimer(_timer);
+    _timer = Scheduler::NoId;
+    _probeAndReschedule();
+}
+
 void HttpReachability::stop()
 {
     _running = false;
@@ -92,10 +105,15 @@ QCoro::Task<bool> HttpReachability::isReachable()
     request.setTransferTimeout(int(_options.timeout.count()));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     auto alive = _alive;
+    const quint64 generation = _addressGeneration;
     QNetworkReply* reply = _network->get(request);
     co_await reply;
     if (!*alive)
         co_return false;
+    if (generation != _addressGeneration) {
+        reply->deleteLater();
+        co_return false;
+    }
     const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool reachable = reply->error() == QNetworkReply::NoError && httpStatus >= 200 && httpStatus < 300;
     if (!reachable && status() != false)

@@ -32,6 +32,9 @@ public:
 
     // Starts monitoring: one probe at once, then one every interval. Idempotent.
     void start();
+    // Probes another address from now on, at once while monitoring; an answer from the old one
+    // still on its way is dropped.
+    void setCmsApiBase(QString cmsApiBase);
     void stop();
 
     QCoro::Task<bool> isReachable() override;
@@ -49,6 +52,8 @@ private:
     QNetworkAccessManager* _network;
     Scheduler::Id _timer = Scheduler::NoId;
     bool _running = false;
+    // Advanced with every new address, so that a probe can tell it asked an old one.
+    quint64 _addressGeneration = 0;
     // Shared with probes in flight so that they can tell, after resuming, whether this object
     // still exists.
     std::shared_ptr<bool> _alive;

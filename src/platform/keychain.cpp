@@ -10,18 +10,46 @@ namespace quorvel {
 
 Q_LOGGING_CATEGORY(lcKeychain, "quorvel.keychain")
 
-QCoro::Task<std::optional<QString>> readKeychainToken()
+namespace {
+
+const QString keychainService = QStringLiteral("Quorvel");
+const QString keychainKey = QStringLiteral("cms-token");
+constexpr std::chrono::seconds keychainPatience { 5 };
+
+// Runs a keychain job to its end; false when the keychain did not answer in time. The wait is
+// set up before the job starts so that an immediate failure is not missed; the time limit keeps
+// the program going where a keychain service exists but never answers.
+QCoro::Task<bool> finishKeychainJob(QKeychain::Job* job)
 {
-    auto* job = new QKeychain::ReadPasswordJob(QStringLiteral("Quorvel"));
     job->setAutoDelete(false);
-    job->setKey(QStringLiteral("cms-token"));
+    job->setKey(keychainKey);
     // Never fall back to a plain-text store: the token must not end up in a file.
     job->setInsecureFallback(false);
-    // The wait is set up before the job starts so that an immediate failure is not missed; the
-    // time limit keeps start-up going where a keychain service exists but never answers.
-    auto finished = qCoro(job, &QKeychain::Job::finished, std::chrono::seconds(5));
+    auto finished = qCoro(job, &QKeychain::Job::finished, keychainPatience);
     job->start();
-    const bool answered = (co_await std::move(finished)).has_value();
+    co_return (co_await std::move(finished)).has_value();
+}
+
+QCoro::Task<std::optional<QString>> changeKeychain(QKeychain::Job* job, const char* what)
+{
+    const bool answered = co_await finishKeychainJob(job);
+    std::optional<QString> failure;
+    if (!answered)
+        failure = QStringLiteral("the keychain did not answer");
+    else if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
+        failure = job->errorString();
+    if (failure)
+        qCInfo(lcKeychain).noquote() << "the token could not be" << what << "in the keychain:" << *failure;
+    job->deleteLater();
+    co_return failure;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> readKeychainToken()
+{
+    auto* job = new QKeychain::ReadPasswordJob(keychainService);
+    const bool answered = co_await finishKeychainJob(job);
     std::optional<QString> token;
     if (!answered)
         qCInfo(lcKeychain) << "no token from the keychain: no answer within 5 s";
@@ -31,6 +59,23 @@ QCoro::Task<std::optional<QString>> readKeychainToken()
         qCInfo(lcKeychain).noquote() << "no token from the keychain:" << job->errorString();
     job->deleteLater();
     co_return token;
+}
+
+QCoro::Task<std::optional<QString>> SystemKeychain::readToken()
+{
+    co_return co_await readKeychainToken();
+}
+
+QCoro::Task<std::optional<QString>> SystemKeychain::writeToken(QString token)
+{
+    auto* job = new QKeychain::WritePasswordJob(keychainService);
+    job->setTextData(token);
+    co_return co_await changeKeychain(job, "stored");
+}
+
+QCoro::Task<std::optional<QString>> SystemKeychain::removeToken()
+{
+    co_return co_await changeKeychain(new QKeychain::DeletePasswordJob(keychainService), "removed");
 }
 
 } // namespace quorvel

@@ -77,6 +77,22 @@ AppUpdateService::~AppUpdateService()
         token->cancel();
 }
 
+void AppUpdateService::setSettings(Settings settings)
+{
+    const bool otherService = settings.cmsApiBase != _settings.cmsApiBase || settings.storageBase != _settings.storageBase;
+    _settings = std::move(settings);
+    if (!otherService || _isUpdating)
+        return;
+    // What the old service published says nothing of the new one.
+    _lifetime.advance();
+    _isChecked = false;
+    _isUpdateAvailable = false;
+    _onlineVersion.clear();
+    _versionInfo.reset();
+    emit changed();
+    startDetached(isAppVersionUpdated(), QStringLiteral("checking for an update"));
+}
+
 QString AppUpdateService::getVersionNumber()
 {
     return runningVersion();

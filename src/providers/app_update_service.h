@@ -49,10 +49,15 @@ public:
     const QString& installerName() const { return _installerName; }
     const QString& installerPath() const { return _installerPath; }
     bool isUpdateAvailable() const { return _isUpdateAvailable; }
+    // Whether a content service is set up to ask (there is nothing to check without one).
+    bool hasContentService() const { return _settings.hasContentService(); }
 
     // Runs the version check once per run; true when a newer version is published. A second
     // call gives false and asks nothing.
     QCoro::Task<bool> isAppVersionUpdated();
+    // Asks the service these settings name from now on: the check runs again for it, unless an
+    // installer is downloading.
+    void setSettings(Settings settings);
     // The running version, from the platform's application information.
     static QString getVersionNumber();
     // The latest version record from the content service, or nothing (state genericError).
@@ -102,7 +107,8 @@ private:
     // True from the start of updateApp() until it gives its result, folder picking included.
     bool _isUpdating = false;
     bool _sizeUnknownLogged = false;
-    // Work that resumes after this holder is gone finds its ticket stale and stops.
+    // Work that resumes after this holder is gone, or after the settings named another service,
+    // finds its ticket stale and stops.
     Epoch _lifetime;
 };
 

@@ -2,9 +2,12 @@
 
 #include "components/app_context.h"
 #include "components/cross_fade.h"
+#include "components/library/library_empty_state.h"
 #include "components/library/library_loading_view.h"
 #include "components/library/library_view.h"
+#include "components/preferences/settings_notice.h"
 #include "providers/library_provider.h"
+#include "providers/settings_provider.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -17,12 +20,18 @@ LibraryScreen::LibraryScreen(AppContext& context, QWidget* parent)
     , _loading(new LibraryLoadingView(context))
     , _view(new LibraryView(context))
     , _fade(new CrossFade(_loading, _view, fadeMs, this))
+    , _empty(new LibraryEmptyState(context, this))
+    , _notice(new SettingsNotice(context, this))
 {
     setObjectName(QStringLiteral("LibraryScreen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(_notice);
     layout->addWidget(_fade);
+    layout->addWidget(_empty);
     connect(&context.library, &LibraryProvider::changed, this, &LibraryScreen::_update);
+    connect(&context.settingsProvider, &SettingsProvider::changed, this, &LibraryScreen::_fitToWindow);
     _update();
     _fade->finish();
 }
@@ -34,7 +43,17 @@ bool LibraryScreen::isShowingLibrary() const
 
 void LibraryScreen::_update()
 {
-    _fade->setCurrent(_context.library.isLoading() ? 0 : 1);
+    const bool loading = _context.library.isLoading();
+    const bool empty = !loading && _context.library.library().isEmpty();
+    _fade->setCurrent(loading ? 0 : 1);
+    _fade->setVisible(!empty);
+    _empty->setVisible(empty);
+}
+
+void LibraryScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _fitToWindow();
 }
 
 void LibraryScreen::showEvent(QShowEvent* event)
@@ -53,13 +72,25 @@ void LibraryScreen::_followWindow()
         _watchedWindow = top;
         top->installEventFilter(this);
     }
-    _view->setWindowSize(top->size());
+    _fitToWindow();
+}
+
+void LibraryScreen::_fitToWindow()
+{
+    if (!_watchedWindow)
+        return;
+    // The notice of settings that cannot be used takes its height from the view's.
+    // Its words wrap: its height is the one at this screen's width, not its size hint's.
+    const int noticeHeight = _notice->hasHeightForWidth() ? _notice->heightForWidth(width()) : _notice->sizeHint().height();
+    const int notice = _notice->isVisibleTo(this) ? noticeHeight + layout()->spacing() : 0;
+    _view->setWindowSize(_watchedWindow->size() - QSize(0, notice));
+    _empty->setFixedHeight(_view->height());
 }
 
 bool LibraryScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == _watchedWindow && event->type() == QEvent::Resize)
-        _view->setWindowSize(_watchedWindow->size());
+        _fitToWindow();
     return QWidget::eventFilter(watched, event);
 }
 

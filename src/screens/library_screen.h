@@ -1,15 +1,18 @@
 #pragma once
 // The library screen, the first screen of the program: while the library is fetched it shows
 // its loading view, then cross-fades in 200 ms to the library view (banner, search, composer
-// grid, recent lists). It keeps nothing but what its widgets hold.
+// grid, recent lists); an empty library shows why it is empty instead. Settings that cannot be
+// used are said above it. It keeps nothing but what its widgets hold.
 #include <QWidget>
 
 namespace quorvel {
 
 struct AppContext;
 class CrossFade;
+class LibraryEmptyState;
 class LibraryLoadingView;
 class LibraryView;
+class SettingsNotice;
 
 class LibraryScreen final : public QWidget {
     Q_OBJECT
@@ -21,20 +24,26 @@ public:
     LibraryView* libraryView() const { return _view; }
     LibraryLoadingView* loadingView() const { return _loading; }
     CrossFade* crossFade() const { return _fade; }
+    LibraryEmptyState* emptyState() const { return _empty; }
+    SettingsNotice* settingsNotice() const { return _notice; }
     bool isShowingLibrary() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _update();
     void _followWindow();
+    void _fitToWindow();
 
     AppContext& _context;
     LibraryLoadingView* _loading;
     LibraryView* _view;
     CrossFade* _fade;
+    LibraryEmptyState* _empty;
+    SettingsNotice* _notice;
     QWidget* _watchedWindow = nullptr;
 };
 

@@ -24,6 +24,8 @@ namespace quorvel {
 class SanityService {
 public:
     SanityService(HttpClient& http, Settings settings);
+    // Asks the service these settings name from the next request on.
+    void setSettings(Settings settings) { _settings = std::move(settings); }
 
     // Published scores ordered by title; empty on any failure, one bad element included.
     QCoro::Task<QList<LibraryItem>> fetchLibrary();

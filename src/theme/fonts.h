@@ -73,6 +73,9 @@ inline constexpr char16_t arrowUpward = u'\ue5d8';
 inline constexpr char16_t expandMore = u'\ue313';
 inline constexpr char16_t expandLess = u'\ue316';
 inline constexpr char16_t navigation = u'\ue55d';
+inline constexpr char16_t cloud = u'\ue2bd';
+inline constexpr char16_t folder = u'\ue2c7';
+inline constexpr char16_t key = u'\ue0da';
 } // namespace Icons
 
 } // namespace quorvel

@@ -3,6 +3,11 @@
 // clicks.
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/window_placement.h"
+#include "components/question_dialog.h"
+#include "platform/preference_store.h"
+#include "providers/playlist/playlist_provider.h"
+#include "providers/score_provider.h"
 #include "layout/navigation_item.h"
 #include "layout/responsive_layout.h"
 #include "layout/screen_stack.h"
@@ -20,6 +25,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,17 +93,103 @@ protected:
     std::unique_ptr<Application> app;
 };
 
-TEST_F(FrameTest, WindowOpensTitledOnTheLibrary)
+TEST_F(FrameTest, WindowOpensTitledOnTheLibraryWithItsFrameInsideTheWorkArea)
 {
     MainWindow& window = app->window();
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quorvel Project"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quorvel"));
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.minimumSize(), QSize(800, 600));
     EXPECT_EQ(window.maximumSize(), QSize(2440, 1600));
+    // The offscreen screen (800 × 600) is smaller than the initial size and the minimum with a
+    // frame around them: the window takes the whole work area, frame and all.
     const QRect available = window.screen()->availableGeometry();
-    EXPECT_EQ(window.size(), QSize(1440, 900).boundedTo(available.size()).expandedTo(QSize(800, 600)));
+    EXPECT_TRUE(available.contains(window.frameGeometry()));
+    const QMargins frame(window.geometry().left() - window.frameGeometry().left(),
+                         window.geometry().top() - window.frameGeometry().top(),
+                         window.frameGeometry().right() - window.geometry().right(),
+                         window.frameGeometry().bottom() - window.geometry().bottom());
+    EXPECT_EQ(window.size(), QSize(1440, 900).boundedTo(available.marginsRemoved(frame).size()));
+    EXPECT_EQ(window.minimumSize(), QSize(800, 600).boundedTo(available.marginsRemoved(frame).size()));
     EXPECT_EQ(shownScreenLabel(), QStringLiteral("L I B R A R Y"));
     EXPECT_EQ(app->layout().titleBar().title(), QStringLiteral("L I B R A R Y"));
+}
+
+TEST_F(FrameTest, WindowIsTitledWithTheOpenScore)
+{
+    Score score;
+    score.shortTitle = QStringLiteral("Las Salinas");
+    score.composer = QStringLiteral("Tomás Larrañeta");
+    app->context().score.setCurrentScore(score);
+    EXPECT_EQ(app->window().windowTitle(), QStringLiteral("Las Salinas \u2014 Quorvel"));
+    app->context().score.setCurrentScore(std::nullopt);
+    EXPECT_EQ(app->window().windowTitle(), QStringLiteral("Quorvel"));
+}
+
+TEST_F(FrameTest, ControlQClosesTheWindowAfterTheSaveQuestionWhereItApplies)
+{
+    MainWindow& window = app->window();
+    // A session changed since it was saved: the practice screen's question comes first.
+    app->context().playlist.settings().setSessionChanged(true);
+    press(&window, Qt::Key_Q);
+    auto* question = window.findChild<QuestionDialog*>(QStringLiteral("saveSessionQuestion"));
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(window.isVisible());
+    question->answerButton(QStringLiteral("Cancel"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isVisible()) << "Cancel stays";
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    press(&window, Qt::Key_Q);
+    question = window.findChild<QuestionDialog*>(QStringLiteral("saveSessionQuestion"));
+    ASSERT_NE(question, nullptr);
+    question->answerButton(QStringLiteral("Don't Save"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.isVisible());
+
+    // Nothing to save: the window closes at once.
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    app->context().playlist.settings().setSessionChanged(false);
+    press(&window, Qt::Key_Q);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(WindowPlacement, FitsTheFrameIntoTheWorkArea)
+{
+    const QSize initial(1440, 900);
+    const QSize minimum(800, 600);
+    const QMargins titleBar(0, 37, 0, 0);
+    struct Case {
+        const char* name;
+        std::optional<QRect> wanted;
+        QMargins frame;
+        QRect available;
+        QRect expected;
+    };
+    const Case cases[] = {
+        // The first start on a 1440 × 900 screen with a 28-pixel panel: the title bar fits too.
+        { "first start, 1440x900", std::nullopt, titleBar, QRect(0, 28, 1440, 872), QRect(0, 65, 1440, 835) },
+        { "first start, 1366x768", std::nullopt, titleBar, QRect(0, 0, 1366, 740), QRect(0, 37, 1366, 703) },
+        { "first start, large screen", std::nullopt, titleBar, QRect(0, 0, 2560, 1440), QRect(560, 288, 1440, 900) },
+        { "left where it was", QRect(100, 140, 1000, 700), titleBar, QRect(0, 0, 1920, 1050), QRect(100, 140, 1000, 700) },
+        { "larger than the screen now", QRect(200, 100, 1800, 1100), titleBar, QRect(0, 0, 1366, 740),
+          QRect(0, 37, 1366, 703) },
+        { "off the right and bottom edges", QRect(1500, 900, 900, 700), titleBar, QRect(0, 0, 1920, 1050),
+          QRect(1020, 350, 900, 700) },
+        { "off the left and top edges", QRect(-300, -20, 900, 700), titleBar, QRect(0, 0, 1920, 1050),
+          QRect(0, 37, 900, 700) },
+        { "a second screen to the right", QRect(2000, 100, 900, 700), titleBar, QRect(1920, 0, 1280, 1024),
+          QRect(2000, 100, 900, 700) },
+        { "a work area below the minimum", std::nullopt, titleBar, QRect(0, 0, 1024, 560), QRect(0, 37, 1024, 523) },
+        { "no frame known", std::nullopt, QMargins(), QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 768) },
+    };
+    for (const Case& c : cases) {
+        const QRect fitted = fitWindow(c.wanted, initial, c.frame, c.available, minimum);
+        EXPECT_EQ(fitted, c.expected) << c.name << ": " << fitted.x() << "," << fitted.y() << " " << fitted.width() << "x"
+                                      << fitted.height();
+        EXPECT_TRUE(c.available.contains(fitted.marginsAdded(c.frame))) << c.name;
+    }
 }
 
 TEST_F(FrameTest, ControlKeysSwitchScreens)

@@ -1,6 +1,10 @@
 #include "platform/settings.h"
 
+#include "platform/preference_store.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,12 +23,27 @@ protected:
         return path;
     }
 
-    static QProcessEnvironment env(std::initializer_list<std::pair<const char*, QString>> values)
+    // The given variables, with the user's and the system's configuration folders in this
+    // test's folder, so that no settings file of the machine is read.
+    QProcessEnvironment env(std::initializer_list<std::pair<const char*, QString>> values) const
     {
         QProcessEnvironment environment;
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("user")));
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir.filePath(QStringLiteral("vendor")) + u':' + dir.filePath(QStringLiteral("system")));
         for (const auto& [name, value] : values)
             environment.insert(QLatin1String(name), value);
         return environment;
+    }
+
+    // Writes a settings file where the environment of env() places the user's or the system's.
+    QString writeConfig(const QString& folder, const QByteArray& json)
+    {
+        QDir(dir.path()).mkpath(folder + QStringLiteral("/Quorvel"));
+        const QString path = dir.filePath(folder + QStringLiteral("/Quorvel/settings.json"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json);
+        return path;
     }
 
     QTemporaryDir dir;
@@ -60,6 +79,71 @@ TEST_F(SettingsTest, LaterSourcesOverrideEarlierOnes)
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.name;
     EXPECT_EQ(s.configFile, path);
+}
+
+// Each source overrides the one before: the system's file, the dialog's choices, the user's
+// file, the environment, the options; and each value says where it comes from.
+TEST_F(SettingsTest, EverySourceHasItsPlaceAndIsNamed)
+{
+    const QString system = writeConfig(QStringLiteral("system"), R"({"$comment": ["for every user"],
+        "cmsApiBase": "https://system.example", "cmsProjectId": "system-project", "imageCdnBase": "https://system-cdn.example/",
+        "storageBase": "https://system-storage.example/", "documentsDir": "/system-docs", "donationLink": null})");
+    PreferenceStore preferences(dir.filePath(QStringLiteral("preferences.ini")));
+    for (const auto& [key, value] : { std::pair { SettingKeys::cmsApiBase, QStringLiteral("https://dialog.example") },
+                                      std::pair { SettingKeys::cmsProjectId, QStringLiteral("dialog-project") },
+                                      std::pair { SettingKeys::imageCdnBase, QStringLiteral("https://dialog-cdn.example/") },
+                                      std::pair { SettingKeys::storageBase, QStringLiteral("https://dialog-storage.example/") } })
+        preferences.setText(preferenceKeyOfSetting(key), value);
+    const auto withoutUserFile = loadSettings({ .arguments = {}, .environment = env({}), .preferences = &preferences });
+    ASSERT_TRUE(withoutUserFile.settings);
+    EXPECT_EQ(withoutUserFile.settings->documentsDir, QStringLiteral("/system-docs"));
+    EXPECT_EQ(withoutUserFile.sources.value(SettingKeys::documentsDir), (SettingSource { SettingOrigin::systemFile, system }));
+    EXPECT_EQ(withoutUserFile.settings->cmsApiBase, QStringLiteral("https://dialog.example"));
+    EXPECT_EQ(withoutUserFile.sources.value(SettingKeys::cmsApiBase).origin, SettingOrigin::preferences);
+    EXPECT_FALSE(withoutUserFile.sources.value(SettingKeys::cmsApiBase).isFixed());
+    EXPECT_TRUE(withoutUserFile.warnings.isEmpty()) << withoutUserFile.warnings.join(u'|').toStdString();
+
+    const QString user = writeConfig(QStringLiteral("user"), R"({"cmsApiBase": "https://user.example",
+        "cmsProjectId": "user-project", "imageCdnBase": "https://user-cdn.example/"})");
+    const auto result = loadSettings({
+        .arguments = { QStringLiteral("--cms-api-base=https://option.example") },
+        .environment = env({ { "QUORVEL_CMS_API_BASE", QStringLiteral("https://env.example") },
+                             { "QUORVEL_CMS_PROJECT_ID", QStringLiteral("env-project") } }),
+        .preferences = &preferences,
+    });
+    ASSERT_TRUE(result.settings);
+    struct Case {
+        QString key;
+        QString actual;
+        QString expected;
+        SettingSource source;
+    };
+    const Case cases[] = {
+        { SettingKeys::cmsApiBase, result.settings->cmsApiBase, QStringLiteral("https://option.example"),
+          { SettingOrigin::commandLine, QStringLiteral("--cms-api-base") } },
+        { SettingKeys::cmsProjectId, result.settings->cmsProjectId, QStringLiteral("env-project"),
+          { SettingOrigin::environment, QStringLiteral("QUORVEL_CMS_PROJECT_ID") } },
+        { SettingKeys::imageCdnBase, result.settings->imageCdnBase, QStringLiteral("https://user-cdn.example/"),
+          { SettingOrigin::settingsFile, user } },
+        { SettingKeys::storageBase, result.settings->storageBase, QStringLiteral("https://dialog-storage.example/"),
+          { SettingOrigin::preferences, QString() } },
+        // With a file of the user's own the system's is not read.
+        { SettingKeys::documentsDir, result.settings->documentsDir, defaultSettings().documentsDir, {} },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.actual, c.expected) << c.key.toStdString();
+        EXPECT_EQ(result.sources.value(c.key), c.source) << c.key.toStdString();
+        EXPECT_EQ(result.sources.value(c.key).isFixed(), c.source.origin > SettingOrigin::preferences) << c.key.toStdString();
+    }
+    EXPECT_EQ(result.settings->configFile, user);
+
+    // A file named on the command line stands in for the user's.
+    const QString named = writeFile(R"({"cmsProjectId": "named-project"})");
+    const auto withNamedFile = loadSettings({ .arguments = { QStringLiteral("--config"), named }, .environment = env({}),
+                                              .preferences = &preferences });
+    ASSERT_TRUE(withNamedFile.settings);
+    EXPECT_EQ(withNamedFile.settings->cmsProjectId, QStringLiteral("named-project"));
+    EXPECT_EQ(withNamedFile.settings->imageCdnBase, QStringLiteral("https://dialog-cdn.example/"));
 }
 
 TEST_F(SettingsTest, ConfigOptionWinsOverConfigVariable)
@@ -131,30 +215,108 @@ TEST_F(SettingsTest, UnknownArgumentsArePassedOn)
               QStringList({ QStringLiteral("check-score"), QStringLiteral("-"), QStringLiteral("--image-base"), QStringLiteral("x") }));
 }
 
-TEST_F(SettingsTest, BrokenInputIsAnErrorNamingWhatFailed)
+TEST_F(SettingsTest, AMalformedOptionIsAnErrorNamingIt)
+{
+    const auto result = loadSettings({ .arguments = { QStringLiteral("--cms-api-base") }, .environment = {} });
+    EXPECT_FALSE(result.settings);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("--cms-api-base"))) << result.error.toStdString();
+    EXPECT_EQ(result.toolError(), result.error);
+}
+
+// A settings file that cannot be used is left out whole and said; the program starts on the
+// other sources. Tools, which have no window, stop on it.
+TEST_F(SettingsTest, AFileThatCannotBeUsedIsAProblemNamingTheFileAndWhy)
 {
     struct Case {
         const char* name;
-        QByteArray file;        // written when not empty
-        QStringList arguments;
-        QString expectedInError;
+        QByteArray file; // written when not empty
+        QString expectedInText;
     };
     const Case cases[] = {
-        { "malformed file", "{not json", {}, QStringLiteral("not valid JSON") },
-        { "not an object", "[1, 2]", {}, QStringLiteral("expected an object") },
-        { "wrong type", R"({"cmsApiBase": 42})", {}, QStringLiteral("cmsApiBase: expected text") },
-        { "missing file", {}, { QStringLiteral("--config"), QStringLiteral("/nonexistent/quorvel.json") },
-          QStringLiteral("/nonexistent/quorvel.json") },
-        { "option without value", {}, { QStringLiteral("--cms-api-base") }, QStringLiteral("--cms-api-base") },
+        { "malformed", "{not json", QStringLiteral("is not valid JSON") },
+        { "not an object", "[1, 2]", QStringLiteral("must hold one JSON object") },
+        { "a value of the wrong type", R"({"storageBase": "https://s.example/", "cmsApiBase": 42})",
+          QStringLiteral("cmsApiBase must be text") },
+        { "missing", {}, QStringLiteral("cannot be read") },
     };
     for (const Case& c : cases) {
-        QStringList arguments = c.arguments;
-        if (!c.file.isEmpty())
-            arguments = QStringList { QStringLiteral("--config"), writeFile(c.file) };
-        const auto result = loadSettings({ .arguments = arguments, .environment = {} });
-        EXPECT_FALSE(result.settings) << c.name;
-        EXPECT_TRUE(result.error.contains(c.expectedInError)) << c.name << ": " << result.error.toStdString();
+        const QString path = c.file.isEmpty() ? dir.filePath(QStringLiteral("absent.json")) : writeFile(c.file);
+        const auto result = loadSettings({
+            .arguments = { QStringLiteral("--config"), path },
+            .environment = env({ { "QUORVEL_CMS_PROJECT_ID", QStringLiteral("env-project") } }),
+        });
+        ASSERT_TRUE(result.settings) << c.name;
+        EXPECT_TRUE(result.settings->storageBase.isEmpty()) << c.name << ": nothing of the file is used";
+        EXPECT_EQ(result.settings->cmsProjectId, QStringLiteral("env-project")) << c.name;
+        ASSERT_EQ(result.problems.size(), 1) << c.name;
+        const SettingsProblem& problem = result.problems.first();
+        EXPECT_EQ(problem.kind, SettingsProblem::Kind::settingsFile) << c.name;
+        EXPECT_TRUE(problem.text.contains(path)) << c.name << ": " << problem.text.toStdString();
+        EXPECT_TRUE(problem.text.contains(c.expectedInText)) << c.name << ": " << problem.text.toStdString();
+        EXPECT_EQ(result.toolError(), problem.text) << c.name;
     }
+}
+
+TEST_F(SettingsTest, AServiceAddressThatIsNoAddressIsAProblem)
+{
+    struct Case {
+        QString address;
+        bool problem;
+    };
+    const Case cases[] = {
+        { QStringLiteral("https://abc.api.sanity.io"), false },
+        { QStringLiteral("http://127.0.0.1:4000/"), false },
+        { QString(), false }, // not set
+        { QStringLiteral("abc.api.sanity.io"), true },
+        { QStringLiteral("ftp://files.example/"), true },
+        { QStringLiteral("https://"), true },
+        { QStringLiteral("http://exa mple.com"), true },
+    };
+    for (const Case& c : cases) {
+        const auto result = loadSettings({ .arguments = { QStringLiteral("--cms-api-base"), c.address },
+                                           .environment = env({}) });
+        ASSERT_TRUE(result.settings);
+        EXPECT_EQ(!result.problems.isEmpty(), c.problem) << c.address.toStdString();
+        EXPECT_EQ(result.settings->hasContentService(), !c.problem && !c.address.isEmpty()) << c.address.toStdString();
+        if (c.problem) {
+            EXPECT_EQ(result.problems.first().kind, SettingsProblem::Kind::address);
+            EXPECT_EQ(result.problems.first().key, SettingKeys::cmsApiBase);
+            EXPECT_TRUE(result.problems.first().text.startsWith(QStringLiteral("The CMS API base \"") + c.address));
+            EXPECT_TRUE(result.toolError().isEmpty()) << "a tool goes on and fails where it needs the service";
+        }
+    }
+}
+
+TEST_F(SettingsTest, ADocumentsFolderThatCannotBeWrittenIsSaid)
+{
+    QFile file(dir.filePath(QStringLiteral("plain-file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QDir(dir.path()).mkpath(QStringLiteral("taken"));
+    QFile root(dir.filePath(QStringLiteral("taken/quorvel")));
+    ASSERT_TRUE(root.open(QIODevice::WriteOnly));
+    root.close();
+    struct Case {
+        QString folder;
+        bool usable;
+    };
+    const Case cases[] = {
+        { dir.filePath(QStringLiteral("fresh")), true },
+        { dir.filePath(QStringLiteral("plain-file")), false }, // a file, not a folder
+        { dir.filePath(QStringLiteral("taken")), false },      // its quorvel/ is a file
+        { QStringLiteral("/proc"), false },
+        { QString(), false },
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> problem = documentsFolderProblem(c.folder);
+        EXPECT_EQ(!problem, c.usable) << c.folder.toStdString();
+        if (problem && !c.folder.isEmpty()) {
+            EXPECT_TRUE(problem->contains(c.folder)) << problem->toStdString();
+        }
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("fresh/quorvel"))).isDir());
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("fresh/quorvel"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList()) << "the check leaves nothing behind";
 }
 
 } // namespace

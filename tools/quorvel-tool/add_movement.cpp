@@ -38,6 +38,10 @@ int addMovement(const QStringList& arguments)
     SettingsResult loaded = loadSettings(SettingsInput { arguments });
     if (!loaded.settings)
         return usageError(addMovementUsage, loaded.error);
+    if (const QString problem = loaded.toolError(); !problem.isEmpty()) {
+        QTextStream(stderr) << "add-movement: " << problem << "\n";
+        return 2;
+    }
     QString dir;
     QString scoreId;
     std::optional<QString> title;

@@ -11,6 +11,7 @@
 #include "gallery_states.h"
 #include "local_content_service.h"
 
+#include "components/help/help_blocks.h"
 #include "platform/settings.h"
 
 #include <QDir>
@@ -30,8 +31,8 @@ int gallery(const QStringList& arguments)
     QTextStream err(stderr);
     QTextStream out(stdout);
     SettingsResult loaded = loadSettings(SettingsInput { arguments });
-    if (!loaded.settings) {
-        err << loaded.error << "\n";
+    if (const QString problem = loaded.toolError(); !problem.isEmpty()) {
+        err << problem << "\n";
         return 2;
     }
     QString outDir;
@@ -91,12 +92,17 @@ int gallery(const QStringList& arguments)
             recipe.prepare(driver);
             const QString file = QDir(pictures).filePath(recipe.name + QStringLiteral(".png"));
             QImage picture = driver.grab();
+            const qreal ratio = picture.devicePixelRatio();
             if (recipe.area) {
-                const QRect area = recipe.area(driver).intersected(picture.rect());
+                const QRect logical = recipe.area(driver);
+                const QRect area = QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio)
+                                       .toAlignedRect()
+                                       .intersected(picture.rect());
                 if (!area.isEmpty())
                     picture = picture.copy(area);
             }
-            picture = picture.scaledToWidth(recipe.width, Qt::SmoothTransformation);
+            // Drawn at the help screen's ratio (the program draws at it when run at that scale).
+            picture = picture.scaledToWidth(int(recipe.width * HelpPicture::helpPictureRatio), Qt::SmoothTransformation);
             if (!picture.save(file, "PNG")) {
                 err << "gallery: cannot write " << file << "\n";
                 return 1;
@@ -112,7 +118,10 @@ int gallery(const QStringList& arguments)
             continue;
         const QList<QSize> stateSizes = sizes.isEmpty() ? (state.sizes.isEmpty() ? defaultSizes : state.sizes) : sizes;
         for (const QSize& size : stateSizes) {
-            GalleryDriver driver(settings, size, state.runningVersion, state.virtualTime);
+            Settings stateSettings = settings;
+            if (state.adjustSettings)
+                state.adjustSettings(stateSettings);
+            GalleryDriver driver(stateSettings, size, state.runningVersion, state.virtualTime);
             state.prepare(driver);
             const QString file = QDir(outDir).filePath(
                 QStringLiteral("%1-%2x%3.png").arg(state.name).arg(size.width()).arg(size.height()));

@@ -104,6 +104,13 @@ public:
     void expandFaq(int index);
     void scrollHelp(int pixels);
 
+    // Preferences and the first run (gallery_driver_preferences.cpp).
+    // Clears the content service's addresses, as in the preferences; the library is read again
+    // (only what is kept on this computer, which for a fresh driver is nothing).
+    void forgetService();
+    // Opens the preferences (Control+Comma) on the page at `index`.
+    void openPreferences(int index);
+
     // Lets pending work finish and animations end, then grabs the window (and a dialog over
     // it, where one is open).
     QImage grab();

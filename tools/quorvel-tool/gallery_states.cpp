@@ -114,7 +114,7 @@ const QList<GalleryState>& galleryStates()
               driver.showHelp(QStringLiteral("navigation"));
               driver.scrollHelp(600);
           } },
-    } + scoreGalleryStates() + practiceGalleryStates() + adminGalleryStates();
+    } + scoreGalleryStates() + practiceGalleryStates() + adminGalleryStates() + preferencesGalleryStates();
     return states;
 }
 

@@ -8,6 +8,10 @@
 
 #include <functional>
 
+namespace quorvel {
+struct Settings;
+}
+
 namespace quorvel::tool {
 
 class GalleryDriver;
@@ -26,6 +30,8 @@ struct GalleryState {
     QString runningVersion = {};
     // The program runs in virtual time on the manual audio device (states that play).
     bool virtualTime = false;
+    // Changes the settings the program starts with (a state of settings that cannot be used).
+    std::function<void(Settings&)> adjustSettings = {};
 };
 
 const QList<GalleryState>& galleryStates();
@@ -35,6 +41,8 @@ QList<GalleryState> scoreGalleryStates();
 QList<GalleryState> adminGalleryStates();
 // The practice screen's states (gallery_practice_states.cpp).
 QList<GalleryState> practiceGalleryStates();
+// The first run, settings that cannot be used and the preferences (gallery_preferences_states.cpp).
+QList<GalleryState> preferencesGalleryStates();
 
 // The pictures of our own screens that the help screen shows, made the same way and saved under
 // their asset names (assets/images/<name>.png) at `width` pixels wide.

@@ -164,8 +164,8 @@ int renderRun(const QStringList& arguments)
     QTextStream out(stdout);
     QTextStream err(stderr);
     SettingsResult loaded = loadSettings(SettingsInput { arguments });
-    if (!loaded.settings) {
-        err << loaded.error << "\n";
+    if (const QString problem = loaded.toolError(); !problem.isEmpty()) {
+        err << problem << "\n";
         return 2;
     }
     QString scoreId;

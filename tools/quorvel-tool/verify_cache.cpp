@@ -18,8 +18,8 @@ int verifyCache(const QStringList& arguments)
     QTextStream out(stdout);
     QTextStream err(stderr);
     const SettingsResult loaded = loadSettings(SettingsInput { arguments });
-    if (!loaded.settings) {
-        err << loaded.error << "\n";
+    if (const QString problem = loaded.toolError(); !problem.isEmpty()) {
+        err << problem << "\n";
         return 2;
     }
     if (!loaded.remainingArguments.isEmpty()) {

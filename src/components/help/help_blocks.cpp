@@ -53,6 +53,7 @@ HelpPicture::HelpPicture(const QString& name, int maximumWidth, QWidget* parent)
     , _picture(QStringLiteral(":/assets/images/") + name + QStringLiteral(".png"))
     , _maximumWidth(maximumWidth)
 {
+    _picture.setDevicePixelRatio(helpPictureRatio);
     setObjectName(QStringLiteral("helpPicture_") + name);
     setMaximumWidth(maximumWidth);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

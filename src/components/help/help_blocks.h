@@ -19,9 +19,13 @@ QLabel* helpParagraph(const QString& text, QWidget* parent = nullptr);
 
 // An application picture ("assets/images/" + name + ".png") shown as wide as it may be, up to
 // its maximum width, keeping its proportions. A picture the program does not have takes no room.
+// The pictures are made at helpPictureRatio device pixels per logical pixel, so that they stay
+// sharp on a display scaled by as much.
 class HelpPicture final : public QWidget {
     Q_OBJECT
 public:
+    static constexpr qreal helpPictureRatio = 2.0;
+
     HelpPicture(const QString& name, int maximumWidth, QWidget* parent = nullptr);
 
     QString name() const { return _name; }

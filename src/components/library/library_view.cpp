@@ -7,7 +7,9 @@
 #include "components/library/recent_items_list.h"
 #include "components/library/search_field.h"
 #include "components/separator_line.h"
+#include "platform/settings.h"
 #include "providers/app_connection.h"
+#include "providers/settings_provider.h"
 #include "theme/fonts.h"
 
 #include <QHBoxLayout>
@@ -84,6 +86,7 @@ LibraryView::LibraryView(AppContext& context, QWidget* parent)
     layout->addLayout(recent);
 
     connect(&context.connection, &AppConnection::changed, this, &LibraryView::_updateBanner);
+    connect(&context.settingsProvider, &SettingsProvider::changed, this, &LibraryView::_updateBanner);
     _updateBanner();
 }
 
@@ -100,7 +103,8 @@ QString LibraryView::bannerText() const
 
 void LibraryView::_updateBanner()
 {
-    const bool offline = _context.connection.status() == AppState::offline;
+    // Without a content service set up the program is not offline; the screen says why instead.
+    const bool offline = _context.connection.status() == AppState::offline && _context.settings.hasContentService();
     _bannerText = offline ? welcome + QStringLiteral(" (offline)") : welcome;
     // The same words; " (offline)" in a quieter grey, so that it reads as a remark.
     // Spaces as &nbsp;: rich text would fold the wide gaps between the words into one.

@@ -3,7 +3,10 @@
 #include "components/accessibility.h"
 #include "components/app_context.h"
 #include "platform/detached_task.h"
+#include "platform/settings.h"
+#include "providers/app_connection.h"
 #include "providers/library_provider.h"
+#include "providers/settings_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
@@ -136,6 +139,13 @@ RecentItemsList::RecentItemsList(AppContext& context, const QString& heading, Op
     connect(&context.library, &LibraryProvider::changed, this, &RecentItemsList::refresh);
 }
 
+void RecentItemsList::setEmptyText(const QString& text)
+{
+    _emptyText = text;
+    _empty->setText(text);
+    _empty->setVisible(_shown.isEmpty() && !_emptyText.isEmpty());
+}
+
 QString RecentItemsList::emptyText() const
 {
     return _empty->isHidden() ? QString() : _empty->text();
@@ -174,7 +184,21 @@ RecentlyUpdatedItems::RecentlyUpdatedItems(AppContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("recentlyUpdatedItems"));
     markAsHeading(findChild<QLabel*>(QStringLiteral("recentHeading")), QStringLiteral("Recently updated"));
+    connect(&context.connection, &AppConnection::changed, this, &RecentlyUpdatedItems::_sayWhyEmpty);
+    connect(&context.settingsProvider, &SettingsProvider::changed, this, &RecentlyUpdatedItems::_sayWhyEmpty);
+    _sayWhyEmpty();
     refresh();
+}
+
+void RecentlyUpdatedItems::_sayWhyEmpty()
+{
+    // The list comes only from the content service's answer, never from what is kept here.
+    if (!_context.settings.hasContentService())
+        setEmptyText(QStringLiteral("Shown once a content service is set up"));
+    else if (_context.connection.status() == AppState::offline)
+        setEmptyText(QStringLiteral("Shown when the content service can be reached"));
+    else
+        setEmptyText(QStringLiteral("No scores have been updated yet"));
 }
 
 const QList<LibraryItem>& RecentlyUpdatedItems::items() const

@@ -52,6 +52,8 @@ public:
     QString emptyText() const;
 
 protected:
+    // Replaces the text shown while the list is empty.
+    void setEmptyText(const QString& text);
     // `emptyText` is shown when the list is empty (nothing when it is empty itself).
     RecentItemsList(AppContext& context, const QString& heading, OpenedFrom from, const QString& emptyText,
                     QWidget* parent);
@@ -77,6 +79,10 @@ class RecentlyUpdatedItems final : public RecentItemsList {
     Q_OBJECT
 public:
     explicit RecentlyUpdatedItems(AppContext& context, QWidget* parent = nullptr);
+
+private:
+    // Why the list is empty, which depends on where the library came from.
+    void _sayWhyEmpty();
 
 protected:
     const QList<LibraryItem>& items() const override;

@@ -132,11 +132,15 @@ AppUpdateCol1::AppUpdateCol1(AppUpdateService& update, const AppConnection& conn
 
 void AppUpdateCol1::refresh()
 {
-    const bool offline = _connection.status() == AppState::offline;
+    // Without a content service the program is not offline: it has nowhere to go.
+    const bool unset = !_update.hasContentService();
+    const bool offline = unset || _connection.status() == AppState::offline;
     const bool checking = !offline && _update.state() == AppState::connecting;
     const bool available = !offline && !checking && _update.isUpdateAvailable();
     const bool downloading = _update.downloadProgress().has_value();
 
+    _offlineTitle->setText(unset ? QStringLiteral("No content service") : QStringLiteral("App is offline"));
+    _offlineHint->setText(unset ? QStringLiteral("Set one up in Preferences") : QStringLiteral("Check your internet connection"));
     _offlineTitle->setVisible(offline);
     _offlineHint->setVisible(offline);
     _checking->setVisible(checking);

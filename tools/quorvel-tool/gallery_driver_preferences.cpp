@@ -1,0 +1,34 @@
+// The gallery driver's way to the first run and the preferences.
+#include "gallery_driver.h"
+
+#include "app/main_window.h"
+#include "components/preferences/preferences_dialog.h"
+#include "platform/settings.h"
+#include "providers/library_provider.h"
+#include "providers/settings_provider.h"
+
+#include <QTest>
+
+namespace quorvel::tool {
+
+void GalleryDriver::forgetService()
+{
+    SettingsProvider& settings = context().settingsProvider;
+    for (const QString& key : { SettingKeys::cmsApiBase, SettingKeys::cmsProjectId, SettingKeys::imageCdnBase,
+                                SettingKeys::storageBase })
+        settings.choose(key, QString());
+    waitFor([this] { return !context().library.isLoading(); });
+    _settle();
+}
+
+void GalleryDriver::openPreferences(int index)
+{
+    QTest::keyClick(&_app->window(), Qt::Key_Comma, Qt::ControlModifier);
+    auto* dialog = _app->window().findChild<PreferencesDialog*>();
+    if (!dialog)
+        return;
+    dialog->showPage(index);
+    _settle();
+}
+
+} // namespace quorvel::tool
