@@ -4,6 +4,7 @@
 #include "providers/playlist/engine_playback_backend.h"
 
 #include "audio/audio_engine.h"
+#include "audio/fade.h"
 #include "audio/manual_device.h"
 #include "platform/preference_store.h"
 #include "platform/virtual_scheduler.h"
@@ -168,8 +169,10 @@ TEST(Rendered, JoinCarriesTheOldVoiceUnderTheNextSection)
         qint64 frame;
         float value;
     };
+    // The next section starts on the marker's frame and fades in over a few milliseconds.
     const Case cases[] = {
-        { begin + 1000, 0.1f }, { join - 1, 0.1f }, { join, 0.3f }, { join + kRate / 4, 0.3f },
+        { begin + 1000, 0.1f }, { join - 1, 0.1f }, { join + audio::Fade::kFrames / 2 - 1, 0.2f }, { join + audio::Fade::kFrames, 0.3f },
+        { join + kRate / 4, 0.3f },
         { begin + 3000 * kRate / 1000 - 1, 0.3f }, { begin + 3000 * kRate / 1000 + 10, 0.2f },
     };
     for (const Case& c : cases) {
