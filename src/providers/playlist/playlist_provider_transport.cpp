@@ -49,7 +49,7 @@ QCoro::Task<void> PlaylistProvider::_play()
     const double volume = _mixer.layersEnabled() ? _mixer.mainPlayerVolume() : (section ? section->sectionVolume : 1.0);
     _mixer.setMainPlayerVolume(volume);
     _transport.setVoiceVolume(volume);
-    _metronome.start();
+    _metronome.start(_transport.currentHandle(), frame);
     _transport.startTicker();
     startDetached(_images.initImagesOrder(), QStringLiteral("loading the pages of the section"));
     _transport.refreshMarker();
@@ -179,6 +179,7 @@ void PlaylistProvider::seek(std::chrono::milliseconds position)
     // Timers are re-armed only while playing: a stopped section must not start by itself.
     if (!_transport.isPlaying())
         return;
+    _metronome.realign(position);
     if (_transport.adjustedMarkerPosition() && !_playlist.isLoopingActive())
         _transport.rearmAutoContinueAfterSeek(position.count());
     else
