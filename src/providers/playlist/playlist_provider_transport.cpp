@@ -57,8 +57,8 @@ QCoro::Task<void> PlaylistProvider::_play()
     _notify();
     if (_transport.adjustedMarkerPosition() && !_playlist.isLoopingActive())
         _transport.armAutoContinue(*_transport.adjustedMarkerPosition());
-    if (!_playlist.isSectionLooped())
-        _images.scheduleSwap([this] { return _transport.isPlaying(); });
+    // The next page shows five seconds in; a section that loops has none.
+    _images.scheduleSwap([this] { return _transport.isPlaying(); });
 }
 
 QCoro::Task<void> PlaylistProvider::_playCurrentSection()
