@@ -140,6 +140,10 @@ private:
     // order; the common part of skip and stop.
     void _silenceCurrentSection();
 
+    // Tempo. A tempo has its own recording: the change reloads the section's and saves it.
+    QCoro::Task<void> _changeTempo(int tempo, QString sectionKey);
+    // What a tempo change does to the section that is playing, decided in this one place.
+    QCoro::Task<void> _changeTempoWhilePlaying(int tempo, QString sectionKey);
     QCoro::Task<void> _patchPoolIfNotInLayersTempoRange(int position, QString sectionKey);
 
     PlaybackContext _context;

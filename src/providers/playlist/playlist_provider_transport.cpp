@@ -19,6 +19,8 @@ QCoro::Task<void> PlaylistProvider::startOrContinue()
 
 QCoro::Task<void> PlaylistProvider::_play()
 {
+    // A message about the last stop says nothing about the start.
+    _status.setMessage(QString());
     _transport.stopTicker();
     // A continue still pending from the section before must not fire into this one.
     _transport.cancelAutoContinue();
