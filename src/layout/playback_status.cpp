@@ -18,6 +18,8 @@ PlaybackStatus readPlaybackStatus(const PlaylistProvider& playback)
         status.currentSection = PlaybackStatus::SectionInfo { section->key, section->defaultTempo, section->userTempo };
     status.isSessionLoading = playback.isSessionLoading();
     status.isFetchingFiles = playback.sources().isLoadingFiles();
+    status.isReloading = playback.appState() == AppState::loading;
+    status.isPlaying = playback.transport().isPlaying();
     status.layersEnabled = mixer.layersEnabled();
     status.isLoadingLayers = mixer.isLoadingLayers();
     status.message = playback.status().message();

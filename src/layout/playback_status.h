@@ -37,6 +37,9 @@ struct PlaybackStatus {
     bool isSessionLoading = false;
     // The engine is fetching its files (as opposed to loading them).
     bool isFetchingFiles = false;
+    // A recording is being reloaded (a tempo change, layers, a preview).
+    bool isReloading = false;
+    bool isPlaying = false;
     bool layersEnabled = false;
     bool isLoadingLayers = false;
     QString message;
