@@ -20,6 +20,8 @@ struct PlaybackStatus {
     struct SectionInfo {
         QString key;
         int defaultTempo = 0;
+        // The tempo in force when the section has a user tempo or plays at another than its
+        // default; none while it plays at its default without a choice.
         std::optional<int> userTempo;
     };
     struct LayerLevel {

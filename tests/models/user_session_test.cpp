@@ -130,6 +130,22 @@ TEST(UserSessionJson, CompactTextInFixedKeyOrderAndBack)
     EXPECT_EQ(back->stem(), "Evening_run_May_6,_2024_14_03");
 }
 
+TEST(UserSessionJson, TheLayerSwitchComesLastAndIsKeptWhenKnown)
+{
+    for (const std::optional<bool> layers : { std::optional<bool>(true), std::optional<bool>(false), std::optional<bool>() }) {
+        SCOPED_TRACE(layers ? (*layers ? "on" : "off") : "unknown");
+        UserSession session = sampleSession();
+        session.layersEnabled = layers;
+        const QByteArray text = userSessionText(session);
+        EXPECT_EQ(text.endsWith(QByteArrayLiteral("]}")), !layers);
+        if (layers)
+            EXPECT_TRUE(text.endsWith(*layers ? QByteArrayLiteral("],\"layersEnabled\":true}") : QByteArrayLiteral("],\"layersEnabled\":false}")));
+        const Result<UserSession> back = parseUserSession(text);
+        ASSERT_TRUE(back.ok()) << back.error().toStdString();
+        EXPECT_EQ(back->layersEnabled, layers);
+    }
+}
+
 TEST(UserSessionJson, RequiredKeysAndLenientType)
 {
     struct Case {

@@ -66,7 +66,9 @@ QCoro::Task<void> PlaylistProvider::_changeTempo(int tempo, QString sectionKey)
         }
         if (Section* section = _playlist.section(sectionKey)) {
             section->userTempo = tempo;
-            if (_tempo.userTempoIsInLayers(tempo))
+            // The section's own stems decide, not the current section's: with one tempo for all
+            // sections the changed section need not be the current one.
+            if (section->tempoRangeLayers && section->tempoRangeLayers->contains(tempo))
                 section->userLayerTempo = tempo;
         }
         co_await _settings.saveSectionPrefs(sectionKey);
