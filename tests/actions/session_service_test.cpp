@@ -240,7 +240,7 @@ TEST_F(SessionServiceTest, LoadingKeepsOnlyTheSessionsSectionsWithItsSettings)
     a1.sectionVolume = 1.5;
     a1.looped = true;
     a1.layers = QList<Layer> { { "s", 0.4 }, { "hn", 0.7 } };
-    const UserSession stored { "Mixed", local(9, 30), "score-1", SessionType::practice, { c2, gone, a1 } };
+    const UserSession stored { "Mixed", local(9, 30), "score-1", SessionType::practice, { c2, gone, a1 }, std::nullopt };
     putSession(sessionFileName(SessionType::practice, stored.stem()), userSessionText(stored));
 
     const std::optional<LoadedSession> loaded = test::wait(service->loadSession(stored.stem(), SessionType::practice));
@@ -338,7 +338,7 @@ TEST_F(SessionServiceTest, LoadActionStartsTheSessionOrEndsTheLoadingStateWithTh
     a2.looped = true;
     SectionPrefs c1 = a2;
     c1.sectionKey = "c1";
-    const UserSession stored { "Evening run", local(14, 3), "score-1", SessionType::performance, { a2, c1 } };
+    const UserSession stored { "Evening run", local(14, 3), "score-1", SessionType::performance, { a2, c1 }, std::nullopt };
     putSession(sessionFileName(stored.type, stored.stem()), userSessionText(stored));
 
     const Result<QString> loaded = test::wait(loadSavedSession(context, stored));

@@ -107,7 +107,7 @@ UserSession sampleSession()
     second.sectionKey = "c2";
     second.defaultTempo = 72;
     return UserSession { "Evening run", local(2024, 5, 6, 14, 3, 7, 250), "score-1", SessionType::performance,
-                         { first, second } };
+                         { first, second }, std::nullopt };
 }
 
 TEST(UserSessionJson, CompactTextInFixedKeyOrderAndBack)
@@ -138,8 +138,9 @@ TEST(UserSessionJson, TheLayerSwitchComesLastAndIsKeptWhenKnown)
         session.layersEnabled = layers;
         const QByteArray text = userSessionText(session);
         EXPECT_EQ(text.endsWith(QByteArrayLiteral("]}")), !layers);
-        if (layers)
+        if (layers) {
             EXPECT_TRUE(text.endsWith(*layers ? QByteArrayLiteral("],\"layersEnabled\":true}") : QByteArrayLiteral("],\"layersEnabled\":false}")));
+        }
         const Result<UserSession> back = parseUserSession(text);
         ASSERT_TRUE(back.ok()) << back.error().toStdString();
         EXPECT_EQ(back->layersEnabled, layers);
