@@ -87,6 +87,12 @@ void ScoreProvider::setCurrentScoreIdAndRevision(const QString& id, const QStrin
     _currentScoreRevision = rev;
 }
 
+void ScoreProvider::restoreCurrentScoreIdAndRevision(const std::optional<QString>& id, const QString& rev)
+{
+    _currentScoreId = id;
+    _currentScoreRevision = rev;
+}
+
 QCoro::Task<void> ScoreProvider::_checkRevision(QString id)
 {
     const auto alive = _alive;

@@ -53,6 +53,13 @@ public:
 
     // Called before getScore() by every road that opens a score; no notification.
     void setCurrentScoreIdAndRevision(const QString& id, const QString& rev);
+    // Back to the identifier and revision recorded before an opening that gave nothing (none
+    // when no score was recorded); no notification.
+    void restoreCurrentScoreIdAndRevision(const std::optional<QString>& id, const QString& rev);
+    // Whether the score's document is on this computer.
+    bool hasLocalCopy(const QString& id) const { return _storage.hasScoreDocument(id); }
+    // A score asked for could not be opened and nothing changed: tells the screens why.
+    void refuseOpening(const QString& text) { emit openRefused(text); }
     // Opens the score (or, when it is already open, only re-checks its revision) and gives
     // currentScore; nothing when no document could be had.
     QCoro::Task<std::optional<Score>> getScore(QString id);
@@ -97,6 +104,8 @@ public:
 
 signals:
     void changed();
+    // A score asked for could not be opened; the text says why, for the performer.
+    void openRefused(const QString& text);
 
 private:
     QCoro::Task<void> _checkRevision(QString id);

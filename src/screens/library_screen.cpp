@@ -4,7 +4,10 @@
 #include "components/cross_fade.h"
 #include "components/library/library_loading_view.h"
 #include "components/library/library_view.h"
+#include "components/message_bar.h"
 #include "providers/library_provider.h"
+#include "providers/score_provider.h"
+#include "theme/constants.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -23,6 +26,17 @@ LibraryScreen::LibraryScreen(AppContext& context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_fade);
     connect(&context.library, &LibraryProvider::changed, this, &LibraryScreen::_update);
+    // A score chosen here that could not be opened: the screen stays, and says why.
+    connect(&context.score, &ScoreProvider::openRefused, this, [this](const QString& text) {
+        MessageBar* bar = MessageBar::of(this);
+        if (!bar)
+            return;
+        MessageBarRequest request;
+        request.text = text;
+        request.width = 560;
+        request.background = redColor;
+        bar->showMessage(std::move(request));
+    });
     _update();
     _fade->finish();
 }

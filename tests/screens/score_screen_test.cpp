@@ -29,6 +29,9 @@
 #include "components/score/start_session_button.h"
 #include "components/score/tempo_chip.h"
 #include "components/standart_button.h"
+#include "layout/responsive_layout.h"
+#include "layout/status_bar.h"
+#include "layout/status_texts.h"
 #include "controllers/offline_copy.h"
 #include "controllers/persistent_data_controller.h"
 #include "models/tempo_range.h"
@@ -548,18 +551,31 @@ TEST_F(ScoreScreenTest, TabReachesEveryMovementSectionAndButtonEachWithItsName)
           "Enter on the start button did not start the session");
 }
 
-TEST_F(ScoreScreenTest, AScoreThatCannotBeHadShowsOnlyTheProblem)
+TEST_F(ScoreScreenTest, AScoreThatCannotBeHadLeavesTheScreensAsTheyWereAndSaysSo)
 {
+    openTestScore();
+    const Score shown = *context().score.currentScore();
+    backToLibrary();
     LibraryItem missing;
     missing.id = QStringLiteral("score-that-does-not-exist");
     missing.rev = QStringLiteral("r1");
+    missing.shortTitle = QStringLiteral("Lost Sonata");
     EXPECT_FALSE(wait(openScoreFromLibrary({ context().score, context().library, context().navigation }, missing,
                                            OpenedFrom::grid)));
     QCoreApplication::processEvents();
-    EXPECT_EQ(context().navigation.currentIndex(), int(NavigationProvider::score));
-    EXPECT_FALSE(screen().isShowingScore());
-    EXPECT_EQ(screen().problemShown(), "There was a problem loading the score");
-    EXPECT_FALSE(row().isVisible());
+    // The library stays on screen, saying why; the score screen and the status bar keep the
+    // score they had, and the recent list does not take the one that never opened.
+    EXPECT_EQ(context().navigation.currentIndex(), int(NavigationProvider::library));
+    MessageBar& bar = app->layout().messageBar();
+    EXPECT_TRUE(bar.isShowing());
+    EXPECT_EQ(bar.text(), "Lost Sonata is not on this computer, and the content service could not send it");
+    EXPECT_EQ(context().score.currentScoreId(), shown.id);
+    ASSERT_TRUE(context().score.currentScore());
+    EXPECT_EQ(context().score.currentScore()->id, shown.id);
+    EXPECT_TRUE(app->layout().statusBar().itemTexts().contains(currentScoreText(shown)));
+    for (const LibraryItem& recent : context().library.recentlyAccessedItems())
+        EXPECT_NE(recent.id, missing.id);
+    EXPECT_EQ(context().library.scoreId(), shown.id);
 }
 
 } // namespace
