@@ -143,9 +143,10 @@ QCoro::Task<void> OfflineDownload::checkCopy(QString scoreId)
 {
     if (_copies.value(scoreId).state != OfflineCopy::State::unknown || _checking.contains(scoreId))
         co_return;
+    // Nothing of a score without a cached document is here; that shows as nothing, so the
+    // screens are not told (a library of many scores would tell them once per score).
     if (!_storage.hasScoreDocument(scoreId)) {
         _copies.insert(scoreId, OfflineCopy { OfflineCopy::State::none });
-        _notify();
         co_return;
     }
     _checking.insert(scoreId, true);

@@ -53,6 +53,7 @@ LibraryItemCard::LibraryItemCard(AppContext& context, const LibraryItem& item, Q
     connect(&context.score, &ScoreProvider::changed, this, &LibraryItemCard::_updateLoading);
     connect(&context.score, &ScoreProvider::changed, this, &LibraryItemCard::_updateOffline);
     context.score.checkOfflineCopy(item.id);
+    _updateLoading();
     _updateOffline();
 }
 
