@@ -260,6 +260,13 @@ QList<GalleryState> scoreGalleryStates()
               openScore(driver, violinConcerto);
               driver.downloadScore(GalleryDriver::ScoreDownload::whole);
           } },
+        { QStringLiteral("library-ready-offline"),
+          QStringLiteral("the library after the violin concerto was downloaded whole: its card with the green check"),
+          [](GalleryDriver& driver) {
+              openScore(driver, violinConcerto);
+              driver.downloadScore(GalleryDriver::ScoreDownload::whole);
+              driver.context().navigation.setNavigationIndex(NavigationProvider::library);
+          } },
         { QStringLiteral("score-download-failed"),
           QStringLiteral("the whole-score download ended without a recording the service refused: why, and Retry"),
           [](GalleryDriver& driver) {
