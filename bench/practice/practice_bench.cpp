@@ -328,7 +328,8 @@ void practice_run_through(benchmark::State& state)
             if (!next)
                 return;
             const double factor = std::max(playlist.tempo().tempoFactor(), 1e-6);
-            const qint64 clickUs = std::llround(double(frame.beat->time) * 1000.0 / factor) + HeardClock::clickDelayUs();
+            const qint64 clickUs = std::llround(double(frame.beat->time) * 1000.0 / factor)
+                + std::chrono::duration_cast<std::chrono::microseconds>(playlist.metronome().clickOffset()).count();
             const qint64 lagUs = playlist.transport().heardPosition().count() - clickUs;
             if (lagUs > 20000 && qEnvironmentVariableIsSet("QUORVEL_BENCH_VERBOSE"))
                 std::fprintf(stderr, "late beat %d (time %lld ms) at %lld us: %lld us\n", frame.beatIndex,

@@ -8,9 +8,23 @@ namespace quorvel {
 
 QCoro::Task<std::optional<Score>> openScoreFromLibrary(OpenScoreHolders holders, LibraryItem item, OpenedFrom from)
 {
+    const std::optional<QString> previousId = holders.score.currentScoreId();
+    const QString previousRevision = holders.score.currentScoreRevision();
     holders.score.setCurrentScoreIdAndRevision(item.id, item.rev);
-    holders.library.setScoreId(item.id);
     std::optional<Score> score = co_await holders.score.getScore(item.id);
+    // Another score was asked for meanwhile: that opening decides what is shown.
+    if (holders.score.currentScoreId() != item.id)
+        co_return std::nullopt;
+    if (!score || score->id != item.id) {
+        // Nothing changes: the holder goes back to the score it shows, and says why.
+        holders.score.restoreCurrentScoreIdAndRevision(previousId, previousRevision);
+        const QString title = item.shortTitle.isEmpty() ? item.id : item.shortTitle;
+        holders.score.refuseOpening(holders.score.hasLocalCopy(item.id)
+                                        ? QStringLiteral("%1 could not be opened: its copy on this computer cannot be read").arg(title)
+                                        : QStringLiteral("%1 is not on this computer, and the content service could not send it").arg(title));
+        co_return std::nullopt;
+    }
+    holders.library.setScoreId(item.id);
     if (from == OpenedFrom::grid || from == OpenedFrom::search) {
         holders.navigation.setScoreScreen();
     } else {

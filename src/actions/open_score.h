@@ -25,11 +25,13 @@ struct OpenScoreHolders {
     NavigationProvider& navigation;
 };
 
-// 1. the score holder records the item's identifier and revision; 2. the library holder
-// records the identifier as the score screen's score; 3. the score is opened (awaited);
-// 4. the score screen is shown with the library entry highlighted; 5. the item goes to the
-// front of the recently accessed list. The score screen is shown even when the score could not
-// be had: it then says so. Gives the opened score, if any.
+// 1. the score holder records the item's identifier and revision; 2. the score is opened
+// (awaited); 3. the library holder records the identifier as the score screen's score; 4. the
+// score screen is shown with the library entry highlighted; 5. the item goes to the front of
+// the recently accessed list. A score that cannot be had changes nothing (the score holder
+// keeps the score it had, the screen stays, the recent list too) and the score holder tells
+// why (ScoreProvider::openRefused); an opening overtaken by another one gives way to it
+// quietly. Gives the opened score, if any.
 QCoro::Task<std::optional<Score>> openScoreFromLibrary(OpenScoreHolders holders, LibraryItem item, OpenedFrom from);
 
 } // namespace quorvel

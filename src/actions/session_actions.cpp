@@ -36,7 +36,7 @@ QCoro::Task<Result<QString>> loadSavedSession(SessionActionContext context, User
     // The score is already open; this only checks its stored revision again.
     co_await context.scores.getScore(score.id);
     context.library.addToRecentlyAccessed(LibraryItem::fromScore(score));
-    const Result<void> started = co_await context.playlist.loadNewSession(score, loaded->movements, session.type);
+    const Result<void> started = co_await context.playlist.loadNewSession(score, loaded->movements, session.type, loaded->layers);
     if (!started)
         co_return fail(QStringLiteral("Failed to load session: ") + started.error());
     co_return QStringLiteral("Session loaded successfully, ") + session.name;

@@ -21,16 +21,29 @@ Q_LOGGING_CATEGORY(lcSessions, "quorvel.sessions")
 
 namespace {
 
-SectionPrefs prefsOf(const Section& section)
+// A section's layers, each at the mixer's level of its group (1.0 for a group the mixer lacks),
+// so that a session brings the levels it was saved with back.
+SectionPrefs prefsOf(const Section& section, const QList<Layer>& levels)
 {
-    // Only the layer names are kept: the mixer's levels belong to the section files.
     std::optional<QList<Layer>> layers;
     if (section.layers && !section.layers->isEmpty()) {
         layers.emplace();
-        for (const QString& name : *section.layers)
-            layers->append(Layer { name, 1.0 });
+        for (const QString& name : *section.layers) {
+            const auto level = std::find_if(levels.cbegin(), levels.cend(), [&](const Layer& layer) { return layer.layerName == name; });
+            layers->append(Layer { name, level != levels.cend() ? level->volume : 1.0 });
+        }
     }
     return SectionPrefs::fromSection(section, std::move(layers));
+}
+
+// The mixer levels a session was saved with: those of its first section that has layers.
+QList<Layer> sessionLevels(const QList<SectionPrefs>& sections)
+{
+    for (const SectionPrefs& prefs : sections) {
+        if (prefs.layers && !prefs.layers->isEmpty())
+            return *prefs.layers;
+    }
+    return {};
 }
 
 SectionUserSettings settingsOf(const SectionPrefs& prefs)
@@ -111,10 +124,11 @@ QCoro::Task<Result<void>> SessionService::saveSession(QString name, QString scor
 {
     const QList<UserSession> existing = co_await getSessions();
 
-    UserSession session { name, _clock(), scoreId, type, {} };
+    UserSession session { name, _clock(), scoreId, type, {}, engine.mixer().layersEnabled() };
     session.sections.reserve(sections.size());
+    const QList<Layer> levels = engine.mixer().globalLayerPlayerPool().layers;
     for (const Section& section : std::as_const(sections))
-        session.sections.append(prefsOf(section));
+        session.sections.append(prefsOf(section, levels));
     const QString stem = session.stem();
 
     const Result<QString> path = sessionFile(stem, type);
@@ -164,7 +178,7 @@ QCoro::Task<Result<StoredSessionPrefs>> SessionService::readSessionPrefs(QString
     });
     if (invalid)
         co_return fail(QStringLiteral("Invalid section preferences found"));
-    co_return StoredSessionPrefs { std::move(session->sections), session->scoreId };
+    co_return StoredSessionPrefs { std::move(session->sections), session->scoreId, session->layersEnabled };
 }
 
 QCoro::Task<std::optional<LoadedSession>> SessionService::loadSession(QString stem, SessionType type)
@@ -223,7 +237,7 @@ QCoro::Task<Result<LoadedSession>> SessionService::openSession(QString stem, Ses
     score.movements = opened->movements;
 
     _preferences.setText(PreferenceKeys::sessionName, stem);
-    co_return LoadedSession { std::move(movements), std::move(score) };
+    co_return LoadedSession { std::move(movements), std::move(score), SessionLayers { stored->layersEnabled, sessionLevels(stored->prefs) } };
 }
 
 QCoro::Task<Result<void>> SessionService::deleteSession(QString stem, SessionType type)

@@ -12,6 +12,7 @@
 #include "models/section.h"
 #include "models/session_type.h"
 #include "models/user_session.h"
+#include "providers/playlist/session_layers.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -28,16 +29,19 @@ class PreferenceStore;
 class ScoreProvider;
 
 // A stored session made ready for the playback engine: the movements that hold its sections
-// (each with only those sections, carrying the session's settings) and the score around them.
+// (each with only those sections, carrying the session's settings), the score around them, and
+// its layer switch and mixer levels.
 struct LoadedSession {
     QList<Movement> movements;
     Score score;
+    SessionLayers layers;
 };
 
-// The section preferences of a stored session and the score they belong to.
+// The section preferences of a stored session, the score they belong to and its layer switch.
 struct StoredSessionPrefs {
     QList<SectionPrefs> prefs;
     QString scoreId;
+    std::optional<bool> layersEnabled;
 };
 
 class SessionService {

@@ -1,6 +1,7 @@
 #include "audio/mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvel::audio {
 
@@ -23,6 +24,25 @@ void addRamped(float* out, const float* in, qint64 frames, float from, float to,
     }
 }
 
+// addRamped with the voice's fade on top, frame by frame while the fade runs. Gives the frames
+// added: fewer than `frames` only when a fade out reached silence.
+qint64 addFaded(float* out, const float* in, qint64 frames, float from, float to, qint64 rampFrames, qint64 done, Fade& fade)
+{
+    if (!fade.isRunning()) {
+        addRamped(out, in, frames, from, to, rampFrames, done);
+        return frames;
+    }
+    const float step = (to - from) / float(rampFrames);
+    for (qint64 i = 0; i < frames; ++i) {
+        if (fade.isSilent())
+            return i;
+        const float gain = (from == to ? to : from + step * float(done + i + 1)) * fade.next();
+        out[2 * i] += in[2 * i] * gain;
+        out[2 * i + 1] += in[2 * i + 1] * gain;
+    }
+    return frames;
+}
+
 } // namespace
 
 Mixer::Mixer()
@@ -33,6 +53,7 @@ Mixer::Mixer()
         state.store(0, std::memory_order_relaxed);
     for (auto& start : _starts)
         start.store(0, std::memory_order_relaxed);
+    _recentEnds.fill(-1);
 }
 
 Mixer::Slot* Mixer::_find(const MixerCommand& command)
@@ -65,8 +86,10 @@ void Mixer::processCommands()
             break;
         }
         case MixerCommand::Type::Stop:
-            if (Slot* slot = _find(command))
+            if (Slot* slot = _find(command)) {
                 slot->stopping = true;
+                slot->fade.fadeOut();
+            }
             break;
         case MixerCommand::Type::SetVolume:
             if (Slot* slot = _find(command)) {
@@ -76,13 +99,8 @@ void Mixer::processCommands()
             }
             break;
         case MixerCommand::Type::Seek:
-            if (Slot* slot = _find(command)) {
-                slot->position = std::max<FrameCount>(command.frame, 0);
-                slot->seekCount = command.seekCount;
-                if (slot->voice->stream)
-                    slot->voice->stream->requestSeek(slot->position);
-                _publish(command.slot);
-            }
+            if (_find(command))
+                _seek(command.slot, std::max<FrameCount>(command.frame, 0), command.seekCount);
             break;
         case MixerCommand::Type::SetGlobalVolume:
             _globalTarget = command.volume;
@@ -94,14 +112,18 @@ void Mixer::processCommands()
 void Mixer::mix(float* out, int frames)
 {
     std::fill(out, out + 2 * frames, 0.0f);
-    for (quint32 index = 0; index < quint32(kSlots); ++index) {
-        Slot& slot = _slots[index];
-        if (!slot.active)
-            continue;
-        if (!_mixVoice(slot, out, frames))
-            _end(index);
-        else
-            _publish(index);
+    // Voices already sounding go first, so that one running to its end in this block is known
+    // before a voice that starts where it ends decides whether to fade in.
+    for (const bool sounding : { true, false }) {
+        for (quint32 index = 0; index < quint32(kSlots); ++index) {
+            Slot& slot = _slots[index];
+            if (!slot.active || slot.sounded != sounding)
+                continue;
+            if (!_mixVoice(index, out, frames))
+                _end(index);
+            else
+                _publish(index);
+        }
     }
     if (_globalGain != 1.0f || _globalTarget != 1.0f) {
         const float step = (_globalTarget - _globalGain) / float(frames);
@@ -119,43 +141,124 @@ void Mixer::mix(float* out, int frames)
     _publishedClock.store(_clock, std::memory_order_release);
 }
 
-bool Mixer::_mixVoice(Slot& slot, float* out, int frames)
+void Mixer::_seek(quint32 index, FrameCount frame, quint32 seekCount)
 {
+    Slot& slot = _slots[index];
+    // A stopped voice is fading out to its end where it is.
+    if (slot.stopping)
+        return;
+    // A voice that sounds leaves its place by fading out; the seek lands once it is silent.
+    if (slot.sounded) {
+        slot.pendingSeek = frame;
+        slot.pendingSeekCount = seekCount;
+        slot.pendingSeekElapsed = 0;
+        slot.fade.fadeOut();
+        return;
+    }
+    _applySeek(index, frame, seekCount);
+}
+
+void Mixer::_applySeek(quint32 index, FrameCount frame, quint32 seekCount)
+{
+    Slot& slot = _slots[index];
+    slot.position = frame;
+    slot.seekCount = seekCount;
+    slot.pendingSeek = -1;
+    if (slot.voice->stream)
+        slot.voice->stream->requestSeek(slot.position);
+    // Where a sounding voice lands, its waveform is under way.
+    if (slot.sounded)
+        slot.fade.fadeIn();
+    _publish(index);
+}
+
+void Mixer::_checkOnset(Slot& slot, const float* first, FrameCount frame)
+{
+    slot.onsetPending = false;
+    if (std::max(std::abs(first[0]), std::abs(first[1])) < Fade::kSilentLevel)
+        return;
+    if (std::find(_recentEnds.cbegin(), _recentEnds.cend(), frame) != _recentEnds.cend())
+        return;
+    slot.fade = Fade::fadingIn();
+}
+
+bool Mixer::_afterFadeOut(quint32 index)
+{
+    Slot& slot = _slots[index];
+    if (slot.stopping)
+        return false;
+    if (slot.pendingSeek >= 0)
+        _applySeek(index, slot.pendingSeek + slot.pendingSeekElapsed, slot.pendingSeekCount);
+    return true;
+}
+
+bool Mixer::_mixVoice(quint32 index, float* out, int frames)
+{
+    Slot& slot = _slots[index];
+    // A clocked voice stopped before its start ends without a sound.
+    if (slot.stopping && !slot.sounded)
+        return false;
     const qint64 offset = std::max<qint64>(slot.start - _clock, 0);
     if (offset >= frames)
-        return !slot.stopping; // a clocked voice stopped before its start ends at once
+        return true;
     const qint64 count = frames - offset;
     slot.sounded = true;
+    // The seek lands at the end of the block in which the fade out ends.
+    if (slot.pendingSeek >= 0)
+        slot.pendingSeekElapsed += count;
     float* target = out + 2 * offset;
     const float from = slot.gain;
-    const float to = slot.stopping ? 0.0f : slot.target;
+    const float to = slot.target;
+    slot.gain = to;
     const Voice& voice = *slot.voice;
-    bool more = true;
     if (voice.stream) {
         VoiceStream& stream = *voice.stream;
         const VoiceStream::Span span = stream.peek(slot.position, count);
-        addRamped(target, span.first, span.firstFrames, from, to, count, 0);
-        if (span.secondFrames > 0)
-            addRamped(target + 2 * span.firstFrames, span.second, span.secondFrames, from, to, count, span.firstFrames);
+        if (slot.onsetPending && span.firstFrames > 0)
+            _checkOnset(slot, span.first, _clock + offset);
+        qint64 added = addFaded(target, span.first, span.firstFrames, from, to, count, 0, slot.fade);
+        if (added == span.firstFrames && span.secondFrames > 0)
+            added += addFaded(target + 2 * added, span.second, span.secondFrames, from, to, count, added, slot.fade);
+        if (slot.fade.isSilent()) {
+            slot.position += added;
+            stream.consume(slot.position);
+            return _afterFadeOut(index);
+        }
         const std::optional<qint64> end = stream.endFrame();
         // The voice keeps time when the read-ahead is late: it plays silence and moves on.
+        const qint64 before = slot.position;
         slot.position += count;
+        bool more = true;
+        if (end && slot.position >= *end && slot.pendingSeek >= 0) {
+            // The old place ran out while fading: the seek lands now instead of the voice ending.
+            slot.position = *end;
+            stream.consume(slot.position);
+            return _afterFadeOut(index);
+        }
         if (end && slot.position >= *end) {
             slot.position = *end;
+            _recentEnds[_nextEnd++ % _recentEnds.size()] = _clock + offset + (*end - before);
             more = false;
         } else if (span.frames() < count) {
             _underruns.fetch_add(1, std::memory_order_relaxed);
         }
         stream.consume(slot.position);
-    } else {
-        const qint64 available = std::max<qint64>(voice.pcmFrames - slot.position, 0);
-        const qint64 taken = std::min(available, count);
-        addRamped(target, voice.pcm + 2 * slot.position, taken, from, to, count, 0);
-        slot.position += taken;
-        more = slot.position < voice.pcmFrames;
+        return more;
     }
-    slot.gain = to;
-    return more && !slot.stopping;
+    const qint64 available = std::max<qint64>(voice.pcmFrames - slot.position, 0);
+    const qint64 taken = std::min(available, count);
+    if (slot.onsetPending && taken > 0)
+        _checkOnset(slot, voice.pcm + 2 * slot.position, _clock + offset);
+    const qint64 added = addFaded(target, voice.pcm + 2 * slot.position, taken, from, to, count, 0, slot.fade);
+    slot.position += added;
+    if (slot.fade.isSilent())
+        return _afterFadeOut(index);
+    if (slot.position < voice.pcmFrames)
+        return true;
+    if (slot.pendingSeek >= 0)
+        return _afterFadeOut(index);
+    _recentEnds[_nextEnd++ % _recentEnds.size()] = _clock + offset + added;
+    return false;
 }
 
 void Mixer::_end(quint32 index)

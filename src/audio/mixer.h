@@ -4,7 +4,14 @@
 // through the master bus's limiter. It never allocates, frees, locks or does I/O: commands come
 // in on a preallocated queue, ended voices go back on another, and positions are published
 // through atomics.
+//
+// No voice jumps in or out of the mix: one that starts on a sample that is not silent fades in
+// (see Fade), one that is stopped fades out before it ends, and a seek fades out at the old
+// place and in at the new one. The one exception is a continuation: a voice whose first sound
+// falls on the very frame where another voice ran to its own end is taken to carry on that
+// voice's waveform (pieces of one recording played end to start) and starts at full level.
 #include "audio/audio_types.h"
+#include "audio/fade.h"
 #include "audio/limiter.h"
 #include "audio/spsc_queue.h"
 #include "audio/voice.h"
@@ -87,11 +94,27 @@ private:
         // Until a voice has sounded, a volume change takes effect at once: a level set in the
         // same run as the start must not fade in (or out) from the start's default level.
         bool sounded = false;
+        // Its first frame of sound has yet to be checked for a step from silence.
+        bool onsetPending = true;
+        Fade fade;
+        // A seek that waits for the fade out at the old place; -1 when none. It lands where
+        // the target would be by then, so the voice keeps time as an immediate seek would.
+        FrameCount pendingSeek = -1;
+        quint32 pendingSeekCount = 0;
+        qint64 pendingSeekElapsed = 0;
     };
 
     Slot* _find(const MixerCommand& command);
+    void _seek(quint32 index, FrameCount frame, quint32 seekCount);
+    void _applySeek(quint32 index, FrameCount frame, quint32 seekCount);
     // Mixes one voice; false when it has ended.
-    bool _mixVoice(Slot& slot, float* out, int frames);
+    bool _mixVoice(quint32 index, float* out, int frames);
+    // Before the first frame of sound, on engine frame `frame`: a step from silence fades in,
+    // unless the voice continues one that ended on that frame.
+    void _checkOnset(Slot& slot, const float* first, FrameCount frame);
+    // After frames of a fade out: a stopped voice ends, a pending seek lands. False when the
+    // voice has ended.
+    bool _afterFadeOut(quint32 index);
     void _end(quint32 index);
     void _publish(quint32 index);
 
@@ -101,6 +124,9 @@ private:
     std::array<std::atomic<quint64>, kSlots> _states {};
     std::array<std::atomic<quint64>, kSlots> _starts {};
     FrameCount _clock = 0;
+    // Frames on which voices last ran to their own ends, for telling a continuation.
+    std::array<FrameCount, 8> _recentEnds {};
+    size_t _nextEnd = 0;
     float _globalGain = 1.0f;
     float _globalTarget = 1.0f;
     std::atomic<FrameCount> _publishedClock { 0 };

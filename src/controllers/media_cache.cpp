@@ -171,7 +171,7 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
     if (cached.state == CachedState::verified) {
         setMessage(QStringLiteral("Loading ") + name);
         if (cached.bytes)
-            co_return AudioFile { std::move(cached.bytes).value(), *path };
+            co_return AudioFile { std::move(cached.bytes).value(), *path, QString() };
         qCWarning(lcStorage).noquote() << cached.bytes.error();
     }
     setMessage(QStringLiteral("Downloading ") + name);
@@ -196,17 +196,17 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
         } else {
             setMessage(QString());
             if (recording.stored)
-                co_return AudioFile { response.body, *path };
+                co_return AudioFile { response.body, *path, QString() };
             // The body did arrive whole and was verified: it can still be played, only not from
             // the cache.
             setMessage(recording.stored.error());
             qCWarning(lcStorage).noquote() << recording.stored.error();
-            co_return AudioFile { response.body, *path };
+            co_return AudioFile { response.body, *path, QString() };
         }
     }
     setMessage(error);
     qCWarning(lcStorage).noquote() << error;
-    co_return AudioFile { QByteArray(), *path };
+    co_return AudioFile { QByteArray(), *path, error };
 }
 
 Result<QString> PersistentDataController::jsonClickFile(const QString& scoreId, const QString& sectionKey) const

@@ -9,6 +9,7 @@
 
 #include <QCoroFuture>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 namespace quorvel {
@@ -125,6 +126,24 @@ Result<QString> PersistentDataController::_revisionPath(const QString& scoreId) 
     if (!directory)
         return directory;
     return *directory + QStringLiteral("/score_rev.json");
+}
+
+bool PersistentDataController::hasScoreDocument(const QString& scoreId) const
+{
+    return isSafePathComponent(scoreId) && QFileInfo::exists(_root + QStringLiteral("/score_") + scoreId + QStringLiteral(".json"));
+}
+
+qint64 PersistentDataController::localCopyBytes(const QString& scoreId) const
+{
+    if (!isSafePathComponent(scoreId))
+        return 0;
+    qint64 bytes = QFileInfo(_root + QStringLiteral("/score_") + scoreId + QStringLiteral(".json")).size();
+    for (const QString& folder : { QStringLiteral("images"), QStringLiteral("clicks") }) {
+        QDirIterator files(_root + u'/' + scoreId + u'/' + folder, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            bytes += files.nextFileInfo().size();
+    }
+    return bytes;
 }
 
 QCoro::Task<Result<std::optional<InitScore>>> PersistentDataController::readScoreData(QString scoreId)

@@ -26,10 +26,12 @@
 namespace quorvel {
 
 // A recording read through the cache: its bytes (empty when it could be neither read nor
-// downloaded) and the path of the cached file, whether or not that file exists.
+// downloaded) and the path of the cached file, whether or not that file exists; with empty
+// bytes, why.
 struct AudioFile {
     QByteArray bytes;
     QString path;
+    QString error;
 };
 
 class PersistentDataController : public QObject {
@@ -65,6 +67,10 @@ public:
     // error when the cached document cannot be read.
     QCoro::Task<Result<std::optional<InitScore>>> readScoreData(QString scoreId);
     QCoro::Task<Result<void>> writeScoreData(QString scoreId, InitScore score);
+    // Whether the score's document is cached (nothing is fetched or created).
+    bool hasScoreDocument(const QString& scoreId) const;
+    // What deleteScore would free: the sizes of the cached document, images and click tracks.
+    qint64 localCopyBytes(const QString& scoreId) const;
     // Whether the stored revision equals `rev`. A score seen for the first time records `rev`
     // and counts as up to date.
     QCoro::Task<Result<bool>> checkScoreRevision(QString scoreId, QString rev);

@@ -14,10 +14,19 @@ PlaybackStatus readPlaybackStatus(const PlaylistProvider& playback)
     status.playlistEmpty = playlist.sections().isEmpty();
     status.sectionState = playlist.currentSectionState();
     status.hasCurrentMovement = playlist.current().movementKey.has_value();
-    if (const Section* section = playlist.currentSection())
-        status.currentSection = PlaybackStatus::SectionInfo { section->key, section->defaultTempo, section->userTempo };
+    if (const Section* section = playlist.currentSection()) {
+        // The tempo shown is the one in force, which the tempo buttons show too: with the stems
+        // on it is theirs, which for a chosen tempo without stems is the default one.
+        std::optional<int> tempo = section->userTempo;
+        const std::optional<int> inForce = playback.tempo().currentTempo();
+        if (inForce && (tempo || *inForce != section->defaultTempo))
+            tempo = inForce;
+        status.currentSection = PlaybackStatus::SectionInfo { section->key, section->defaultTempo, tempo };
+    }
     status.isSessionLoading = playback.isSessionLoading();
     status.isFetchingFiles = playback.sources().isLoadingFiles();
+    status.isReloading = playback.appState() == AppState::loading;
+    status.isPlaying = playback.transport().isPlaying();
     status.layersEnabled = mixer.layersEnabled();
     status.isLoadingLayers = mixer.isLoadingLayers();
     status.message = playback.status().message();

@@ -20,6 +20,8 @@ struct PlaybackStatus {
     struct SectionInfo {
         QString key;
         int defaultTempo = 0;
+        // The tempo in force when the section has a user tempo or plays at another than its
+        // default; none while it plays at its default without a choice.
         std::optional<int> userTempo;
     };
     struct LayerLevel {
@@ -37,6 +39,9 @@ struct PlaybackStatus {
     bool isSessionLoading = false;
     // The engine is fetching its files (as opposed to loading them).
     bool isFetchingFiles = false;
+    // A recording is being reloaded (a tempo change, layers, a preview).
+    bool isReloading = false;
+    bool isPlaying = false;
     bool layersEnabled = false;
     bool isLoadingLayers = false;
     QString message;

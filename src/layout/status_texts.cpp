@@ -58,17 +58,30 @@ QStringList practiceItems(const PlaybackStatus& playback, const QList<Section>& 
         }
         items << tempo;
     }
-    QString engine = playback.message;
+    // The engine's message says what is being loaded, or why it stopped and what is ready; while
+    // a section plays nothing it said before is news.
+    const QString message = playback.message.trimmed();
+    const bool loading = playback.isSessionLoading || playback.isFetchingFiles || playback.isReloading || playback.isLoadingLayers;
+    QStringList engine;
+    if (loading)
+        engine << (message.isEmpty() ? QStringLiteral("Loading...") : message);
+    else if (playback.isPlaying)
+        engine << QStringLiteral("Playing");
+    else
+        engine << (message.isEmpty() ? QStringLiteral("Stopped") : message);
     if (!playback.isSessionLoading) {
-        engine += QStringLiteral("|  Player volume: ") + twoDecimals(playback.playerVolume);
+        engine << QStringLiteral("Player volume: ") + twoDecimals(playback.playerVolume);
         if (!playback.layersEnabled) {
-            engine += QStringLiteral("|  Layers disabled");
+            engine << QStringLiteral("Layers disabled");
         } else if (!playback.isLoadingLayers) {
+            QStringList levels;
             for (const PlaybackStatus::LayerLevel& layer : playback.layers)
-                engine += QStringLiteral("  ") + layer.name + QLatin1Char(':') + twoDecimals(layer.volume);
+                levels << layer.name + QLatin1Char(':') + twoDecimals(layer.volume);
+            if (!levels.isEmpty())
+                engine << levels.join(QStringLiteral("  "));
         }
     }
-    items << engine;
+    items << engine.join(QStringLiteral("  |  "));
     return items;
 }
 

@@ -26,7 +26,8 @@ QString currentSectionText(const Movement* movement, const std::optional<Section
 bool tempoChangedMark(const QList<Section>& scoreSections, const PlaybackStatus::SectionInfo& playing);
 
 // The practice screen's items while the engine has a current movement: the tempo item, then the
-// engine's message with the player volume and the layers.
+// engine item: what the engine does now (loading, with the message of what it loads; playing;
+// stopped, or the message of why and what is ready), then the player volume and the layers.
 QStringList practiceItems(const PlaybackStatus& playback, const QList<Section>& scoreSections);
 
 } // namespace quorvel

@@ -29,6 +29,7 @@ UserSession UserSession::read(const Json& json, const QString& path)
     if (type && type->is_string())
         session.type = sessionTypeFromName(QString::fromStdString(type->get<std::string>())).value_or(SessionType::practice);
     session.sections = object.list("sections", SectionPrefs::read);
+    session.layersEnabled = object.optionalBoolean("layersEnabled");
     return session;
 }
 
@@ -43,6 +44,8 @@ Json UserSession::toJson() const
     for (const SectionPrefs& prefs : sections)
         list.push_back(prefs.toJson());
     out["sections"] = std::move(list);
+    if (layersEnabled)
+        out["layersEnabled"] = *layersEnabled;
     return out;
 }
 

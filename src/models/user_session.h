@@ -22,14 +22,19 @@ struct UserSession {
     QDateTime timestamp;
     QString scoreId;
     SessionType type = SessionType::practice;
-    // One entry per playlist section, in playlist order.
+    // One entry per playlist section, in playlist order; the layers of each carry the mixer's
+    // levels when it was saved.
     QList<SectionPrefs> sections;
+    // Whether the stems were heard instead of the full mix; none in files written before the
+    // switch was kept, which leave it as it is.
+    std::optional<bool> layersEnabled;
 
     // "name", "timestamp" and "scoreId" must be texts and "sections" an array; a "type" that
     // is missing or names no kind reads as practice.
     static Result<UserSession> fromJson(const Json& json);
     static UserSession read(const Json& json, const QString& path);
-    // "name", "timestamp", "scoreId", "type", "sections" in this order.
+    // "name", "timestamp", "scoreId", "type", "sections", "layersEnabled" in this order; the
+    // last only when known.
     Json toJson() const;
 
     // The stem of this session's file (see sessionFileStem).

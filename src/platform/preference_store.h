@@ -20,6 +20,7 @@ inline const QString opacitySet = QStringLiteral("opacity-set");              //
 inline const QString metronomeVolume = QStringLiteral("metronomeVolume");     // real 0.0-1.0
 inline const QString metronomeMuted = QStringLiteral("metronomeMuted");       // bool
 inline const QString metronomeBellEnabled = QStringLiteral("metronomeBellEnabled"); // bool
+inline const QString metronomeOffsetMs = QStringLiteral("metronomeOffsetMs"); // whole ms, -200 to 200
 inline const QString onePedalMode = QStringLiteral("onePedalMode");           // bool
 inline const QString recentlyAccessedItems = QStringLiteral("recentlyAccessedItems"); // list of text
 inline const QString sessionName = QStringLiteral("sessionName");             // text

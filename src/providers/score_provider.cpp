@@ -13,13 +13,6 @@ namespace quorvel {
 
 Q_LOGGING_CATEGORY(lcScore, "quorvel.score")
 
-// The shared count of one whole-score download; every file task adds to it.
-struct ScoreProvider::Download {
-    quint64 generation = 0;
-    QString scoreId;
-    qsizetype total = 0;
-    qsizetype completed = 0;
-};
 
 ScoreProvider::ScoreProvider(PersistentDataController& storage, QObject* parent)
     : ScoreProvider(storage, setupScore, parent)
@@ -30,7 +23,20 @@ ScoreProvider::ScoreProvider(PersistentDataController& storage, SetupFunction se
     : QObject(parent)
     , _storage(storage)
     , _setup(std::move(setup))
+    , _offline(storage, [this] { _followDownload(); })
 {
+}
+
+void ScoreProvider::_followDownload()
+{
+    // The ring shows the share of the open score's files that are here while its download runs,
+    // and stays where a download that did not get everything left it.
+    if (_currentScore && _offline.scoreId() == _currentScore->id) {
+        const OfflineDownload::Progress& progress = _offline.progress();
+        const bool shows = _offline.stage() != OfflineDownload::Stage::idle && _offline.stage() != OfflineDownload::Stage::ready;
+        _progressDownload = shows && progress.filesTotal > 0 ? double(progress.filesDone) / double(progress.filesTotal) : 0.0;
+    }
+    emit changed();
 }
 
 void ScoreProvider::_failLoading(const QString& error)
@@ -81,6 +87,12 @@ void ScoreProvider::setCurrentScoreIdAndRevision(const QString& id, const QStrin
     _currentScoreRevision = rev;
 }
 
+void ScoreProvider::restoreCurrentScoreIdAndRevision(const std::optional<QString>& id, const QString& rev)
+{
+    _currentScoreId = id;
+    _currentScoreRevision = rev;
+}
+
 QCoro::Task<void> ScoreProvider::_checkRevision(QString id)
 {
     const auto alive = _alive;
@@ -126,6 +138,8 @@ QCoro::Task<std::optional<Score>> ScoreProvider::getScore(QString id)
             co_return std::optional<Score>(_currentScore);
         }
         setCurrentScore(std::move(score).value());
+        // What of it is here for offline use, for the score screen to show.
+        startDetached(_offline.checkCopy(*_currentScore), QStringLiteral("checking the offline copy of ") + id);
         co_await _checkRevision(id);
         if (_stale(alive, generation))
             co_return std::nullopt;
@@ -276,6 +290,9 @@ QCoro::Task<void> ScoreProvider::updateCurrentScore()
             co_return;
         }
         setCurrentScore(std::move(score).value());
+        // The update replaced pages, click tracks and the marked sections' recordings.
+        _offline.forgetCopy(id);
+        startDetached(_offline.checkCopy(*_currentScore), QStringLiteral("checking the offline copy of ") + id);
         startDetached(setMovementIndex(_movementIndex), QStringLiteral("opening the movement of ") + id);
         co_await _checkRevision(id);
         if (_stale(alive, generation))
@@ -291,49 +308,37 @@ QCoro::Task<void> ScoreProvider::updateCurrentScore()
 
 QCoro::Task<void> ScoreProvider::saveAudioFiles()
 {
-    setProgressDownload(0.0);
-    auto download = std::make_shared<Download>();
-    download->generation = _scoreGeneration;
-    download->scoreId = _currentScoreId.value_or(QString());
-    QStringList addresses;
-    for (const Section& section : allSections())
-        addresses.append(section.fileList);
-    download->total = addresses.size();
-    // Every file is asked for at once; cached files complete at once.
-    std::vector<QCoro::Task<void>> tasks;
-    tasks.reserve(addresses.size());
-    for (const QString& address : std::as_const(addresses))
-        tasks.push_back(_saveOne(download, address));
-    for (auto& task : tasks)
-        co_await task;
-}
-
-QCoro::Task<void> ScoreProvider::_saveOne(std::shared_ptr<Download> download, QString address)
-{
-    const auto alive = _alive;
-    const AudioFile file
-        = co_await _storage.readAudioFile(download->scoreId, RemoteAddresses::audioFileName(address), address);
-    if (_stale(alive, download->generation))
+    if (!_currentScore)
         co_return;
-    if (!file.bytes.isEmpty())
-        ++download->completed;
-    setProgressDownload(double(download->completed) / double(download->total));
-    // A finished download leaves no progress showing.
-    if (_progressDownload == 1.0)
-        setProgressDownload(0.0);
+    co_await _offline.run(*_currentScore);
 }
 
-QCoro::Task<Result<void>> ScoreProvider::deleteLocalCopy()
+void ScoreProvider::checkOfflineCopy(const QString& scoreId)
+{
+    if (_offline.copyOf(scoreId).state == OfflineCopy::State::unknown)
+        startDetached(_offline.checkCopy(scoreId), QStringLiteral("checking the offline copy of ") + scoreId);
+}
+
+qint64 ScoreProvider::localCopyBytes() const
+{
+    return _currentScoreId ? _storage.localCopyBytes(*_currentScoreId) : 0;
+}
+
+QCoro::Task<Result<qint64>> ScoreProvider::deleteLocalCopy()
 {
     if (!_currentScoreId)
         co_return fail(QStringLiteral("no score is open"));
     const QString id = *_currentScoreId;
+    const qint64 bytes = _storage.localCopyBytes(id);
     const Result<void> deleted = co_await _storage.deleteScore(id);
-    if (!deleted)
+    // Whatever went, the copy is no longer what it was known to be.
+    _offline.forgetCopy(id);
+    if (!deleted) {
         qCWarning(lcScore).noquote() << "score" << id << "could not be deleted:" << deleted.error();
-    else
-        qCInfo(lcScore).noquote() << "deleted the local copy of" << id;
-    co_return deleted;
+        co_return fail(deleted.error());
+    }
+    qCInfo(lcScore).noquote() << "deleted the local copy of" << id << "," << bytes << "bytes";
+    co_return bytes;
 }
 
 void ScoreProvider::_setIsLoading(bool loading)

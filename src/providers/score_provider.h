@@ -3,6 +3,7 @@
 // sections, the current section with its page image, the tempo shown as selected, and the
 // progress of a whole-score audio download. Emits changed() after every change.
 #include "controllers/persistent_data_controller.h"
+#include "providers/offline_download.h"
 #include "models/score.h"
 #include "models/section.h"
 #include "services/remote_addresses.h"
@@ -52,6 +53,13 @@ public:
 
     // Called before getScore() by every road that opens a score; no notification.
     void setCurrentScoreIdAndRevision(const QString& id, const QString& rev);
+    // Back to the identifier and revision recorded before an opening that gave nothing (none
+    // when no score was recorded); no notification.
+    void restoreCurrentScoreIdAndRevision(const std::optional<QString>& id, const QString& rev);
+    // Whether the score's document is on this computer.
+    bool hasLocalCopy(const QString& id) const { return _storage.hasScoreDocument(id); }
+    // A score asked for could not be opened and nothing changed: tells the screens why.
+    void refuseOpening(const QString& text) { emit openRefused(text); }
     // Opens the score (or, when it is already open, only re-checks its revision) and gives
     // currentScore; nothing when no document could be had.
     QCoro::Task<std::optional<Score>> getScore(QString id);
@@ -69,12 +77,22 @@ public:
     QCoro::Task<void> setCurrentSectionByKey(QString movementKey, QString sectionKey);
     // Replaces the local copy of the opened score by the content service's current one.
     QCoro::Task<void> updateCurrentScore();
-    // Makes every recording of the score present in the cache, with progress in
-    // progressDownload; back at 0.0 when every file succeeded.
+    // Makes every file a session of the score needs present in the cache (see OfflineDownload),
+    // with the share of files that are there in progressDownload while it runs; back at 0.0
+    // when every file is there.
     QCoro::Task<void> saveAudioFiles();
+    // The whole-score download and what is known of every score's offline copy.
+    const OfflineDownload& offlineDownload() const { return _offline; }
+    // Ends the whole-score download under way.
+    void cancelDownload() { _offline.cancel(); }
+    // Finds out, when it is not known, whether a score's offline copy is complete.
+    void checkOfflineCopy(const QString& scoreId);
+    // What deleting the opened score's local copy frees, in bytes.
+    qint64 localCopyBytes() const;
     // Removes the opened score's cached document, images and click tracks (the score screen's
-    // delete button); the score stays open from memory and its recordings stay cached.
-    QCoro::Task<Result<void>> deleteLocalCopy();
+    // delete button) and gives the bytes freed; the score stays open from memory and its
+    // recordings stay cached.
+    QCoro::Task<Result<qint64>> deleteLocalCopy();
 
     void setCurrentTempo(int tempo);
     void setMovementIndexValue(int index);
@@ -86,18 +104,20 @@ public:
 
 signals:
     void changed();
+    // A score asked for could not be opened; the text says why, for the performer.
+    void openRefused(const QString& text);
 
 private:
-    struct Download;
-    QCoro::Task<void> _saveOne(std::shared_ptr<Download> download, QString address);
     QCoro::Task<void> _checkRevision(QString id);
     bool _stale(const std::shared_ptr<bool>& alive, quint64 generation) const;
     void _failLoading(const QString& error);
+    void _followDownload();
     void _setIsLoading(bool loading);
     std::optional<qsizetype> _movementPosition(const QString& movementKey) const;
 
     PersistentDataController& _storage;
     SetupFunction _setup;
+    OfflineDownload _offline;
     std::optional<QString> _currentScoreId;
     QString _currentScoreRevision;
     int _movementIndex = 0;

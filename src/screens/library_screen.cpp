@@ -5,9 +5,12 @@
 #include "components/library/library_empty_state.h"
 #include "components/library/library_loading_view.h"
 #include "components/library/library_view.h"
+#include "components/message_bar.h"
 #include "components/preferences/settings_notice.h"
 #include "providers/library_provider.h"
+#include "providers/score_provider.h"
 #include "providers/settings_provider.h"
+#include "theme/constants.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -32,6 +35,17 @@ LibraryScreen::LibraryScreen(AppContext& context, QWidget* parent)
     layout->addWidget(_empty);
     connect(&context.library, &LibraryProvider::changed, this, &LibraryScreen::_update);
     connect(&context.settingsProvider, &SettingsProvider::changed, this, &LibraryScreen::_fitToWindow);
+    // A score chosen here that could not be opened: the screen stays, and says why.
+    connect(&context.score, &ScoreProvider::openRefused, this, [this](const QString& text) {
+        MessageBar* bar = MessageBar::of(this);
+        if (!bar)
+            return;
+        MessageBarRequest request;
+        request.text = text;
+        request.width = 560;
+        request.background = redColor;
+        bar->showMessage(std::move(request));
+    });
     _update();
     _fade->finish();
 }

@@ -78,7 +78,7 @@ TEST_F(OpenScore, StepsRunInTheirOrder)
     const std::optional<Score> opened = test::wait(openScoreFromLibrary(holders(), item, OpenedFrom::grid));
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->id, item.id);
-    EXPECT_EQ(steps, QStringList({ "library", "score", "navigation", "recent" }));
+    EXPECT_EQ(steps, QStringList({ "score", "library", "navigation", "recent" }));
     EXPECT_EQ(library->recentlyAccessedItems(), QList<LibraryItem> { item });
     EXPECT_EQ(preferences.getTextList(PreferenceKeys::recentlyAccessedItems), QStringList { item.id });
 }
@@ -97,16 +97,38 @@ TEST_F(OpenScore, EveryPlaceOfTheLibraryEndsOnTheScoreScreenWithTheLibraryHighli
     EXPECT_EQ(library->recentlyAccessedItems().size(), 1);
 }
 
-TEST_F(OpenScore, AScoreThatCannotBeHadStillShowsTheScoreScreen)
+TEST_F(OpenScore, AScoreThatCannotBeHadChangesNothingAndSaysWhy)
 {
     LibraryItem missing = item;
     missing.id = QStringLiteral("score-missing");
-    // Offline with no cached copy: nothing can be had.
-    EXPECT_FALSE(test::wait(openScoreFromLibrary(holders(), missing, OpenedFrom::grid)));
-    EXPECT_EQ(navigation.currentIndex(), int(NavigationProvider::score));
-    EXPECT_FALSE(scores->currentScore());
-    EXPECT_FALSE(scores->isLoading());
-    EXPECT_EQ(library->scoreId(), missing.id);
+    missing.shortTitle = QStringLiteral("Sonata");
+    // With no score open before, and with one open.
+    for (const bool opened : { false, true }) {
+        SCOPED_TRACE(opened ? "a score open" : "no score open");
+        if (opened) {
+            ASSERT_TRUE(test::wait(openScoreFromLibrary(holders(), item, OpenedFrom::grid)));
+        }
+        navigation.setNavigationIndex(NavigationProvider::library);
+        const std::optional<QString> idBefore = scores->currentScoreId();
+        const QString libraryScoreBefore = library->scoreId();
+        const QList<LibraryItem> recentBefore = library->recentlyAccessedItems();
+        QStringList told;
+        auto connection = QObject::connect(scores.get(), &ScoreProvider::openRefused, [&](const QString& text) { told << text; });
+
+        // Offline with no cached copy: nothing can be had.
+        EXPECT_FALSE(test::wait(openScoreFromLibrary(holders(), missing, OpenedFrom::grid)));
+        QObject::disconnect(connection);
+        EXPECT_EQ(told, QStringList { "Sonata is not on this computer, and the content service could not send it" });
+        EXPECT_EQ(navigation.currentIndex(), int(NavigationProvider::library));
+        EXPECT_EQ(scores->currentScoreId(), idBefore);
+        EXPECT_EQ(scores->currentScore().has_value(), opened);
+        if (opened) {
+            EXPECT_EQ(scores->currentScore()->id, item.id);
+        }
+        EXPECT_FALSE(scores->isLoading());
+        EXPECT_EQ(library->scoreId(), libraryScoreBefore);
+        EXPECT_EQ(library->recentlyAccessedItems(), recentBefore);
+    }
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "providers/score_provider.h"
 #include "actions/session_actions.h"
 #include "actions/session_service.h"
+#include "layout/status_texts.h"
+#include "services/remote_addresses.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,7 +107,8 @@ TEST_F(SessionServiceTest, SavingWritesTheFileClearsTheChangedFlagAndRemembersTh
               R"("sections":[{"sectionKey":"a1","defaultTempo":60,"userTempo":75,"userLayerTempo":null,"autoContinue":true,)"
               R"("sectionVolume":1.3,"muted":false,"looped":true,"layers":[{"layerName":"s","volume":1.0},)"
               R"({"layerName":"hn","volume":1.0}]},{"sectionKey":"c2","defaultTempo":60,"userTempo":null,)"
-              R"("userLayerTempo":70,"autoContinue":null,"sectionVolume":1.0,"muted":true,"looped":false,"layers":null}]})");
+              R"("userLayerTempo":70,"autoContinue":null,"sectionVolume":1.0,"muted":true,"looped":false,"layers":null}],)"
+              R"("layersEnabled":false})");
     EXPECT_FALSE(harness.provider.settings().sessionChanged());
     EXPECT_EQ(storedSessionName(), "Evening_run_May_6,_2024_14_03");
 }
@@ -237,7 +240,7 @@ TEST_F(SessionServiceTest, LoadingKeepsOnlyTheSessionsSectionsWithItsSettings)
     a1.sectionVolume = 1.5;
     a1.looped = true;
     a1.layers = QList<Layer> { { "s", 0.4 }, { "hn", 0.7 } };
-    const UserSession stored { "Mixed", local(9, 30), "score-1", SessionType::practice, { c2, gone, a1 } };
+    const UserSession stored { "Mixed", local(9, 30), "score-1", SessionType::practice, { c2, gone, a1 }, std::nullopt };
     putSession(sessionFileName(SessionType::practice, stored.stem()), userSessionText(stored));
 
     const std::optional<LoadedSession> loaded = test::wait(service->loadSession(stored.stem(), SessionType::practice));
@@ -335,7 +338,7 @@ TEST_F(SessionServiceTest, LoadActionStartsTheSessionOrEndsTheLoadingStateWithTh
     a2.looped = true;
     SectionPrefs c1 = a2;
     c1.sectionKey = "c1";
-    const UserSession stored { "Evening run", local(14, 3), "score-1", SessionType::performance, { a2, c1 } };
+    const UserSession stored { "Evening run", local(14, 3), "score-1", SessionType::performance, { a2, c1 }, std::nullopt };
     putSession(sessionFileName(stored.type, stored.stem()), userSessionText(stored));
 
     const Result<QString> loaded = test::wait(loadSavedSession(context, stored));
@@ -380,6 +383,155 @@ TEST_F(SessionServiceTest, SaveActionNeedsAScoreInThePlaylist)
     ASSERT_EQ(sessionFiles().size(), 1);
     EXPECT_TRUE(sessionFiles().first().startsWith("practice_Morning_"));
     EXPECT_FALSE(harness.provider.settings().sessionChanged());
+}
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Two movements whose sections all have stems: a1 and a2 (tempos 60 to 70, stems at 60 and
+// 65), b1 (tempos 55 to 75, stems at 60 to 70).
+InitScore layeredScore()
+{
+    auto layered = [](const char* key, int movement, int defaultTempo, Json extra) {
+        Json json = sectionJson(key, movement, { { "layers", { "w", "s" } }, { "layerStep", 5 }, { "defaultTempo", defaultTempo } });
+        for (auto& [name, value] : extra.items())
+            json[name] = value;
+        return json;
+    };
+    Json doc = { { "_id", "score-1" }, { "_rev", "rev-7" }, { "_updatedAt", "2024-04-01T10:00:00Z" },
+                 { "shortTitle", "Concerto" }, { "composer", "Composer" }, { "pathName", "Concerto" },
+                 { "slug", "concerto" }, { "layers", { "w", "s" } } };
+    doc["movements"] = Json::array({
+        { { "score", { { "_ref", "score-1" } } }, { "index", 1 }, { "_key", "m1" }, { "title", "Movement m1" },
+          { "sections",
+            { layered("a1", 1, 60, { { "tempoRangeLayers", { 60, 65 } } }),
+              layered("a2", 1, 60, { { "tempoRangeLayers", { 60, 65 } }, { "autoContinue", true }, { "autoContinueMarker", 20.0 } }) } } },
+        { { "score", { { "_ref", "score-1" } } }, { "index", 2 }, { "_key", "m2" }, { "title", "Movement m2" },
+          { "sections", { layered("b1", 2, 65, { { "tempoRangeFull", { 55, 75 } }, { "tempoRangeLayers", { 60, 70 } } }) } } },
+    });
+    const Result<InitScore> score = InitScore::fromJson(doc);
+    EXPECT_TRUE(score.ok()) << score.error().toStdString();
+    return score.ok() ? score.value() : InitScore();
+}
+
+// Everything a session file stores, read from the engine.
+struct StoredState {
+    QList<SectionUserSettings> sections;
+    QList<Layer> levels;
+    bool layersEnabled = false;
+    bool performanceMode = false;
+
+    static StoredState of(const PlaylistProvider& engine)
+    {
+        StoredState state;
+        for (const Section& section : engine.playlist().sections())
+            state.sections.append(section.settings());
+        state.levels = engine.mixer().globalLayerPlayerPool().layers;
+        state.layersEnabled = engine.mixer().layersEnabled();
+        state.performanceMode = engine.playlist().performanceMode();
+        return state;
+    }
+    bool operator==(const StoredState&) const = default;
+};
+
+void PrintTo(const StoredState& state, std::ostream* out)
+{
+    for (const SectionUserSettings& s : state.sections)
+        *out << "[tempo " << s.userTempo.value_or(0) << "/" << s.userLayerTempo.value_or(0) << " auto " << s.autoContinue.value_or(false)
+             << " volume " << s.sectionVolume << " skipped " << s.skipped << " looped " << s.looped << "] ";
+    for (const Layer& layer : state.levels)
+        *out << layer.layerName.toStdString() << ":" << layer.volume << " ";
+    *out << "layers " << state.layersEnabled << " performance " << state.performanceMode;
+}
+
+TEST_F(SessionServiceTest, ASavedSessionComesBackWithEverySettingAndOneTempoShown)
+{
+    ASSERT_TRUE(test::wait(storage->writeScoreData("score-1", layeredScore())).ok());
+    const std::optional<Score> score = test::wait(scores->getScore("score-1"));
+    ASSERT_TRUE(score);
+    // Every recording and stem of every tempo is at hand.
+    for (const Movement& movement : score->setupMovements) {
+        for (const Section& section : movement.setupSections) {
+            for (const QString& address : section.fileList) {
+                harness.media.addAudio(RemoteAddresses::audioFileName(address));
+                harness.backend.addFile("/cache/" + RemoteAddresses::audioFileName(address), 30000);
+            }
+            for (const int tempo : section.tempoRangeLayers.value_or(QList<int>())) {
+                for (const QString& layer : { QStringLiteral("w"), QStringLiteral("s") }) {
+                    const QString stem = test::DelayedMedia::stemFileName(section.key, tempo, layer);
+                    harness.media.addAudio(stem);
+                    harness.backend.addFile("/cache/" + stem, 30000);
+                }
+            }
+        }
+    }
+    LibraryProvider library(*storage, harness.preferences, LibraryProvider::Start::Idle);
+    const SessionActionContext context { *storage, *scores, library, harness.provider, harness.preferences };
+    PlaylistProvider& engine = harness.provider;
+    auto settle = [&] { harness.scheduler.advance(100); };
+    for (const Movement& movement : score->setupMovements)
+        engine.addMovement(*score, movement);
+    engine.buildPlaylist(*score);
+    test::wait(engine.initSessionPlayers("a1"));
+    settle();
+
+    // The performer's choices: a tempo with stems for each section, a skipped section with its
+    // own volume and auto-continue off, a loop, the stems on with two levels moved, performance
+    // mode.
+    test::wait(engine.setUserTempo(65, "a1"));
+    test::wait(engine.setUserTempo(65, "a2"));
+    test::wait(engine.setUserTempo(70, "b1"));
+    engine.setCurrentSectionByKey("a2");
+    test::wait(engine.settings().toggleSectionSkipped("a2"));
+    engine.settings().setSectionVolume("a2", 1.3);
+    test::wait(engine.settings().saveSectionPrefs("a2"));
+    ASSERT_EQ(engine.settings().toggleAutoContinue(), false);
+    engine.setCurrentSectionByKey("b1");
+    test::wait(engine.settings().toggleSectionLooped());
+    engine.setCurrentSectionByKey("a1");
+    test::wait(engine.setLayersEnabled(true));
+    settle();
+    engine.mixer().setGlobalLayerVolume("w", 0.45);
+    engine.mixer().setGlobalLayerVolume("s", 0.8);
+    engine.settings().updateLayersPrefs();
+    engine.settings().setPerformanceMode(true);
+    settle();
+    const StoredState saved = StoredState::of(engine);
+    ASSERT_TRUE(saved.layersEnabled);
+    ASSERT_EQ(saved.levels, (QList<Layer> { { "w", 0.45 }, { "s", 0.8 } }));
+    ASSERT_TRUE(test::wait(saveCurrentSession(context, "Round trip", SessionType::performance)).ok());
+
+    // Everything changed afterwards, in the section files too, and the second movement is the
+    // one on the screen, at its own tempo.
+    engine.mixer().setGlobalLayerVolume("w", 1.0);
+    engine.mixer().setGlobalLayerVolume("s", 1.0);
+    engine.settings().updateLayersPrefs();
+    test::wait(engine.setLayersEnabled(false));
+    engine.settings().setPerformanceMode(false);
+    test::wait(engine.setUserTempo(60, "a1"));
+    engine.setMovementIndexByKey("m2");
+    settle();
+    ASSERT_NE(StoredState::of(engine), saved);
+
+    const QList<UserSession> listed = test::wait(service->getSessions());
+    ASSERT_EQ(listed.size(), 1);
+    const Result<QString> loaded = test::wait(loadSavedSession(context, listed.first()));
+    ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
+    settle();
+
+    EXPECT_EQ(StoredState::of(engine), saved);
+    EXPECT_EQ(engine.status().error().toStdString(), "");
+    // One tempo on the screen: the section that is current, the tempo in force, the stems that
+    // sound and the status bar's item all say 65.
+    ASSERT_EQ(engine.playlist().current().sectionKey, "a1");
+    EXPECT_EQ(engine.tempo().currentTempo(), 65);
+    ASSERT_TRUE(engine.mixer().currentLayerPlayerPool());
+    EXPECT_EQ(engine.mixer().currentLayerPlayerPool()->tempo, 65);
+    const QStringList items = practiceItems(readPlaybackStatus(engine), scores->allSections());
+    EXPECT_EQ(items.first(), "Default tempo: 60 | User tempo: 65*");
 }
 
 } // namespace

@@ -118,8 +118,10 @@ TEST(AudioJoins, AfterASeekTheResamplerIsAlreadyInStride)
     e.engine->seekFrames(voice, 30001);
     const auto out = e.device->render(2000);
     const Pcm continuous = Resampler::resampleAll(decodeNative(tonePieces().first), kContentRate, 48000);
+    // The voice fades out where it was and in where it lands, keeping time meanwhile; from the
+    // end of the fades it plays the continuous resample's frames.
     double difference = 0.0;
-    for (size_t i = 0; i < out.size(); i += 2)
+    for (size_t i = 2 * 2 * Fade::kFrames; i < out.size(); i += 2)
         difference = std::max(difference, double(std::abs(out[i] - continuous[size_t(2 * 30001) + i])));
     EXPECT_LT(difference, 1e-4);
 }

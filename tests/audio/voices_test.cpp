@@ -1,5 +1,6 @@
-// Voices on the manual device: alignment of voices started together, clocked starts, stop,
-// seek, volume ramps, the global volume, disposing sources and stale handles.
+// Voices on the manual device: alignment of voices started together, clocked starts, the fades
+// at starts, stops and seeks, volume ramps, the global volume, disposing sources and stale
+// handles.
 #include "audio_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,14 @@
 
 namespace quorvel::audio::test {
 namespace {
+
+constexpr int kFade = Fade::kFrames;
+
+// The level a fade in gives the frame that many frames after its start.
+float fadeInLevel(int frame)
+{
+    return 0.5f - 0.5f * float(std::cos(M_PI * double(frame + 1) / kFade));
+}
 
 // Index of the first frame whose left sample is not zero; -1 when all are.
 qint64 firstSound(const Pcm& pcm)
@@ -86,7 +95,8 @@ TEST(AudioVoices, StartingAVoiceNeverCutsAnother)
     e.render(kBlock);
     const VoiceHandle second = e.engine->play(high);
     const Pcm both = e.render(kBlock);
-    EXPECT_FLOAT_EQ(both.front(), 0.75f);
+    // The first plays on at its level while the second fades in.
+    EXPECT_NEAR(both.front(), 0.25f + 0.5f * fadeInLevel(0), 1e-6);
     EXPECT_FLOAT_EQ(both.back(), 0.75f);
     EXPECT_TRUE(e.engine->isPlaying(first));
     EXPECT_TRUE(e.engine->isPlaying(second));
@@ -94,22 +104,52 @@ TEST(AudioVoices, StartingAVoiceNeverCutsAnother)
     EXPECT_EQ(e.engine->positionFrames(second), kBlock);
 }
 
-TEST(AudioVoices, StopRampsOutOverOneBlockAndEndsTheVoice)
+TEST(AudioVoices, AVoiceThatStartsOrStopsMidWaveformFades)
+{
+    // Started on a step the voice fades in; started from silence (a click, a recording that
+    // begins quietly) it is untouched, so its attack stays as it was made.
+    struct Case {
+        const char* name;
+        float first;
+        bool fades;
+    };
+    const Case cases[] = { { "on a step", 1.0f, true }, { "from silence", 0.0f, false }, { "just below silence", 0.0009f, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualEngine e;
+        const SourceHandle source = e.load(wavBytes(shaped(kRate, [&](qint64 i) { return i == 0 ? c.first : 1.0f; }), kRate));
+        const VoiceHandle voice = e.engine->play(source);
+        const Pcm start = e.render(kFade);
+        for (const int i : { 1, kFade / 2, kFade - 1 })
+            EXPECT_NEAR(start[size_t(2 * i)], c.fades ? fadeInLevel(i) : 1.0f, 1e-6) << i;
+
+        // Stopped, it fades out from where it is and then ends.
+        e.engine->stop(voice);
+        const Pcm ramp = e.render(kFade);
+        EXPECT_NEAR(ramp[0], 1.0f - fadeInLevel(0), 1e-6);
+        EXPECT_NEAR(ramp[2 * (kFade / 2 - 1)], 0.5f, 1e-6);
+        EXPECT_FLOAT_EQ(ramp.back(), 0.0f);
+        EXPECT_FALSE(e.engine->isPlaying(voice));
+        EXPECT_EQ(peak(e.render(kBlock)), 0.0f);
+    }
+}
+
+TEST(AudioVoices, AStopDuringTheFadeInTurnsBackFromWhereItIs)
 {
     ManualEngine e;
     const SourceHandle source = e.load(wavBytes(constant(kRate, 1.0f), kRate));
     const VoiceHandle voice = e.engine->play(source);
-    e.render(kBlock);
+    const Pcm rising = e.render(kFade / 4);
     e.engine->stop(voice);
-    const Pcm ramp = e.render(kBlock);
-    EXPECT_NEAR(ramp[0], 1.0f - 1.0f / kBlock, 1e-5);
-    EXPECT_NEAR(ramp[2 * (kBlock / 2 - 1)], 0.5f, 1e-5);
-    EXPECT_FLOAT_EQ(ramp.back(), 0.0f);
+    const Pcm falling = e.render(kFade / 4);
+    // No jump: the fade out starts one step below the last level of the fade in.
+    EXPECT_NEAR(falling.front(), fadeInLevel(kFade / 4 - 2), 1e-6);
+    EXPECT_LT(falling.front(), rising.back());
+    EXPECT_FLOAT_EQ(falling.back(), 0.0f);
     EXPECT_FALSE(e.engine->isPlaying(voice));
-    EXPECT_EQ(peak(e.render(kBlock)), 0.0f);
 }
 
-TEST(AudioVoices, SeekMovesTheVoiceAndItsPosition)
+TEST(AudioVoices, SeekFadesOutAtTheOldPlaceAndInAtTheNewKeepingTime)
 {
     ManualEngine e;
     const qint64 frames = kRate;
@@ -119,17 +159,24 @@ TEST(AudioVoices, SeekMovesTheVoiceAndItsPosition)
     e.engine->seekFrames(voice, 10000);
     // The position is the target at once, before the audio thread has moved.
     EXPECT_EQ(e.engine->positionFrames(voice), 10000);
-    const Pcm after = e.render(kBlock);
-    EXPECT_FLOAT_EQ(after[0], 10000.0f / frames);
-    EXPECT_EQ(e.engine->positionFrames(voice), 10000 + kBlock);
-    EXPECT_NEAR(*e.engine->position(voice), double(10000 + kBlock) / kRate, 1e-9);
+    const Pcm leaving = e.render(kFade);
+    EXPECT_NEAR(leaving[0], float(kBlock) / frames * (1.0f - fadeInLevel(0)), 1e-6);
+    EXPECT_FLOAT_EQ(leaving.back(), 0.0f);
+    // The fade took time, and the voice is where the target is by now.
+    EXPECT_EQ(e.engine->positionFrames(voice), 10000 + kFade);
+    const Pcm arriving = e.render(kFade);
+    EXPECT_NEAR(arriving[0], float(10000 + kFade) / frames * fadeInLevel(0), 1e-6);
+    EXPECT_NEAR(arriving.back(), float(10000 + 2 * kFade - 1) / frames, 1e-6);
+    EXPECT_EQ(e.engine->positionFrames(voice), 10000 + 2 * kFade);
+    EXPECT_NEAR(*e.engine->position(voice), double(10000 + 2 * kFade) / kRate, 1e-9);
 
     e.engine->seek(voice, 0.5);
-    EXPECT_FLOAT_EQ(e.render(kBlock)[0], float(kRate / 2) / frames);
+    e.render(kFade);
+    EXPECT_NEAR(e.render(kFade).back(), float(kRate / 2 + 2 * kFade - 1) / frames, 1e-6);
 
-    // Past the end the voice ends.
+    // Past the end the voice ends once it has faded out.
     e.engine->seekFrames(voice, frames + 10);
-    e.render(kBlock);
+    e.render(2 * kFade);
     EXPECT_FALSE(e.engine->isPlaying(voice));
 }
 
@@ -145,6 +192,7 @@ TEST(AudioVoices, VolumeChangesRampOverOneBlock)
         ManualEngine e;
         const SourceHandle source = e.load(wavBytes(constant(kRate, 0.5f), kRate));
         const VoiceHandle voice = e.engine->play(source, c.start);
+        e.render(kFade);
         EXPECT_FLOAT_EQ(e.render(kBlock)[0], 0.5f * c.start);
         e.engine->setVolume(voice, c.target);
         EXPECT_EQ(e.engine->volume(voice), c.target);
@@ -169,11 +217,12 @@ TEST(AudioVoices, AVolumeSetWithTheStartHoldsFromTheFirstSample)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.clocked << " " << c.target);
         ManualEngine e;
-        const SourceHandle source = e.load(wavBytes(constant(kRate, 0.5f), kRate));
+        // A sound that begins from silence, so that no fade in covers the level.
+        const SourceHandle source = e.load(wavBytes(shaped(kRate, [](qint64 i) { return i == 0 ? 0.0f : 0.5f; }), kRate));
         const VoiceHandle voice = c.clocked ? e.engine->playAt(source, e.engine->frameClock() + 10) : e.engine->play(source);
         e.engine->setVolume(voice, c.target);
         const Pcm first = e.render(kBlock);
-        const size_t start = c.clocked ? 20 : 0;
+        const size_t start = c.clocked ? 22 : 2;
         for (size_t i = start; i < first.size(); i += 37)
             EXPECT_FLOAT_EQ(first[i], 0.5f * c.target) << i;
     }
@@ -233,6 +282,7 @@ TEST(AudioVoices, StaleHandlesDoNothing)
     EXPECT_FALSE(e.engine->isPlaying(ended));
 
     const VoiceHandle live = e.engine->play(longSound);
+    e.render(kFade);
     for (const VoiceHandle stale : { ended, VoiceHandle {}, VoiceHandle { live.slot, live.generation + 1 } }) {
         e.engine->stop(stale);
         e.engine->setVolume(stale, 0.0f);
@@ -243,7 +293,7 @@ TEST(AudioVoices, StaleHandlesDoNothing)
     const Pcm out = e.render(kBlock);
     EXPECT_FLOAT_EQ(out.front(), 0.5f);
     EXPECT_FLOAT_EQ(out.back(), 0.5f);
-    EXPECT_EQ(e.engine->positionFrames(live), kBlock);
+    EXPECT_EQ(e.engine->positionFrames(live), kFade + kBlock);
     EXPECT_FALSE(e.engine->play(SourceHandle { 999 }).isValid());
 }
 

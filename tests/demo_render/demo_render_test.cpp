@@ -1,8 +1,9 @@
 // The whole demo concerto played through the tools the way the program plays it: the demo
-// catalogue generated afresh, served by the local content service, and rendered twice by
-// render-run, once with the full mix and once with the accompaniment stems. The stems sum to
-// the mix before encoding, so the two renders may differ only by the coding noise of the
-// separately encoded files, never by an offset or a gap.
+// catalogue generated afresh, served by the local content service, and rendered by render-run,
+// with the full mix and with the accompaniment stems. The stems sum to the mix before encoding,
+// so the two renders may differ only by the coding noise of the separately encoded files, never
+// by an offset or a gap. The joins between sections leave nothing above 17.5 kHz that the music
+// does not have, and every click of the metronome sounds on its beat.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,8 +17,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <vector>
 
 namespace {
@@ -54,6 +57,50 @@ std::vector<float> leftChannel(const QString& wavPath)
     for (qsizetype i = 0; i < frames; ++i)
         left[size_t(i)] = samples[2 * i];
     return left;
+}
+
+// The power of the samples [start, start + 512) above 17.5 kHz, Hann-windowed, in dB of full
+// scale: where a waveform jumps, its step spreads over the whole spectrum, up to where music
+// has almost nothing.
+double highBandDb(const std::vector<float>& samples, qint64 start)
+{
+    constexpr int n = 512;
+    std::vector<std::complex<double>> bins(n);
+    double windowPower = 0;
+    for (int i = 0; i < n; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / (n - 1));
+        windowPower += w * w;
+        const qint64 at = start + i;
+        bins[size_t(i)] = (at >= 0 && at < qint64(samples.size()) ? samples[size_t(at)] : 0.0f) * w;
+    }
+    // An in-place radix-2 transform.
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(bins[i], bins[j]);
+    }
+    for (size_t length = 2; length <= n; length <<= 1) {
+        const std::complex<double> step = std::polar(1.0, -2.0 * M_PI / double(length));
+        for (size_t i = 0; i < n; i += length) {
+            std::complex<double> w = 1.0;
+            for (size_t k = 0; k < length / 2; ++k) {
+                const std::complex<double> u = bins[i + k];
+                const std::complex<double> v = bins[i + k + length / 2] * w;
+                bins[i + k] = u + v;
+                bins[i + k + length / 2] = u - v;
+                w *= step;
+            }
+        }
+    }
+    double power = 0;
+    for (int k = 0; k <= n / 2; ++k) {
+        if (double(k) * kRate / n >= 17500.0)
+            power += std::norm(bins[size_t(k)]);
+    }
+    return 10.0 * std::log10(2.0 * power / (windowPower * n) + 1e-30);
 }
 
 // The generated catalogue behind a running content service, shared by the tests of this file.
@@ -263,4 +310,86 @@ TEST_F(DemoService, ATempoWithoutStemsOrAMissingRecordingIsReportedAndTheRunGoes
     std::vector<qint64> expected = starts;
     expected.erase(expected.begin() + 1);
     EXPECT_EQ(sectionStarts(missing), expected);
+}
+
+TEST_F(DemoService, JoinsAddNothingAboveTheMusicsHighsAndClicksLandOnTheirBeats)
+{
+    const Render run = render("joins", {});
+    ASSERT_FALSE(run.left.empty()) << run.errors.toStdString();
+    const std::vector<qint64> starts = sectionStarts(run);
+    ASSERT_EQ(starts.size(), 6u);
+
+    // The music's own highs: the loudest window at least 4096 frames away from every start.
+    double music = -300;
+    for (qint64 at = 0; at + 512 < qint64(run.left.size()); at += 256) {
+        const bool nearStart = std::any_of(starts.begin(), starts.end(), [&](qint64 s) { return std::abs(at + 256 - s) < 4096; });
+        if (!nearStart)
+            music = std::max(music, highBandDb(run.left, at));
+    }
+    std::printf("{\"name\": \"demo_music_above_17k5\", \"value\": %.1f, \"unit\": \"dB\"}\n", music);
+    EXPECT_LT(music, -50.0);
+    // Each start: the loudest window that holds its first frames.
+    for (size_t i = 0; i < starts.size(); ++i) {
+        double loudest = -300;
+        for (qint64 at = starts[i] - 512; at <= starts[i]; at += 32)
+            loudest = std::max(loudest, highBandDb(run.left, at));
+        std::printf("{\"name\": \"demo_start_%zu_above_17k5\", \"value\": %.1f, \"unit\": \"dB\"}\n", i, loudest);
+        // The first start rises from silence, where the fade shows against nothing; the joins
+        // come under the music's own highs.
+        if (i == 0)
+            EXPECT_LT(loudest, -80.0);
+        else
+            EXPECT_LE(loudest, music) << "join " << i;
+    }
+
+    // The metronome: every beat of every section, its first included, on its frame.
+    const Render metronome = render("metronome", { "--metronome" });
+    ASSERT_FALSE(metronome.left.empty()) << metronome.errors.toStdString();
+    QFile document(directory->path() + "/demo/documents/" + kConcerto + ".json");
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    const auto score = nlohmann::json::parse(document.readAll().toStdString());
+    struct Track {
+        std::string name;
+        std::vector<qint64> beats; // milliseconds into the recording
+    };
+    std::map<std::string, Track> tracks;
+    for (const auto& movement : score["movements"]) {
+        const int index = movement["index"].get<int>();
+        for (const auto& section : movement["sections"]) {
+            const std::string name = section["name"].get<std::string>();
+            const QString path = QStringLiteral("%1/demo/storage/valdmann-violin-concerto-2/%2/CLICKDATA/ValdmannViolinConcerto2_%2_%3_%4.json")
+                                     .arg(directory->path())
+                                     .arg(index)
+                                     .arg(QString::fromStdString(name))
+                                     .arg(section["defaultTempo"].get<int>());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            Track track { std::to_string(index) + " " + name, {} };
+            for (const auto& click : nlohmann::json::parse(file.readAll().toStdString()))
+                track.beats.push_back(click["time"].get<qint64>());
+            tracks[section["_key"].get<std::string>()] = track;
+        }
+    }
+    std::map<std::string, qint64> startOf;
+    std::map<std::string, std::vector<qint64>> clicksOf;
+    for (const Event& event : metronome.events) {
+        if (event.event == "section_start")
+            startOf[event.detail] = event.frame;
+        else if (event.event == "click" || event.event == "bell")
+            clicksOf[event.detail].push_back(event.frame);
+    }
+    ASSERT_EQ(startOf.size(), 6u);
+    for (const auto& [key, track] : tracks) {
+        SCOPED_TRACE(track.name);
+        ASSERT_TRUE(startOf.count(key));
+        std::vector<qint64> expected;
+        for (const qint64 beat : track.beats)
+            expected.push_back(startOf[key] + beat * kRate / 1000);
+        qint64 worst = 0;
+        for (size_t i = 0; i < std::min(expected.size(), clicksOf[key].size()); ++i)
+            worst = std::max(worst, std::abs(clicksOf[key][i] - expected[i]));
+        std::printf("{\"name\": \"demo_clicks_%s\", \"value\": %zu, \"of\": %zu, \"worst_frames_off\": %lld}\n", track.name.c_str(),
+                    clicksOf[key].size(), expected.size(), (long long)worst);
+        EXPECT_EQ(clicksOf[key], expected);
+    }
 }

@@ -105,7 +105,7 @@ TEST_F(PlaybackShellTest, PracticeStatusItemsFollowTheEngine)
     const Section first = context().score.currentScore()->setupMovements.first().setupSections.first();
     EXPECT_TRUE(texts.at(3).startsWith(QStringLiteral("Default tempo: ") + QString::number(first.defaultTempo) + ' '))
         << texts.at(3).toStdString();
-    EXPECT_TRUE(texts.at(4).contains(QStringLiteral("|  Player volume: 1.00|  Layers disabled"))) << texts.at(4).toStdString();
+    EXPECT_EQ(texts.at(4), QStringLiteral("Stopped  |  Player volume: 1.00  |  Layers disabled"));
 }
 
 } // namespace

@@ -76,22 +76,55 @@ TEST(StatusTextsTest, PracticeItemsFollowTheEngine)
     const QList<Section> score { section("A", 60, std::nullopt) };
     PlaybackStatus playback;
     playback.hasCurrentMovement = true;
-    playback.message = QStringLiteral("Ready ");
+    playback.message = QStringLiteral("Ready");
     playback.playerVolume = 0.8;
-    EXPECT_EQ(practiceItems(playback, score), QStringList({ "Not selected", "Ready |  Player volume: 0.80|  Layers disabled" }));
+    EXPECT_EQ(practiceItems(playback, score), QStringList({ "Not selected", "Ready  |  Player volume: 0.80  |  Layers disabled" }));
 
     playback.currentSection = PlaybackStatus::SectionInfo { QStringLiteral("A"), 60, 66 };
     playback.layersEnabled = true;
     playback.playerVolume = 0.0;
     playback.layers = { { QStringLiteral("s"), 1.0 }, { QStringLiteral("hn"), 0.5 } };
     EXPECT_EQ(practiceItems(playback, score),
-              QStringList({ "Default tempo: 60 | User tempo: 66*", "Ready |  Player volume: 0.00  s:1.00  hn:0.50" }));
+              QStringList({ "Default tempo: 60 | User tempo: 66*", "Ready  |  Player volume: 0.00  |  s:1.00  hn:0.50" }));
 
     playback.isLoadingLayers = true;
-    EXPECT_EQ(practiceItems(playback, score).at(1), QStringLiteral("Ready |  Player volume: 0.00"));
+    playback.message = QStringLiteral("Loading files...");
+    EXPECT_EQ(practiceItems(playback, score).at(1), QStringLiteral("Loading files...  |  Player volume: 0.00"));
 
     playback.isSessionLoading = true;
-    EXPECT_EQ(practiceItems(playback, score), QStringList({ "Not selected", "Ready " }));
+    playback.message = QStringLiteral("Starting...");
+    EXPECT_EQ(practiceItems(playback, score), QStringList({ "Not selected", "Starting..." }));
+}
+
+TEST(StatusTextsTest, TheEngineItemTellsWhatIsTrueNowAndNeverBeginsWithABar)
+{
+    struct Case {
+        const char* name;
+        bool playing;
+        bool reloading;
+        const char* message;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "ready after a start", false, false, "Ready", "Ready" },
+        { "playing, the start's Ready kept", true, false, "Ready", "Playing" },
+        { "playing, no message", true, false, "", "Playing" },
+        { "stopped, no message", false, false, "", "Stopped" },
+        { "stopped by a tempo change", false, false, "Stopped: tempo now 75 bpm", "Stopped: tempo now 75 bpm" },
+        { "reloading while stopped", false, true, "Updating audio...", "Updating audio..." },
+        { "reloading, no message", true, true, "", "Loading..." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaybackStatus playback;
+        playback.hasCurrentMovement = true;
+        playback.isPlaying = c.playing;
+        playback.isReloading = c.reloading;
+        playback.message = QString::fromUtf8(c.message);
+        const QString engine = practiceItems(playback, {}).at(1);
+        EXPECT_EQ(engine, QString::fromUtf8(c.shown) + "  |  Player volume: 1.00  |  Layers disabled");
+        EXPECT_FALSE(engine.startsWith(QLatin1Char('|')));
+    }
 }
 
 } // namespace

@@ -107,7 +107,7 @@ UserSession sampleSession()
     second.sectionKey = "c2";
     second.defaultTempo = 72;
     return UserSession { "Evening run", local(2024, 5, 6, 14, 3, 7, 250), "score-1", SessionType::performance,
-                         { first, second } };
+                         { first, second }, std::nullopt };
 }
 
 TEST(UserSessionJson, CompactTextInFixedKeyOrderAndBack)
@@ -128,6 +128,23 @@ TEST(UserSessionJson, CompactTextInFixedKeyOrderAndBack)
     expected.sections[1].layers = QList<Layer>();
     EXPECT_EQ(*back, expected);
     EXPECT_EQ(back->stem(), "Evening_run_May_6,_2024_14_03");
+}
+
+TEST(UserSessionJson, TheLayerSwitchComesLastAndIsKeptWhenKnown)
+{
+    for (const std::optional<bool> layers : { std::optional<bool>(true), std::optional<bool>(false), std::optional<bool>() }) {
+        SCOPED_TRACE(layers ? (*layers ? "on" : "off") : "unknown");
+        UserSession session = sampleSession();
+        session.layersEnabled = layers;
+        const QByteArray text = userSessionText(session);
+        EXPECT_EQ(text.endsWith(QByteArrayLiteral("]}")), !layers);
+        if (layers) {
+            EXPECT_TRUE(text.endsWith(*layers ? QByteArrayLiteral("],\"layersEnabled\":true}") : QByteArrayLiteral("],\"layersEnabled\":false}")));
+        }
+        const Result<UserSession> back = parseUserSession(text);
+        ASSERT_TRUE(back.ok()) << back.error().toStdString();
+        EXPECT_EQ(back->layersEnabled, layers);
+    }
 }
 
 TEST(UserSessionJson, RequiredKeysAndLenientType)

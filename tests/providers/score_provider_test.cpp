@@ -4,6 +4,7 @@
 
 #include "providers/score_provider.h"
 
+#include <QLocale>
 #include <QTest>
 
 namespace quorvel::test {
@@ -149,13 +150,13 @@ TEST_F(ScoreProviderTest, WholeScoreDownload)
         const char* name;
         QString refused; // a file the storage refuses, or none
         QString cut;     // a file whose body the storage cuts short, or none
-        double progress;
+        int missing;     // files the download ends without
         qsizetype cached;
     };
     const Case cases[] = {
-        { "one refused", files.at(3), {}, 5.0 / 6.0, 5 },
-        { "one cut short", {}, files.at(4), 5.0 / 6.0, 5 },
-        { "all complete", {}, {}, 0.0, 6 },
+        { "one refused", files.at(3), {}, 1, 5 },
+        { "one cut short", {}, files.at(4), 1, 5 },
+        { "all complete", {}, {}, 0, 6 },
     };
     for (const Case& c : cases) {
         QDir(audioDir()).removeRecursively();
@@ -174,7 +175,13 @@ TEST_F(ScoreProviderTest, WholeScoreDownload)
         QObject::disconnect(connection);
         for (const QString& path : std::as_const(controlled))
             service::reset(path);
-        EXPECT_DOUBLE_EQ(scores->progressDownload(), c.progress) << c.name;
+        // The ring stays at the share reached, and is empty once everything is here.
+        const OfflineDownload& download = scores->offlineDownload();
+        const int total = download.progress().filesTotal;
+        EXPECT_EQ(total, 10) << c.name; // six recordings, two click tracks, two pages
+        EXPECT_DOUBLE_EQ(scores->progressDownload(), c.missing ? double(total - c.missing) / total : 0.0) << c.name;
+        EXPECT_EQ(download.stage(), c.missing ? OfflineDownload::Stage::failed : OfflineDownload::Stage::ready) << c.name;
+        EXPECT_EQ(download.copyOf(scores->currentScore()->id).missing, c.missing) << c.name;
         EXPECT_TRUE(progress.contains(0.5)) << c.name;
         EXPECT_EQ(QDir(audioDir()).entryList({ "*.mp3" }, QDir::Files).size(), c.cached) << c.name;
         // Whatever is cached is whole.
@@ -185,6 +192,62 @@ TEST_F(ScoreProviderTest, WholeScoreDownload)
             }
         }
     }
+}
+
+TEST_F(ScoreProviderTest, ACancelledDownloadEndsAtOnceSaysWhatIsMissingAndTheNextOneCompletesIt)
+{
+    open();
+    QDir(audioDir()).removeRecursively();
+    const QString stalled = storagePath("1/A/StorageTests_1_A_70.mp3");
+    controlled.append(stalled);
+    service::stall(stalled);
+    const OfflineDownload& download = scores->offlineDownload();
+    auto first = scores->saveAudioFiles();
+    // Everything but the file the service holds back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download.progress().filesTotal > 0
+                                             && download.progress().filesDone == download.progress().filesTotal - 1; },
+                                20000))
+        << int(download.stage()) << " " << download.progress().filesDone << " of " << download.progress().filesTotal;
+    EXPECT_EQ(download.stage(), OfflineDownload::Stage::downloading);
+    EXPECT_GT(download.progress().bytesDone, 0);
+    EXPECT_EQ(offlineStatusText(download.stage(), download.progress(), {}),
+              QStringLiteral("Downloading for offline use: 9 of 10 files, %1")
+                  .arg(QLocale::c().formattedDataSize(download.progress().bytesDone, 1, QLocale::DataSizeSIFormat)));
+
+    scores->cancelDownload();
+    EXPECT_EQ(download.stage(), OfflineDownload::Stage::cancelled);
+    EXPECT_FALSE(download.isRunning());
+    const OfflineCopy copy = download.copyOf(storageScoreId);
+    EXPECT_EQ(copy.state, OfflineCopy::State::partial);
+    EXPECT_EQ(copy.missing, 1);
+    EXPECT_EQ(offlineStatusText(download.stage(), download.progress(), copy), "Download cancelled: 1 of 10 files missing");
+
+    service::reset(stalled);
+    wait(std::move(first));
+    wait(scores->saveAudioFiles());
+    EXPECT_EQ(download.stage(), OfflineDownload::Stage::ready);
+    EXPECT_EQ(download.copyOf(storageScoreId).state, OfflineCopy::State::complete);
+    EXPECT_EQ(scores->progressDownload(), 0.0);
+}
+
+TEST(OfflineTexts, FailuresAreWordedForThePerformer)
+{
+    struct Case {
+        const char* error;
+        const char* why;
+    };
+    const Case cases[] = {
+        { "Connection refused", "the content service could not be reached" },
+        { "Host 127.0.0.1 not found", "the content service could not be reached" },
+        { "Failed to download audio file", "the service does not have them" },
+        { "x_click.json was not available from the service", "the service does not have them" },
+        { "Failed to download audio file: a.mp3 is not a whole recording: cut short", "what the service sent was not a usable file" },
+        { "cannot create directory /x", "they could not be saved on this computer" },
+        { "something else", "they could not be downloaded" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(offlineFailureText(3, 126, c.error), QStringLiteral("3 of 126 files not downloaded: ") + c.why) << c.error;
+    EXPECT_EQ(offlineFailureText(1, 126, "Connection refused"), "1 of 126 files not downloaded: the content service could not be reached");
 }
 
 } // namespace

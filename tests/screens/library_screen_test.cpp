@@ -138,7 +138,8 @@ TEST_F(LibraryScreenTest, TilesAndCardsShowTheLibrary)
     LibraryItemCard* cello = card(celloId);
     ASSERT_TRUE(violin && cello);
     EXPECT_EQ(violin->text(), "Violin Concerto");
-    EXPECT_TRUE(violin->showsCheck());
+    // Finished, but not on this computer: no progress bar and no check.
+    EXPECT_FALSE(violin->showsCheck());
     EXPECT_EQ(violin->progressIndicator(), nullptr);
     EXPECT_FALSE(cello->showsCheck());
     ASSERT_TRUE(cello->progressIndicator());

@@ -8,9 +8,13 @@
 
 #include "actions/open_score.h"
 #include "audio/manual_device.h"
+#include "components/fading_label.h"
 #include "components/icon_button.h"
+#include "components/message_bar.h"
+#include "components/outlined_button.h"
 #include "components/page_pictures.h"
 #include "components/progress_ring.h"
+#include "components/question_dialog.h"
 #include "components/score/mvt_sections.h"
 #include "components/score/mvt_sections_head.h"
 #include "components/score/score_icons.h"
@@ -25,6 +29,10 @@
 #include "components/score/start_session_button.h"
 #include "components/score/tempo_chip.h"
 #include "components/standart_button.h"
+#include "layout/responsive_layout.h"
+#include "layout/status_bar.h"
+#include "layout/status_texts.h"
+#include "controllers/offline_copy.h"
 #include "controllers/persistent_data_controller.h"
 #include "models/tempo_range.h"
 #include "providers/app_connection.h"
@@ -33,6 +41,7 @@
 #include "services/remote_addresses.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -151,17 +160,45 @@ TEST_F(ScoreScreenTest, RevisionChoosesTheDeleteOrTheTurningUpdateButtonUntilUpd
     EXPECT_TRUE(cachedDocument(testScoreId));
 }
 
-TEST_F(ScoreScreenTest, DeleteRemovesTheLocalCopyWhileTheScoreStaysOnScreen)
+TEST_F(ScoreScreenTest, DeleteAsksFirstRemovesTheLocalCopyAndSaysWhatWasFreed)
 {
     openTestScore();
     ASSERT_TRUE(cachedDocument(testScoreId));
     ASSERT_TRUE(cachedImages(testScoreId));
+    const qint64 bytes = context().score.localCopyBytes();
+    ASSERT_GT(bytes, 0);
+    auto question = [&] { return app->window().findChild<QuestionDialog*>("deleteLocalCopyQuestion"); };
+
+    // Keep, or Escape: nothing goes.
+    for (const bool escape : { false, true }) {
+        QTest::mouseClick(row().deleteButton(), Qt::LeftButton);
+        until([&] { return question() && question()->isVisible(); }, "the question did not open");
+        EXPECT_EQ(question()->title(), "Delete the local copy?");
+        EXPECT_TRUE(question()->text().contains(context().score.currentScore()->shortTitle));
+        if (escape)
+            QTest::keyClick(question(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(question()->answerButton("Keep"), Qt::LeftButton);
+        until([&] { return !question() || !question()->isVisible(); }, "the question did not close");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(cachedDocument(testScoreId));
+    }
+
     QTest::mouseClick(row().deleteButton(), Qt::LeftButton);
+    until([&] { return question() && question()->isVisible(); }, "the question did not open");
+    QTest::mouseClick(question()->answerButton("Delete"), Qt::LeftButton);
     until([&] { return !cachedDocument(testScoreId); }, "the local copy was not deleted");
     EXPECT_FALSE(cachedImages(testScoreId));
     EXPECT_TRUE(screen().isShowingScore());
     ASSERT_TRUE(context().score.currentScore());
     EXPECT_EQ(context().score.currentScore()->id, testScoreId);
+    MessageBar* bar = MessageBar::of(&row());
+    ASSERT_TRUE(bar);
+    until([&] { return bar->isShowing(); }, "nothing was said");
+    EXPECT_EQ(bar->text(), QStringLiteral("Local copy of %1 deleted: %2 freed")
+                               .arg(context().score.currentScore()->shortTitle,
+                                    QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat)));
 }
 
 TEST_F(ScoreScreenTest, OfflineTheGroupIsFaintSaysWhyAndItsButtonsDoNothing)
@@ -206,30 +243,33 @@ TEST_F(ScoreScreenTest, DownloadPressedTwiceLeavesEveryRecordingWholeInTheCache)
     EXPECT_DOUBLE_EQ(row().progressRing()->value().value_or(-1), 0.4);
     context().score.setProgressDownload(0.0);
 
+    // A second press while the download runs starts no second one.
     QTest::mouseClick(row().downloadButton(), Qt::LeftButton);
     QTest::mouseClick(row().downloadButton(), Qt::LeftButton);
-    EXPECT_EQ(row().downloadsRunning(), 2);
-    until([&] { return row().downloadsRunning() == 0; }, "the downloads did not end");
+    EXPECT_EQ(row().downloadsRunning(), 1);
+    EXPECT_TRUE(row().cancelDownloadButton()->isVisible());
+    until([&] { return row().downloadsRunning() == 0; }, "the download did not end");
     EXPECT_EQ(context().score.progressDownload(), 0.0);
     EXPECT_EQ(row().progressRing()->value().value_or(-1), 0.0);
+    EXPECT_FALSE(row().cancelDownloadButton()->isVisible());
+    EXPECT_TRUE(row().offlineStatus()->text().startsWith("Ready offline: ")) << row().offlineStatus()->text().toStdString();
 
-    // Every recording is in the cache byte for byte as the service has it, and nothing else is
-    // there (no file left half-written under another name).
+    // Every recording and stem is in the cache byte for byte as the service has it, and nothing
+    // else is there (no file left half-written under another name).
     const Result<QString> directory = app->storage().audioDirectory(testScoreId);
     ASSERT_TRUE(directory);
     QStringList expected;
-    for (const Section& section : context().score.allSections()) {
-        for (const QString& address : section.fileList) {
-            const QString name = RemoteAddresses::audioFileName(address);
-            // Beside every recording, the record of what was verified.
-            expected << name << name + QStringLiteral(".verified");
-            QFile cached(QDir(*directory).filePath(name));
-            QFile original(service::dataDir() + QStringLiteral("/storage/")
-                           + address.mid(service::storageBase().size()));
-            ASSERT_TRUE(cached.open(QIODevice::ReadOnly)) << name.toStdString();
-            ASSERT_TRUE(original.open(QIODevice::ReadOnly)) << original.fileName().toStdString();
-            EXPECT_EQ(cached.readAll(), original.readAll()) << name.toStdString();
-        }
+    for (const OfflineFile& file : offlineFiles(app->storage(), *context().score.currentScore())) {
+        if (file.kind != CachedKind::recording)
+            continue;
+        const QString name = RemoteAddresses::audioFileName(file.source);
+        // Beside every recording, the record of what was verified.
+        expected << name << name + QStringLiteral(".verified");
+        QFile cached(QDir(*directory).filePath(name));
+        QFile original(service::dataDir() + QStringLiteral("/storage/") + file.source.mid(service::storageBase().size()));
+        ASSERT_TRUE(cached.open(QIODevice::ReadOnly)) << name.toStdString();
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly)) << original.fileName().toStdString();
+        EXPECT_EQ(cached.readAll(), original.readAll()) << name.toStdString();
     }
     expected.sort();
     EXPECT_EQ(QDir(*directory).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
@@ -511,18 +551,31 @@ TEST_F(ScoreScreenTest, TabReachesEveryMovementSectionAndButtonEachWithItsName)
           "Enter on the start button did not start the session");
 }
 
-TEST_F(ScoreScreenTest, AScoreThatCannotBeHadShowsOnlyTheProblem)
+TEST_F(ScoreScreenTest, AScoreThatCannotBeHadLeavesTheScreensAsTheyWereAndSaysSo)
 {
+    openTestScore();
+    const Score shown = *context().score.currentScore();
+    backToLibrary();
     LibraryItem missing;
     missing.id = QStringLiteral("score-that-does-not-exist");
     missing.rev = QStringLiteral("r1");
+    missing.shortTitle = QStringLiteral("Lost Sonata");
     EXPECT_FALSE(wait(openScoreFromLibrary({ context().score, context().library, context().navigation }, missing,
                                            OpenedFrom::grid)));
     QCoreApplication::processEvents();
-    EXPECT_EQ(context().navigation.currentIndex(), int(NavigationProvider::score));
-    EXPECT_FALSE(screen().isShowingScore());
-    EXPECT_EQ(screen().problemShown(), "There was a problem loading the score");
-    EXPECT_FALSE(row().isVisible());
+    // The library stays on screen, saying why; the score screen and the status bar keep the
+    // score they had, and the recent list does not take the one that never opened.
+    EXPECT_EQ(context().navigation.currentIndex(), int(NavigationProvider::library));
+    MessageBar& bar = app->layout().messageBar();
+    EXPECT_TRUE(bar.isShowing());
+    EXPECT_EQ(bar.text(), "Lost Sonata is not on this computer, and the content service could not send it");
+    EXPECT_EQ(context().score.currentScoreId(), shown.id);
+    ASSERT_TRUE(context().score.currentScore());
+    EXPECT_EQ(context().score.currentScore()->id, shown.id);
+    EXPECT_TRUE(app->layout().statusBar().itemTexts().contains(currentScoreText(shown)));
+    for (const LibraryItem& recent : context().library.recentlyAccessedItems())
+        EXPECT_NE(recent.id, missing.id);
+    EXPECT_EQ(context().library.scoreId(), shown.id);
 }
 
 } // namespace

@@ -22,7 +22,9 @@ class PracticeFixture : public ::testing::Test {
 protected:
     void SetUp() override { start(); }
 
-    void start(const QSize& size = { 1440, 900 })
+    // Offline, nothing answers at the service's addresses: everything comes from the cache of
+    // the documents folder, which stays from one start to the next.
+    void start(const QSize& size = { 1440, 900 }, bool online = true)
     {
         auto device = std::make_unique<audio::ManualDevice>();
         manual = device.get();
@@ -38,10 +40,16 @@ protected:
                 heardPeak = std::max(heardPeak, std::abs(sample));
         });
         auto reachability = std::make_unique<ScriptedReachability>();
-        reachability->report(true);
+        reachability->report(online);
+        Settings settings = demo::settings(documents.path());
+        if (!online) {
+            settings.cmsApiBase = QStringLiteral("http://127.0.0.1:9");
+            settings.storageBase = QStringLiteral("http://127.0.0.1:9/storage/v1/object/public/");
+            settings.imageCdnBase = QStringLiteral("http://127.0.0.1:9/images/demo/production/");
+        }
         auto recording = std::make_unique<RecordingBrowser>();
         browser = recording.get();
-        app = std::make_unique<Application>(demo::settings(documents.path()), Application::Options {
+        app = std::make_unique<Application>(settings, Application::Options {
             .preferencesFile = documents.filePath(QStringLiteral("preferences.ini")),
             .reachability = std::move(reachability),
             .scheduler = std::move(virtualTime),

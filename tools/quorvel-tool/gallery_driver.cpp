@@ -7,6 +7,8 @@
 #include "components/library/search_field.h"
 #include "components/outlined_button.h"
 #include "components/page_pictures.h"
+#include "components/icon_button.h"
+#include "components/score/score_navigation.h"
 #include "components/toggle_switch.h"
 #include "components/update/app_update.h"
 #include "components/update/app_update_col1.h"
@@ -24,6 +26,7 @@
 #include "providers/app_update_service.h"
 #include "providers/library_provider.h"
 #include "providers/playlist/playlist_provider.h"
+#include "providers/score_provider.h"
 #include "screens/library_screen.h"
 #include "services/remote_addresses.h"
 #include "app/main_window.h"
@@ -222,6 +225,36 @@ void GalleryDriver::downloadUpdate(bool holdMidway)
         });
     else
         waitFor([&] { return update.isDownloaded() || (!update.downloadProgress() && update.state() == AppState::idle); });
+    _settle();
+}
+
+void GalleryDriver::downloadScore(ScoreDownload how)
+{
+    ScoreProvider& score = context().score;
+    auto* row = _app->window().findChild<ScoreNavigation*>();
+    if (!score.currentScore() || !row || score.currentScore()->setupMovements.isEmpty()
+        || score.currentScore()->setupMovements.first().setupSections.isEmpty())
+        return;
+    const QStringList& files = score.currentScore()->setupMovements.first().setupSections.first().fileList;
+    const QString path = files.isEmpty() ? QString() : QUrl(files.first()).path();
+    if (how == ScoreDownload::held && !_holdMidway(path, 20000))
+        QTextStream(stderr) << "gallery: the service takes no test controls; the download runs to its end\n";
+    if (how == ScoreDownload::refused) {
+        if (_control(QStringLiteral("/__test/control"), QJsonDocument(QJsonObject { { "path", path }, { "status", 404 } }).toJson()))
+            _heldPath = path;
+        else
+            QTextStream(stderr) << "gallery: the service takes no test controls; the download runs to its end\n";
+    }
+    QTest::mouseClick(row->downloadButton(), Qt::LeftButton);
+    const OfflineDownload& download = score.offlineDownload();
+    if (how == ScoreDownload::held && !_heldPath.isEmpty())
+        // Every file but the held one.
+        waitFor([&] {
+            const OfflineDownload::Progress& progress = download.progress();
+            return download.stage() == OfflineDownload::Stage::downloading && progress.filesDone + 1 >= progress.filesTotal;
+        }, 60000);
+    else
+        waitFor([&] { return !download.isRunning(); }, 60000);
     _settle();
 }
 

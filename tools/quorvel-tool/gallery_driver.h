@@ -68,6 +68,15 @@ public:
     // Presses the button again while the download runs ("Cancel update").
     void cancelUpdate();
 
+    // How the whole-score download of downloadScore() goes.
+    enum class ScoreDownload {
+        whole,   // every file arrives; waits for "Ready offline"
+        held,    // the service holds back the first recording: the picture shows it under way
+        refused, // the service refuses the first recording: the download ends failed, with Retry
+    };
+    // Presses the open score's download button on the score screen.
+    void downloadScore(ScoreDownload how);
+
     // A folder of this driver's own for files a state makes; removed with the driver.
     QString scratchDir() const { return _documents.path(); }
 

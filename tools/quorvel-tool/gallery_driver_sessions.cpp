@@ -47,7 +47,7 @@ void GalleryDriver::storeSessions(const QList<QPair<QString, bool>>& sessions, c
         return;
     QDateTime time = first;
     for (const auto& [name, performance] : sessions) {
-        UserSession session { name, time, score->id, performance ? SessionType::performance : SessionType::practice, {} };
+        UserSession session { name, time, score->id, performance ? SessionType::performance : SessionType::practice, {}, std::nullopt };
         for (const Section& section : context().playlist.playlist().sections()) {
             SectionPrefs prefs;
             prefs.sectionKey = section.key;

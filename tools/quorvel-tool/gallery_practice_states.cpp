@@ -56,6 +56,17 @@ QList<GalleryState> practiceGalleryStates()
                       QStringLiteral("the first section playing for 1.3 s: position, progress, the beat shown and the "
                                      "ball between the sides"),
                       playing),
+        practiceState(QStringLiteral("practice-next-page"),
+                      QStringLiteral("five seconds into the first section with the second skipped: the page of the "
+                                     "section that plays next, marked \"Next: C 1\""),
+                      [](GalleryDriver& driver) {
+                          driver.startPractice(1);
+                          PlaylistProvider& playlist = driver.playlist();
+                          const QList<Section>& sections = playlist.playlist().sections();
+                          if (sections.size() > 1)
+                              runToCompletion(playlist.settings().toggleSectionSkipped(sections.at(1).key));
+                          driver.play(5600);
+                      }),
         practiceState(QStringLiteral("practice-performance-mode"),
                       QStringLiteral("performance mode: the title bar in the section's colour, the loop and skip "
                                      "marks grey"),

@@ -248,11 +248,30 @@ QList<GalleryState> scoreGalleryStates()
               clickMovementButton(driver, 0);
           } },
         { QStringLiteral("score-downloading"),
-          QStringLiteral("a whole-score download under way: the ring behind the download button at 40 % (the value set "
-                         "on the score holder for the picture)"),
+          QStringLiteral("a whole-score download for offline use under way, the service holding back one recording: the "
+                         "files and bytes so far, Cancel, and the ring behind the download button"),
           [](GalleryDriver& driver) {
               openScore(driver, violinConcerto);
-              driver.context().score.setProgressDownload(0.4);
+              driver.downloadScore(GalleryDriver::ScoreDownload::held);
+          } },
+        { QStringLiteral("score-ready-offline"),
+          QStringLiteral("the whole-score download ended with every file here: \"Ready offline\" with the files and bytes"),
+          [](GalleryDriver& driver) {
+              openScore(driver, violinConcerto);
+              driver.downloadScore(GalleryDriver::ScoreDownload::whole);
+          } },
+        { QStringLiteral("library-ready-offline"),
+          QStringLiteral("the library after the violin concerto was downloaded whole: its card with the green check"),
+          [](GalleryDriver& driver) {
+              openScore(driver, violinConcerto);
+              driver.downloadScore(GalleryDriver::ScoreDownload::whole);
+              driver.context().navigation.setNavigationIndex(NavigationProvider::library);
+          } },
+        { QStringLiteral("score-download-failed"),
+          QStringLiteral("the whole-score download ended without a recording the service refused: why, and Retry"),
+          [](GalleryDriver& driver) {
+              openScore(driver, violinConcerto);
+              driver.downloadScore(GalleryDriver::ScoreDownload::refused);
           } },
         { QStringLiteral("tempos-14"),
           QStringLiteral("the tempo selector on its own: 14 tempos overlapping in the sidebar and across the narrow "

@@ -16,10 +16,10 @@ constexpr double pulseLow = 0.2;
 constexpr double pulseHigh = 0.5;
 constexpr qint64 restingPulseMs = 3000;
 
-// The time of click `index` in the recording at the tempo in force, plus the click's delay.
-qint64 soundUs(const QList<ClickData>& clicks, int index, double factor)
+// The time of click `index` in the recording at the tempo in force, plus the click's offset.
+qint64 soundUs(const QList<ClickData>& clicks, int index, double factor, qint64 offsetUs)
 {
-    return std::llround(double(clicks[index].time) * 1000.0 / factor) + HeardClock::clickDelayUs();
+    return std::llround(double(clicks[index].time) * 1000.0 / factor) + offsetUs;
 }
 
 } // namespace
@@ -39,9 +39,9 @@ HeardClock::~HeardClock()
     _scheduler.cancelTimer(_clickTimer);
 }
 
-qint64 HeardClock::clickDelayUs()
+qint64 HeardClock::clickOffsetUs() const
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(Metronome::kClickDelay).count();
+    return std::chrono::duration_cast<std::chrono::microseconds>(_playlist.metronome().clickOffset()).count();
 }
 
 void HeardClock::_follow()
@@ -80,7 +80,7 @@ void HeardClock::_compute(qint64 nowMs)
     int heardIndex = 0;
     bool clickHeard = false;
     for (int i = int(clicks.size()) - 1; i >= 0; --i) {
-        if (soundUs(clicks, i, factor) <= heardUs) {
+        if (soundUs(clicks, i, factor, clickOffsetUs()) <= heardUs) {
             heardIndex = i;
             clickHeard = true;
             break;
@@ -96,7 +96,7 @@ void HeardClock::_compute(qint64 nowMs)
         _followedVoice = voice;
     } else if (next.playing && _lastFollowed && voice == _followedVoice && !clicks.isEmpty()) {
         const int last = std::min(*_lastFollowed, int(clicks.size()) - 1);
-        next.running = last + 1 < clicks.size() && heardUs < soundUs(clicks, last + 1, factor);
+        next.running = last + 1 < clicks.size() && heardUs < soundUs(clicks, last + 1, factor, clickOffsetUs());
     }
     if (!next.running)
         _lastFollowed.reset();
@@ -126,7 +126,7 @@ void HeardClock::_compute(qint64 nowMs)
         _ballFrom = _ballTo = 0.0;
         _ballLengthUs = 0;
     } else if (target != _ballTo || next.beatIndex != _frame.beatIndex || !_frame.running) {
-        const qint64 start = clickHeard ? soundUs(clicks, heardIndex, factor) : heardUs;
+        const qint64 start = clickHeard ? soundUs(clicks, heardIndex, factor, clickOffsetUs()) : heardUs;
         auto at = [this](qint64 us) {
             if (_ballLengthUs <= 0)
                 return _ballTo;
@@ -173,7 +173,7 @@ void HeardClock::_aimAtNextClick(qint64 nowMs, qint64 heardUs, const QList<Click
     }
     // The heard position runs at the pace of the clock; a millisecond's margin, and at least one,
     // so that the timer lands just after the click rather than just before it.
-    const qint64 untilMs = std::max<qint64>((soundUs(clicks, nextIndex, factor) - heardUs + 999) / 1000, 0) + 1;
+    const qint64 untilMs = std::max<qint64>((soundUs(clicks, nextIndex, factor, clickOffsetUs()) - heardUs + 999) / 1000, 0) + 1;
     const qint64 atMs = nowMs + untilMs;
     if (_clickTimer != Scheduler::NoId && std::abs(atMs - _clickTimerAtMs) <= 1)
         return;

@@ -47,8 +47,8 @@ public:
     ~HeardClock() override;
 
     const Frame& frame() const { return _frame; }
-    // The beat's click is heard this long after the beat itself.
-    static qint64 clickDelayUs();
+    // The beat's click is heard this long after the beat itself (the metronome's offset).
+    qint64 clickOffsetUs() const;
 
 signals:
     // The frame changed: once per display frame while something moves, else on holder changes.

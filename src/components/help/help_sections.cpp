@@ -36,10 +36,14 @@ QWidget* offlineUsageInfo(QWidget* parent)
                                                         "practiced scores are automatically cached in the app.") },
                                        QStringLiteral("Automatic Caching"), block));
     layout->addWidget(buildInfoSection({ QStringLiteral("Use the [Download] button in the score details screen to "
-                                                        "download all files associated with a score at once.") },
+                                                        "download everything a session needs at once: the recordings "
+                                                        "of every tempo, the layers, the metronome files and the "
+                                                        "pages. The screen shows the files and megabytes so far, "
+                                                        "and [Cancel] stops it.") },
                                        QStringLiteral("Manual Download"), block));
-    layout->addWidget(buildInfoSection({ QStringLiteral("Once downloaded, you can access these files without an "
-                                                        "internet connection.") },
+    layout->addWidget(buildInfoSection({ QStringLiteral("When the screen says \"Ready offline\", and the library shows "
+                                                        "the score with a green check, everything is on this computer "
+                                                        "and the score plays without an internet connection.") },
                                        QStringLiteral("Offline Access"), block));
     layout->addSpacing(16);
     layout->addWidget(buildImportantNote(block));
@@ -107,7 +111,8 @@ QWidget* buildNavigationSection(QWidget* parent)
         QStringLiteral("Step 1"),
         { QStringLiteral("Select a score from the library. Currently newly updated/finished scores, as well as recently "
                          "accessed ones are shown in the lower part of the library screen.\nYou can also see a work in "
-                         "progress indicator when a concerto is in development.\n") },
+                         "progress indicator when a concerto is in development, and a green check on the scores that "
+                         "are ready offline.\n") },
         new HelpPicture(QStringLiteral("library_score_progress"), 900), section));
     layout->addWidget(new SectionContent(
         QStringLiteral("Step 2"),
@@ -121,10 +126,10 @@ QWidget* buildNavigationSection(QWidget* parent)
         section));
     layout->addWidget(new SectionContent(
         QStringLiteral("Step 3"),
-        { QStringLiteral("You can download the audio files associated with the score by clicking the Download button in "
-                         "the score details screen. This will download all audio files for the score. Once downloaded, "
-                         "you can access these files without an internet connection and loading them will be almost "
-                         "instant.\n"),
+        { QStringLiteral("You can download everything the score needs by clicking the Download button in the score "
+                         "details screen: the recordings of every tempo, the layers, the metronome files and the pages. "
+                         "Once it says \"Ready offline\", the score plays without an internet connection and loading "
+                         "it will be almost instant; files that could not be downloaded are named there, with Retry.\n"),
           QStringLiteral("If there is an update for the current score, you'll see an Update button in the score details "
                          "screen. Clicking on it will update the score to the latest version.\n") },
         new HelpPicture(QStringLiteral("score_download_update"), 500), section));

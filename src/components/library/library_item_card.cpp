@@ -40,7 +40,7 @@ LibraryItemCard::LibraryItemCard(AppContext& context, const LibraryItem& item, Q
     setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(cardHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (!showsCheck())
+    if (item.complete < 100)
         _progress = new ScoreProgressIndicator(context.theme, item.complete, this);
     _loading->setThickness(2);
     _loading->setColor(context.theme.themeData().highlight.lighter(180));
@@ -51,12 +51,31 @@ LibraryItemCard::LibraryItemCard(AppContext& context, const LibraryItem& item, Q
                       QStringLiteral("opening ") + _item.id + QStringLiteral(" from its card"));
     });
     connect(&context.score, &ScoreProvider::changed, this, &LibraryItemCard::_updateLoading);
+    connect(&context.score, &ScoreProvider::changed, this, &LibraryItemCard::_updateOffline);
+    context.score.checkOfflineCopy(item.id);
     _updateLoading();
+    _updateOffline();
 }
 
-bool LibraryItemCard::showsCheck() const
+void LibraryItemCard::_updateOffline()
 {
-    return _item.complete >= 100;
+    const OfflineCopy copy = _context.score.offlineDownload().copyOf(_item.id);
+    if (copy == _offline)
+        return;
+    _offline = copy;
+    _offlineReady = copy.state == OfflineCopy::State::complete;
+    QString tip = _item.composer + QStringLiteral(" - ") + _item.shortTitle;
+    QString description = _item.complete >= 100 ? QStringLiteral("complete") : QStringLiteral("%1 % complete").arg(std::max(0, _item.complete));
+    if (_offlineReady) {
+        tip += QStringLiteral("\nReady offline: everything a session needs is on this computer");
+        description += QStringLiteral(", ready offline");
+    } else if (copy.state == OfflineCopy::State::partial) {
+        tip += QStringLiteral("\nPartly on this computer: %1 of %2 files missing").arg(copy.missing).arg(copy.total);
+        description += QStringLiteral(", partly on this computer");
+    }
+    setToolTip(tip);
+    setAccessibleDescription(description);
+    update();
 }
 
 bool LibraryItemCard::isShowingLoadingBar() const

@@ -1,11 +1,13 @@
 #pragma once
-// One score in a composer tile: its short title, and at the right a green check when the score
-// is complete or at the bottom a bar of its progress. While this score is being opened a thin
+// One score in a composer tile: its short title, at the right a green check when everything a
+// session of the score needs is on this computer (its tooltip says so), and at the bottom a bar
+// of its progress while the score is still being made. While this score is being opened a thin
 // bar runs along the card. Hovering tints the card with the accent; a click, or Enter while it
 // has the keyboard focus, opens the score.
 #include "models/library.h"
 
 #include "components/focus_ring.h"
+#include "providers/offline_download.h"
 
 #include <QAbstractButton>
 
@@ -23,8 +25,9 @@ public:
     LibraryItemCard(AppContext& context, const LibraryItem& item, QWidget* parent = nullptr);
 
     const LibraryItem& item() const { return _item; }
-    bool showsCheck() const;
-    // The progress bar, absent when the check is shown.
+    // Everything a session needs is here: the score's offline copy is complete.
+    bool showsCheck() const { return _offlineReady; }
+    // The progress bar of a score still being made; absent once it is finished.
     const ScoreProgressIndicator* progressIndicator() const { return _progress; }
     bool isShowingLoadingBar() const;
     bool isHovered() const { return _hovered; }
@@ -42,12 +45,15 @@ protected:
 
 private:
     void _updateLoading();
+    void _updateOffline();
 
     AppContext& _context;
     LibraryItem _item;
     ScoreProgressIndicator* _progress = nullptr;
     ProgressLine* _loading;
     bool _hovered = false;
+    bool _offlineReady = false;
+    OfflineCopy _offline;
     FocusRing _focusRing;
 };
 

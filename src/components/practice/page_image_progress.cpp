@@ -33,9 +33,15 @@ PageImageProgress::PageImageProgress(PracticePresenter& practice, QWidget* paren
 
 void PageImageProgress::_update()
 {
-    const std::optional<QString>& file = _practice.playlist().images().currentSectionImage();
-    if (file != _file) {
+    // The holder says which page is shown: the one that sounds, or the next one once its five
+    // seconds have run, which is marked as the next.
+    const PageImages& images = _practice.playlist().images();
+    const std::optional<QString> file = images.shownImage();
+    const QString mark = images.showsNextPage() ? QStringLiteral("Next: ") + images.nextSectionName().value_or(QString()).replace(QLatin1Char('_'), QLatin1Char(' ')) : QString();
+    if (file != _file || mark != _nextMark) {
         _file = file;
+        _nextMark = mark;
+        setAccessibleName(mark.isEmpty() ? QStringLiteral("Score page") : mark);
         update();
     }
     _requestPages();
@@ -62,7 +68,7 @@ void PageImageProgress::_requestPages()
 {
     // The next page is made ready while this section plays, so that it shows the moment its
     // section starts.
-    const std::optional<QString>& next = _practice.playlist().images().nextSectionImage();
+    const std::optional<QString> next = _practice.playlist().images().nextSectionImage();
     const QSize pixels = _boxPixels();
     QStringList kept;
     for (const std::optional<QString>& file : { _file, next }) {
@@ -79,7 +85,7 @@ void PageImageProgress::_follow()
     const PlaylistProvider& playlist = _practice.playlist();
     // The line runs while the next page waits to take this one's place.
     const bool runs = playlist.transport().showImageProgress() && playlist.images().nextSectionImage().has_value()
-        && !playlist.playlist().isSectionLooped();
+        && !playlist.images().showsNextPage();
     const qint64 heard = _practice.clock().frame().positionMs;
     const double progress = runs && heard < swapMs ? double(heard) / double(swapMs) : 0.0;
     if (std::abs(progress - _progress) * width() < 0.5 && (progress == 0.0) == (_progress == 0.0))
@@ -112,6 +118,16 @@ void PageImageProgress::paintEvent(QPaintEvent*)
         painter.setPen(withAlpha(Qt::black, 0.54));
         painter.setFont(textFont(14));
         painter.drawText(box, Qt::AlignCenter, QStringLiteral("No image yet"));
+    }
+    if (!_nextMark.isEmpty()) {
+        painter.setFont(textFont(13, QFont::DemiBold));
+        const QRectF text = painter.fontMetrics().boundingRect(_nextMark);
+        const QRectF badge(box.left() + 10, box.bottom() - text.height() - 18, text.width() + 20, text.height() + 8);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withAlpha(Qt::black, 0.72));
+        painter.drawRoundedRect(badge, 6, 6);
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter, _nextMark);
     }
     if (_progress > 0.0) {
         const QColor colour = sectionStateColor(_practice.playlist().playlist().currentSectionState());

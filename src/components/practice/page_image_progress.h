@@ -46,6 +46,8 @@ private:
     PracticePresenter& _practice;
     PagePictures* _pages;
     std::optional<QString> _file;
+    // "Next: <section>" while the next section's page is shown in advance.
+    QString _nextMark;
     // The page drawn last: it stays while the next one is made ready, so the box never flashes
     // empty between two pages.
     QImage _shown;

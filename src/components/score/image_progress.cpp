@@ -50,7 +50,7 @@ void ImageProgress::resizeEvent(QResizeEvent* event)
 void ImageProgress::_refresh()
 {
     const PlaylistProvider& engine = _context.playlist;
-    _image->setFile(engine.images().currentSectionImage());
+    _image->setFile(engine.images().shownImage());
     _bar->setColor(sectionStateColor(engine.playlist().currentSectionState()));
     const quint64 voice = engine.transport().currentHandle();
     const bool due = engine.transport().showImageProgress() && engine.images().nextSectionImage() && voice != _ranFor;

@@ -1,7 +1,11 @@
 #include "components/score/score_navigation.h"
 
 #include "components/app_context.h"
+#include "components/fading_label.h"
 #include "components/icon_button.h"
+#include "components/message_bar.h"
+#include "components/outlined_button.h"
+#include "components/question_dialog.h"
 #include "components/progress_ring.h"
 #include "components/score/score_icons.h"
 #include "components/score/score_links.h"
@@ -15,6 +19,7 @@
 #include "theme/fonts.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QLocale>
 #include <QPointer>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -25,6 +30,8 @@ namespace quorvel {
 namespace {
 
 const QString downloadText = QStringLiteral("Download");
+// While a download runs, pressing Download again changes nothing.
+const QString downloadingText = QStringLiteral("Downloading for offline use");
 const QString downloadOfflineText = QStringLiteral("Unable to download in offline mode");
 const QString deleteText = QStringLiteral("Delete score");
 const QString deleteOfflineText
@@ -32,6 +39,8 @@ const QString deleteOfflineText
 const QString updateText = QStringLiteral("Score update available, press to update");
 
 constexpr int ringPixels = 40;
+constexpr int keepLocalCopy = 1;
+constexpr int deleteLocalCopy = 2;
 
 } // namespace
 
@@ -40,6 +49,11 @@ ScoreNavigation::ScoreNavigation(AppContext& context, QWidget* parent)
     , _context(context)
     , _back(new IconButton(context.theme, Icons::arrowBack, QStringLiteral("Back to Library"), this))
     , _links(new ScoreLinks(context.browser, this))
+    , _offlineStatus(new FadingLabel(QString(), this))
+    , _cancelDownload(new OutlinedButton(context.theme, QStringLiteral("Cancel"), Icons::close, redColor.lighter(130),
+                                         redColor, this))
+    , _retryDownload(new OutlinedButton(context.theme, QStringLiteral("Retry"), Icons::refresh, greenColor.lighter(140),
+                                        greenColor, this))
     , _group(new QWidget(this))
     , _dim(new QGraphicsOpacityEffect(_group))
     , _ring(new ProgressRing(context.theme))
@@ -82,9 +96,20 @@ ScoreNavigation::ScoreNavigation(AppContext& context, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(12);
+    _offlineStatus->setObjectName(QStringLiteral("offlineStatus"));
+    _offlineStatus->setFont(textFont(13));
+    _offlineStatus->setColor(withAlpha(Qt::white, 0.8));
+    _offlineStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _offlineStatus->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    _cancelDownload->setObjectName(QStringLiteral("cancelDownload"));
+    _retryDownload->setObjectName(QStringLiteral("retryDownload"));
+
     row->addWidget(_back);
     row->addStretch(1);
     row->addWidget(_links);
+    row->addWidget(_offlineStatus, 4);
+    row->addWidget(_cancelDownload);
+    row->addWidget(_retryDownload);
     row->addSpacing(8);
     row->addWidget(_group);
     _links->setVisible(false);
@@ -101,6 +126,8 @@ ScoreNavigation::ScoreNavigation(AppContext& context, QWidget* parent)
         _context.navigation.setSelectedIndex();
     });
     connect(_download, &QAbstractButton::clicked, this, &ScoreNavigation::_startDownload);
+    connect(_retryDownload, &QAbstractButton::clicked, this, &ScoreNavigation::_startDownload);
+    connect(_cancelDownload, &QAbstractButton::clicked, this, [this] { _context.score.cancelDownload(); });
     connect(_delete, &QAbstractButton::clicked, this, &ScoreNavigation::_deleteScore);
     connect(_update, &QAbstractButton::clicked, this,
             [this] { startDetached(_updateScore(), QStringLiteral("updating the score")); });
@@ -135,8 +162,25 @@ void ScoreNavigation::_refresh()
     const ScoreProvider& score = _context.score;
     const bool offline = _offline();
     _dim->setOpacity(offline ? 0.4 : 1.0);
-    _download->setToolTipText(offline ? downloadOfflineText : downloadText);
+    const OfflineDownload& download = score.offlineDownload();
+    const bool ours = score.currentScore() && download.scoreId() == score.currentScore()->id;
+    const OfflineDownload::Stage stage = ours ? download.stage() : OfflineDownload::Stage::idle;
+    const bool running = ours && download.isRunning();
+    _download->setToolTipText(offline ? downloadOfflineText : (running ? downloadingText : downloadText));
     _delete->setToolTipText(offline ? deleteOfflineText : deleteText);
+    const OfflineCopy copy = score.currentScore() ? score.offlineDownload().copyOf(score.currentScore()->id) : OfflineCopy {};
+    const QString status = offlineStatusText(stage, ours ? download.progress() : OfflineDownload::Progress {}, copy);
+    _offlineStatus->setText(status);
+    _offlineStatus->setToolTip(status);
+    _offlineStatus->setAccessibleName(status);
+    _offlineStatus->setColor(stage == OfflineDownload::Stage::failed ? redColor.lighter(150)
+                                 : (copy.state == OfflineCopy::State::complete && !running ? greenColor.lighter(150)
+                                                                                          : withAlpha(Qt::white, 0.8)));
+    _offlineStatus->setVisible(!status.isEmpty());
+    _cancelDownload->setVisible(running);
+    // A failure is shown where the performer waits, with the way to try again.
+    _retryDownload->setVisible(stage == OfflineDownload::Stage::failed);
+    _retryDownload->setEnabled(!offline);
     const double progress = score.progressDownload();
     _ring->setValue(progress);
     // A faint whole ring while a download runs, so that its arc reads as a part of it.
@@ -167,7 +211,10 @@ void ScoreNavigation::_refresh()
 
 void ScoreNavigation::_startDownload()
 {
-    if (_offline() || !_context.score.currentScore())
+    const ScoreProvider& score = _context.score;
+    if (_offline() || !score.currentScore())
+        return;
+    if (score.offlineDownload().isRunning() && score.offlineDownload().scoreId() == score.currentScore()->id)
         return;
     ++_downloadsRunning;
     QPointer<ScoreNavigation> self(this);
@@ -181,9 +228,48 @@ void ScoreNavigation::_startDownload()
 
 void ScoreNavigation::_deleteScore()
 {
-    if (_offline())
+    if (_offline() || !_context.score.currentScore())
         return;
-    startDetached(_context.score.deleteLocalCopy(), QStringLiteral("deleting the score's local copy"));
+    const Score& score = *_context.score.currentScore();
+    const QString size = QLocale::c().formattedDataSize(_context.score.localCopyBytes(), 1, QLocale::DataSizeSIFormat);
+    auto* question = new QuestionDialog(
+        _context.theme, QStringLiteral("Delete the local copy?"),
+        QStringLiteral("%1: its document, page images and click tracks (%2) are removed from this computer, and "
+                       "it opens again only online. Its recordings stay.")
+            .arg(score.shortTitle, size),
+        { { QStringLiteral("Keep"), QColor(255, 255, 255, 128), keepLocalCopy },
+          { QStringLiteral("Delete"), redColor.lighter(130), deleteLocalCopy } },
+        0, window());
+    question->setObjectName(QStringLiteral("deleteLocalCopyQuestion"));
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    connect(question, &QDialog::finished, this, [this](int answer) {
+        if (answer == deleteLocalCopy)
+            startDetached(_deleteLocalCopy(), QStringLiteral("deleting the score's local copy"));
+    });
+    question->open();
+}
+
+QCoro::Task<void> ScoreNavigation::_deleteLocalCopy()
+{
+    const QString title = _context.score.currentScore() ? _context.score.currentScore()->shortTitle : QString();
+    QPointer<ScoreNavigation> self(this);
+    const Result<qint64> freed = co_await _context.score.deleteLocalCopy();
+    if (!self)
+        co_return;
+    MessageBar* bar = MessageBar::of(this);
+    if (!bar)
+        co_return;
+    MessageBarRequest request;
+    request.width = 520;
+    if (freed) {
+        request.text = QStringLiteral("Local copy of %1 deleted: %2 freed")
+                           .arg(title, QLocale::c().formattedDataSize(*freed, 1, QLocale::DataSizeSIFormat));
+        request.background = greenColor;
+    } else {
+        request.text = QStringLiteral("The local copy of %1 could not be deleted").arg(title);
+        request.background = redColor;
+    }
+    bar->showMessage(std::move(request));
 }
 
 QCoro::Task<void> ScoreNavigation::_updateScore()

@@ -110,13 +110,16 @@ QCoro::Task<void> Metronome::_loadSectionClicks(Section section, Epoch::Ticket t
     _context.notify();
 }
 
-void Metronome::start()
+void Metronome::start(quint64 voice, qint64 startFrame)
 {
     _currentBeatIndex = 0;
     _beatSide = !_beatSide;
     if (!currentPlaylistDurationBeats().isEmpty())
         _setBeatLength();
     _isRunning = true;
+    _withdrawClicks();
+    _voice = voice;
+    _placeClicks(startFrame);
     _context.notify();
 }
 
@@ -125,40 +128,58 @@ void Metronome::stop()
     _isRunning = false;
     _beatLength = 0;
     _currentBeatIndex = 0;
+    _withdrawClicks();
     _context.notify();
+}
+
+void Metronome::realign(std::chrono::milliseconds position)
+{
+    _withdrawClicks();
+    // Moved back before the end of the clicks, the metronome follows them again.
+    _isRunning = true;
+    PlaybackBackend& backend = _context.backend;
+    _placeClicks(backend.currentFrame() - qint64(position.count()) * backend.sampleRate() / 1000);
 }
 
 void Metronome::follow(std::chrono::milliseconds position, quint64 voice)
 {
     if (!_isRunning)
         return;
-    const QList<qint64> durations = currentPlaylistDurationBeats();
-    if (durations.isEmpty())
-        return;
-    // The last click never sounds: the metronome stops once the one before it has passed.
-    if (_currentBeatIndex >= durations.size() - 1) {
-        stop();
-        return;
-    }
     const SectionClickData* data = currentClickData();
-    if (!data)
+    if (!data || data->clicks.isEmpty())
         return;
+    PlaybackBackend& backend = _context.backend;
+    if (voice != _voice) {
+        _withdrawClicks();
+        _voice = voice;
+    }
+    // Where position 0 of the voice falls on the frame clock, read afresh: the voice may have
+    // started later than planned. A voice that has ended (or not yet begun) has no position to
+    // go by, and what it had to place was placed while it played (or at its start).
+    const qint64 voiceUs = backend.position(voice).count();
+    if (voiceUs > 0)
+        _placeClicks(backend.currentFrame() - std::llround(double(voiceUs) * backend.sampleRate() / 1e6));
+
+    // The display: the beat whose time has come, up to one beat past the last click.
     const double factor = _tempo.tempoFactor();
     const double p = double(position.count());
-    qsizetype next = -1;
-    for (qsizetype i = 0; i < data->clicks.size(); ++i) {
-        if (double(data->clicks[i].time) / factor >= p) {
-            next = i;
+    int passed = -1;
+    for (qsizetype i = data->clicks.size() - 1; i >= 0; --i) {
+        if (double(data->clicks[i].time) / factor <= p) {
+            passed = int(i);
             break;
         }
     }
-    if (next < 0) {
-        stop();
+    if (passed < 0)
         return;
+    const QList<qint64> durations = currentPlaylistDurationBeats();
+    if (passed == data->clicks.size() - 1) {
+        const double lastLength = durations.isEmpty() ? 0.0 : double(durations.last());
+        if (p >= (double(data->clicks.last().time) + lastLength) / factor) {
+            stop();
+            return;
+        }
     }
-    if (next == 0)
-        return;
-    const int passed = int(next - 1);
     // Followed on every frame; the watchers hear of a new beat only, not of every frame of it.
     const bool side = passed % 2 == 0;
     if (passed != _currentBeatIndex || side != _beatSide) {
@@ -167,37 +188,55 @@ void Metronome::follow(std::chrono::milliseconds position, quint64 voice)
         _context.notify();
     }
     _setBeatLength();
-    if (_currentBeatIndex != _lastSoundedBeatIndex && _currentBeatIndex != 0 && !_muted) {
-        _soundBeat(data->clicks[passed], voice);
-        _lastSoundedBeatIndex = _currentBeatIndex;
+}
+
+void Metronome::_placeClicks(qint64 originFrame)
+{
+    const SectionClickData* data = currentClickData();
+    if (!data || _muted || !_voice)
+        return;
+    PlaybackBackend& backend = _context.backend;
+    const int rate = backend.sampleRate();
+    const qint64 now = backend.currentFrame();
+    const qint64 horizon = now + qint64(kPlaceAhead.count()) * rate / 1000;
+    const double factor = _tempo.tempoFactor();
+    const double offsetMs = double(_clickOffset.count());
+    // Placed clicks that have started are the engine's now.
+    _placed.removeIf([now](const PlacedClick& click) { return click.frame < now; });
+    for (; _nextToPlace < data->clicks.size(); ++_nextToPlace) {
+        const ClickData& click = data->clicks[_nextToPlace];
+        const qint64 frame = originFrame + std::llround((double(click.time) / factor + offsetMs) * rate / 1000.0);
+        if (frame > horizon)
+            break;
+        // A click earlier than the section's start (an offset before its first beat) sounds on
+        // the start; one whose frame has gone by (the metronome was unmuted after it) stays
+        // silent, as a late click misleads more than a missing one. Beat 0 stands for no beat: a
+        // track that begins after the recording gets one at time 0.
+        const qint64 at = std::max(frame, originFrame);
+        if (at < now || click.beat < 1)
+            continue;
+        const bool bell = click.beat == 1 && _bellEnabled;
+        const quint64 source = bell ? _bellSource : _clickSource;
+        if (!source)
+            continue;
+        const quint64 started = backend.playAtFrame(source, at, _volume);
+        if (bell)
+            _bellHandle = started;
+        else
+            _clickHandle = started;
+        _placed.append(PlacedClick { at, started });
     }
 }
 
-void Metronome::_soundBeat(const ClickData& click, quint64 voice)
+void Metronome::_withdrawClicks()
 {
-    // The beat is noticed up to a frame late; the sound is placed where the beat falls in the
-    // audio (plus the fixed delay), so the poll's jitter never reaches the ear.
-    PlaybackBackend& backend = _context.backend;
-    const int rate = backend.sampleRate();
-    const double beatUs = double(click.time) / _tempo.tempoFactor() * 1000.0;
-    const double positionUs = double(backend.position(voice).count());
-    const qint64 nowFrame = backend.currentFrame();
-    const qint64 beatFrame = nowFrame + std::llround((beatUs - positionUs) * rate / 1e6);
-    const qint64 soundFrame = beatFrame + qint64(kClickDelay.count()) * rate / 1000;
-    // A beat whose sound time has already gone by (the metronome was unmuted after it) stays
-    // silent: a late click misleads more than a missing one.
-    if (soundFrame < nowFrame)
-        return;
-
-    const bool bell = isFirstBeat() && _bellEnabled;
-    const quint64 source = bell ? _bellSource : _clickSource;
-    if (!source)
-        return;
-    const quint64 started = backend.playAtFrame(source, soundFrame, _volume);
-    if (bell)
-        _bellHandle = started;
-    else
-        _clickHandle = started;
+    const qint64 now = _context.backend.currentFrame();
+    for (const PlacedClick& click : std::as_const(_placed)) {
+        if (click.frame >= now)
+            _context.backend.stop(click.handle);
+    }
+    _placed.clear();
+    _nextToPlace = 0;
 }
 
 void Metronome::_setBeatLength()
@@ -222,17 +261,23 @@ void Metronome::setVolume(double volume)
         _context.backend.setVolume(_clickHandle, volume);
     if (_bellHandle)
         _context.backend.setVolume(_bellHandle, volume);
+    for (const PlacedClick& click : std::as_const(_placed))
+        _context.backend.setVolume(click.handle, volume);
+    // Muted by the volume: the clicks to come are withdrawn.
+    if (_muted)
+        _withdrawClicks();
     _context.preferences.setReal(PreferenceKeys::metronomeVolume, volume);
 }
 
 void Metronome::toggleMuted()
 {
     _muted = !_muted;
-    // A click already sounding plays out; muting silences the next ones.
+    // A click already sounding plays out; muting withdraws the next ones.
     if (_clickHandle)
         _context.backend.setVolume(_clickHandle, _volume);
     if (_bellHandle)
         _context.backend.setVolume(_bellHandle, _volume);
+    _withdrawClicks();
     _context.notify();
     _context.preferences.setBool(PreferenceKeys::metronomeMuted, _muted);
 }
@@ -240,6 +285,8 @@ void Metronome::toggleMuted()
 void Metronome::toggleBell()
 {
     _bellEnabled = !_bellEnabled;
+    // The clicks placed ahead were chosen with the old setting.
+    _withdrawClicks();
     _context.notify();
     _context.preferences.setBool(PreferenceKeys::metronomeBellEnabled, _bellEnabled);
 }
@@ -257,7 +304,18 @@ void Metronome::loadPreferences()
     _muted = _context.preferences.getBool(PreferenceKeys::metronomeMuted).value_or(true);
     _volume = _context.preferences.getReal(PreferenceKeys::metronomeVolume).value_or(kDefaultVolume);
     _bellEnabled = _context.preferences.getBool(PreferenceKeys::metronomeBellEnabled).value_or(true);
+    const double offsetMs = _context.preferences.getReal(PreferenceKeys::metronomeOffsetMs).value_or(0.0);
+    const double limit = double(kMaxClickOffset.count());
+    _clickOffset = std::chrono::milliseconds(std::isfinite(offsetMs) ? std::llround(std::clamp(offsetMs, -limit, limit)) : 0);
     _context.notify();
+}
+
+void Metronome::setClickOffset(std::chrono::milliseconds offset)
+{
+    _clickOffset = std::clamp(offset, -kMaxClickOffset, kMaxClickOffset);
+    _withdrawClicks();
+    _context.notify();
+    _context.preferences.setReal(PreferenceKeys::metronomeOffsetMs, double(_clickOffset.count()));
 }
 
 } // namespace quorvel

@@ -1,8 +1,9 @@
 #pragma once
 // The metronome: each section's click track (loaded in the background), the beat followed on
-// the per-frame position with the tempo factor, and the click or the bell placed on the engine's
-// frame clock where the beat falls, plus its volume, mute and bell settings, which are kept in
-// the preference store.
+// the per-frame position with the tempo factor for the display, and the click or the bell of
+// every beat placed ahead on the engine's frame clock, on the frame where the beat falls in the
+// recording (plus the offset the performer set), the first beat on the section's own start
+// frame. Its volume, mute, bell and offset settings are kept in the preference store.
 #include "providers/playlist/playback_context.h"
 #include "providers/playlist/playlist.h"
 #include "providers/playlist/tempo_choice.h"
@@ -23,9 +24,12 @@ class Metronome {
 public:
     static constexpr auto kClickAsset = "assets/audio/metronome_click.wav";
     static constexpr auto kBellAsset = "assets/audio/metronome_bell.wav";
-    // The metronome sound follows its beat by this much.
-    static constexpr std::chrono::milliseconds kClickDelay { 40 };
     static constexpr double kDefaultVolume = 0.5;
+    // Clicks are handed to the engine this far ahead of their frames, so that a frame of the
+    // window held up by other work never makes one late.
+    static constexpr std::chrono::milliseconds kPlaceAhead { 200 };
+    // The click offset the preferences may hold, either way of the beat.
+    static constexpr std::chrono::milliseconds kMaxClickOffset { 200 };
 
     Metronome(PlaybackContext& context, const Playlist& playlist, const TempoChoice& tempo);
 
@@ -44,6 +48,8 @@ public:
     bool isMuted() const { return _muted; }
     double volume() const { return _volume; }
     bool isBellEnabled() const { return _bellEnabled; }
+    // How long after its beat a click sounds (before it, when negative); 0 by default.
+    std::chrono::milliseconds clickOffset() const { return _clickOffset; }
     quint64 clickSource() const { return _clickSource; }
     quint64 bellSource() const { return _bellSource; }
     quint64 clickHandle() const { return _clickHandle; }
@@ -59,22 +65,41 @@ public:
     void clearClickData() { _playlistClickData.clear(); }
     void clearBeatDurations() { _currentPlaylistDurations.clear(); }
 
-    void start();
+    // The section's voice starts on `startFrame`: the display starts and the first clicks are
+    // placed, beat 0 on that very frame.
+    void start(quint64 voice, qint64 startFrame);
+    // Stops the display and withdraws the clicks placed for frames still to come.
     void stop();
-    // Follows the beat at the position of the section voice; sounds each beat passed once.
+    // Follows the beat at the position of the section voice for the display, and places the
+    // clicks that come within kPlaceAhead.
     void follow(std::chrono::milliseconds position, quint64 voice);
+    // The playing voice was moved to `position`: the clicks placed for its old place are
+    // withdrawn, the next ones are placed from the new one, and the metronome follows again.
+    void realign(std::chrono::milliseconds position);
 
     // Zero mutes; any other volume unmutes.
     void setVolume(double volume);
     void toggleMuted();
     void toggleBell();
     void resetVolume();
-    // Mute, volume and bell as the preference store keeps them.
+    // Clamped to kMaxClickOffset either way and kept in the preference store.
+    void setClickOffset(std::chrono::milliseconds offset);
+    // Mute, volume, bell and offset as the preference store keeps them.
     void loadPreferences();
 
 private:
+    struct PlacedClick {
+        qint64 frame = 0;
+        quint64 handle = 0;
+    };
+
     QCoro::Task<void> _loadSectionClicks(Section section, Epoch::Ticket ticket);
-    void _soundBeat(const ClickData& click, quint64 voice);
+    // Places the clicks from _nextToPlace on whose frames come within kPlaceAhead; `originFrame`
+    // is the frame on which the voice's position 0 falls.
+    void _placeClicks(qint64 originFrame);
+    // Withdraws the clicks placed for frames the clock has not reached; the next placing starts
+    // over from the first beat not yet passed.
+    void _withdrawClicks();
     void _setBeatLength();
 
     PlaybackContext& _context;
@@ -95,6 +120,12 @@ private:
     quint64 _bellSource = 0;
     quint64 _clickHandle = 0;
     quint64 _bellHandle = 0;
+    std::chrono::milliseconds _clickOffset { 0 };
+    // The voice the clicks follow, the next click to place and the clicks placed and not yet
+    // known to have sounded.
+    quint64 _voice = 0;
+    int _nextToPlace = 0;
+    QList<PlacedClick> _placed;
 };
 
 } // namespace quorvel

@@ -15,51 +15,74 @@ PageImages::~PageImages()
     cancelSwap();
 }
 
+bool PageImages::_nextIsUpcoming() const
+{
+    const Section* upcoming = _playlist.upcomingSection();
+    return upcoming && upcoming != _playlist.currentSection() && _next.sectionKey == upcoming->key;
+}
+
+std::optional<QString> PageImages::nextSectionImage() const
+{
+    return _nextIsUpcoming() ? _next.file : std::nullopt;
+}
+
+std::optional<QString> PageImages::nextSectionName() const
+{
+    return _nextIsUpcoming() ? _next.name : std::nullopt;
+}
+
+QCoro::Task<void> PageImages::_load(Page& page, Section section)
+{
+    const QString scoreId = _playlist.currentScore() ? _playlist.currentScore()->id : section.scoreId;
+    const Epoch::Ticket alive = _lifetime.ticket();
+    const Result<QString> file = co_await _context.media.readImageFile(scoreId, section.sectionImage->asset.ref);
+    if (!alive.isCurrent() || page.sectionKey != section.key)
+        co_return;
+    if (!file) {
+        qCWarning(lcPlaylist).noquote() << "page of " << section.key << ": " << file.error();
+        co_return;
+    }
+    page.file = *file;
+    _context.notify();
+}
+
 QCoro::Task<void> PageImages::loadCurrent()
 {
     const Section* section = _playlist.currentSection();
-    if (!_playlist.currentScore() || !section || !section->sectionImage)
+    if (!_playlist.currentScore() || !section)
         co_return;
-    const QString ref = section->sectionImage->asset.ref;
-    const QString key = section->key;
-    qCInfo(lcPlaylist).noquote() << "currentSectionImage: " << ref;
-    const Epoch::Ticket alive = _lifetime.ticket();
-    const Result<QString> file = co_await _context.media.readImageFile(_playlist.currentScore()->id, ref);
-    if (!alive.isCurrent())
-        co_return;
-    if (!file) {
-        qCWarning(lcPlaylist).noquote() << "currentSectionImage: " << file.error();
-        co_return;
+    if (_current.sectionKey != section->key) {
+        // The next page, when it is this section's, is shown at once; another section's page is
+        // never shown for this one, so the page stays empty while this one's is fetched.
+        if (_next.sectionKey == section->key && _next.file)
+            _current = _next;
+        else
+            _current = Page { section->key, section->name, std::nullopt };
+        _context.notify();
     }
-    _currentSectionImage = *file;
-    _currentImageSection = key;
-    _context.notify();
+    if (!section->sectionImage || _current.file)
+        co_return;
+    qCInfo(lcPlaylist).noquote() << "currentSectionImage: " << section->sectionImage->asset.ref;
+    co_await _load(_current, *section);
 }
 
 QCoro::Task<void> PageImages::loadNext()
 {
-    const Section* next = _playlist.nextSection();
-    if (!next || !next->sectionImage)
-        co_return;
-    const QString scoreId = _playlist.currentScore() ? _playlist.currentScore()->id : next->scoreId;
-    const QString key = next->key;
-    const Epoch::Ticket alive = _lifetime.ticket();
-    const Result<QString> file = co_await _context.media.readImageFile(scoreId, next->sectionImage->asset.ref);
-    if (!alive.isCurrent())
-        co_return;
-    if (!file) {
-        qCWarning(lcPlaylist).noquote() << "nextSectionImage: " << file.error();
+    const Section* upcoming = _playlist.upcomingSection();
+    if (!upcoming || upcoming == _playlist.currentSection()) {
+        _next = Page {};
         co_return;
     }
-    _nextSectionImage = *file;
-    _nextImageSection = key;
-    _context.notify();
+    if (_next.sectionKey != upcoming->key)
+        _next = Page { upcoming->key, upcoming->name, std::nullopt };
+    if (!upcoming->sectionImage || _next.file)
+        co_return;
+    co_await _load(_next, *upcoming);
 }
 
 QCoro::Task<void> PageImages::initImagesOrder()
 {
-    if (!_playlist.currentSection() || !_playlist.nextSection())
-        co_return;
+    _showsNext = false;
     const Epoch::Ticket alive = _lifetime.ticket();
     co_await loadCurrent();
     if (!alive.isCurrent())
@@ -72,19 +95,15 @@ QCoro::Task<void> PageImages::initImagesOrder()
 
 void PageImages::swapImages()
 {
-    if (!_playlist.currentSection() || !_playlist.nextSection())
+    if (!nextSectionImage())
         return;
-    if (_nextSectionImage) {
-        _currentSectionImage = _nextSectionImage;
-        _currentImageSection = _nextImageSection;
-        _nextSectionImage.reset();
-        _nextImageSection.reset();
-    }
+    _showsNext = true;
     _context.notify();
 }
 
 void PageImages::scheduleSwap(std::function<bool()> stillPlaying)
 {
+    cancelSwap();
     _swapTimer = _context.scheduler.startTimer(kSwapDelay, [this, stillPlaying = std::move(stillPlaying)] {
         _swapTimer = Scheduler::NoId;
         if (stillPlaying())

@@ -1,6 +1,10 @@
 #pragma once
-// The score-page images of the current and the next section. The next page is fetched ahead, so
-// that it can take the current one's place five seconds into a section without a wait.
+// The score pages the practice screen shows: the page of the section that sounds, and the page
+// of the section that will really play next (Playlist::upcomingSection: skipped sections passed
+// over, a loop playing itself again), fetched ahead so that five seconds into a section it can
+// be shown in the current one's place, marked as the next one, and becomes the current page
+// without a wait when its section starts. A page that arrives for a section no longer current
+// (or no longer next) is not shown.
 #include "providers/playlist/playback_context.h"
 #include "providers/playlist/playlist.h"
 
@@ -23,30 +27,51 @@ public:
     PageImages(const PageImages&) = delete;
     PageImages& operator=(const PageImages&) = delete;
 
-    // The local files of the two pages; the previous file stays while a new one is fetched.
-    const std::optional<QString>& currentSectionImage() const { return _currentSectionImage; }
-    const std::optional<QString>& nextSectionImage() const { return _nextSectionImage; }
-    // The keys of the sections those two pages belong to.
-    const std::optional<QString>& currentImageSection() const { return _currentImageSection; }
-    const std::optional<QString>& nextImageSection() const { return _nextImageSection; }
+    // The local file of the current section's page; the previous file stays while a new one is
+    // fetched.
+    const std::optional<QString>& currentSectionImage() const { return _current.file; }
+    // The local file of the upcoming section's page; none when nothing else plays next (or the
+    // order changed and the new one's page is still on its way).
+    std::optional<QString> nextSectionImage() const;
+    // The name of the section whose page nextSectionImage is.
+    std::optional<QString> nextSectionName() const;
+    // What to show now: the next page once the swap came, else the current one.
+    std::optional<QString> shownImage() const { return showsNextPage() ? nextSectionImage() : _current.file; }
+    // The page shown belongs to the next section, not to the one that sounds.
+    bool showsNextPage() const { return _showsNext && nextSectionImage().has_value(); }
+    // The keys of the sections whose pages are shown: the page of the section that sounds, and the
+    // next one's once the swap has shown it.
+    std::optional<QString> currentImageSection() const { return _current.file ? _current.sectionKey : std::nullopt; }
+    std::optional<QString> nextImageSection() const { return showsNextPage() ? _next.sectionKey : std::nullopt; }
 
     QCoro::Task<void> loadCurrent();
     QCoro::Task<void> loadNext();
-    // The current page, then the next one; at the last section nothing is reloaded.
+    // A section starts: its page becomes the current one (at once when it was the next page
+    // already), the next page is the upcoming section's, and the current page shows.
     QCoro::Task<void> initImagesOrder();
-    // The next page, when it is there, becomes the current one.
+    // Shows the next page in the current one's place, when there is one.
     void swapImages();
     // Swaps after kSwapDelay, if `stillPlaying` then says so.
     void scheduleSwap(std::function<bool()> stillPlaying);
     void cancelSwap();
 
 private:
+    struct Page {
+        std::optional<QString> sectionKey;
+        std::optional<QString> name;
+        std::optional<QString> file;
+    };
+    // Fetches the page of `section` into `page`, unless `page` stands for another section by
+    // the time it arrives.
+    QCoro::Task<void> _load(Page& page, Section section);
+    // _next still stands for the section that plays next.
+    bool _nextIsUpcoming() const;
+
     PlaybackContext& _context;
     const Playlist& _playlist;
-    std::optional<QString> _currentSectionImage;
-    std::optional<QString> _nextSectionImage;
-    std::optional<QString> _currentImageSection;
-    std::optional<QString> _nextImageSection;
+    Page _current;
+    Page _next;
+    bool _showsNext = false;
     Scheduler::Id _swapTimer = Scheduler::NoId;
     // Outlives nothing: a fetch that resumes after the holder is gone returns at once.
     Epoch _lifetime;

@@ -84,6 +84,17 @@ std::optional<int> Playlist::renderTailSeconds() const
     return _current.sessionMovement->renderTail;
 }
 
+const Section* Playlist::upcomingSection() const
+{
+    if (isLoopingActive())
+        return currentSection();
+    for (qsizetype next = qsizetype(_current.sectionIndex) + 1; next >= 0 && next < _sections.size(); ++next) {
+        if (_performanceMode || !_sections[next].skipped)
+            return &_sections[next];
+    }
+    return nullptr;
+}
+
 bool Playlist::isLoopingActive() const
 {
     const Section* current = currentSection();

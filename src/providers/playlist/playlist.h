@@ -43,6 +43,10 @@ public:
     Section* currentSection();
     // The entry after the current one; none at the last section.
     const Section* nextSection() const;
+    // The section that will really play after the current one: the current one again while it
+    // loops, else the first after it that is not skipped (in performance mode simply the next
+    // one); none when the playlist ends first.
+    const Section* upcomingSection() const;
     // The sections of the current movement of the current score, in playing order.
     QList<Section> currentMovementSections() const;
     const Section* section(const QString& sectionKey) const;

@@ -37,6 +37,7 @@ PlaylistProvider::PlaylistProvider(Scheduler& scheduler, PlaybackBackend& backen
     // the metronome start again with the section.
     _transport.onLoopEnd = [this] { startDetached(_play(), QStringLiteral("restarting a looped section")); };
     _transport.onPlaylistEnd = [this] { startDetached(stop(), QStringLiteral("stopping at the end of the playlist")); };
+    _settings.onPlayOrderChanged = [this] { startDetached(_images.loadNext(), QStringLiteral("loading the page that plays next")); };
     _status.reset();
 }
 

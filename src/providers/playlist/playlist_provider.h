@@ -11,6 +11,7 @@
 #include "providers/playlist/playlist.h"
 #include "providers/playlist/section_settings.h"
 #include "providers/playlist/section_sources.h"
+#include "providers/playlist/session_layers.h"
 #include "providers/playlist/status_line.h"
 #include "providers/playlist/stem_mixer.h"
 #include "providers/playlist/tempo_choice.h"
@@ -73,8 +74,10 @@ public:
     // settings (unless a saved session brings its own), one loaded recording per section.
     QCoro::Task<void> initSessionPlayers(QString firstSectionKey, bool isSessionLoading = false);
     // Replaces the playlist by a saved session's movements, whose sections carry the session's
-    // settings, and starts it without reading the section files.
-    QCoro::Task<Result<void>> loadNewSession(Score score, QList<Movement> movements, SessionType type);
+    // settings, and starts it without reading the section files, with the session's layer switch
+    // and mixer levels.
+    QCoro::Task<Result<void>> loadNewSession(Score score, QList<Movement> movements, SessionType type,
+                                             SessionLayers layers = {});
     // The session screens mark a load as under way before they ask the store; no notification.
     void beginSessionLoading() { _isSessionLoading = true; }
     // Reports a session load that yielded nothing and ends the loading state, so the screens do
@@ -145,6 +148,10 @@ private:
     // order; the common part of skip and stop.
     void _silenceCurrentSection();
 
+    // Tempo. A tempo has its own recording: the change reloads the section's and saves it.
+    QCoro::Task<void> _changeTempo(int tempo, QString sectionKey);
+    // What a tempo change does to the section that is playing, decided in this one place.
+    QCoro::Task<void> _changeTempoWhilePlaying(int tempo, QString sectionKey);
     QCoro::Task<void> _patchPoolIfNotInLayersTempoRange(int position, QString sectionKey);
 
     PlaybackContext _context;
@@ -162,6 +169,8 @@ private:
 
     AppState _appState = AppState::idle;
     bool _isSessionLoading = false;
+    // The mixer levels a saved session brings, for the start of its players to take.
+    QList<Layer> _sessionLevels;
 };
 
 } // namespace quorvel

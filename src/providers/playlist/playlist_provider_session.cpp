@@ -25,15 +25,21 @@ QCoro::Task<void> PlaylistProvider::initSessionPlayers(QString firstSectionKey, 
     if (!ticket.isCurrent())
         co_return; // a newer start took over
     _mixer.addScoreLayers();
-    // The stems load in the background while the playlist is already usable.
-    if (_mixer.layersEnabled())
-        startDetached(setLayersEnabled(true), QStringLiteral("loading the stems of the new session"));
+    // A saved session's levels win over those of the section files.
+    if (isSessionLoading && !_sessionLevels.isEmpty())
+        _mixer.takeLevels(_sessionLevels);
+    _sessionLevels.clear();
+    // The first section and its tempo are in force before the stems are asked for: the switch
+    // checks the tempo of the current section, which until now was the last session's.
     if (!_sources.pools().isEmpty() && _playlist.current().sectionIndex <= _sources.pools().size() - 1) {
         setCurrentSectionByKey(firstSectionKey);
         _transport.refreshDuration();
     }
     _tempo.resetToCurrentSection();
     _transport.refreshMarker();
+    // The stems load in the background while the playlist is already usable.
+    if (_mixer.layersEnabled())
+        startDetached(setLayersEnabled(true), QStringLiteral("loading the stems of the new session"));
     _settings.loadModes();
     _isSessionLoading = false;
     _status.setMessage(QStringLiteral("Ready"));
@@ -120,14 +126,18 @@ QCoro::Task<Result<void>> PlaylistProvider::_initPlayer()
     co_return Result<void>();
 }
 
-QCoro::Task<Result<void>> PlaylistProvider::loadNewSession(Score score, QList<Movement> movements, SessionType type)
+QCoro::Task<Result<void>> PlaylistProvider::loadNewSession(Score score, QList<Movement> movements, SessionType type,
+                                                           SessionLayers layers)
 {
     _isSessionLoading = true;
     startDetached(stop(), QStringLiteral("stopping before a saved session"));
     _metronome.stop();
     _metronome.clearClickData();
-    if (score.layers.isEmpty())
+    if (score.layers.isEmpty() || layers.enabled == false)
         _mixer.disable();
+    else if (layers.enabled == true)
+        _mixer.enableAtStart();
+    _sessionLevels = layers.levels;
     _playlist.loadSession(score, movements);
     _notify();
     if (_playlist.sections().isEmpty()) {

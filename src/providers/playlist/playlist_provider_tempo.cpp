@@ -21,6 +21,31 @@ QCoro::Task<void> PlaylistProvider::setUserTempo(int tempo, QString sectionKey)
         qCWarning(lcPlaylist).noquote() << "tempo" << tempo << "is not offered by section" << sectionKey;
         co_return;
     }
+    if (_transport.isPlaying() && _playlist.current().sectionKey == sectionKey)
+        co_await _changeTempoWhilePlaying(tempo, sectionKey);
+    else
+        co_await _changeTempo(tempo, sectionKey);
+}
+
+QCoro::Task<void> PlaylistProvider::_changeTempoWhilePlaying(int tempo, QString sectionKey)
+{
+    // The section's recording (and its stems) at the old tempo go with the reload, so the
+    // section stops first: what the screen shows, the timers armed for the old tempo and what
+    // sounds then all agree, and the section is heard at the new tempo from its next start.
+    co_await stop();
+    const Epoch::Ticket ticket = _context.session.ticket();
+    co_await _changeTempo(tempo, sectionKey);
+    if (!ticket.isCurrent() || _transport.isPlaying())
+        co_return;
+    if (const Section* section = _playlist.section(sectionKey); section && section->userTempo == tempo)
+        _status.setMessage(QStringLiteral("Stopped: tempo now %1 bpm").arg(tempo));
+}
+
+QCoro::Task<void> PlaylistProvider::_changeTempo(int tempo, QString sectionKey)
+{
+    const Section* found = _playlist.section(sectionKey);
+    if (!found)
+        co_return;
     const Epoch::Ticket ticket = _context.session.ticket();
     _tempo.setCurrentTempo(tempo);
 
@@ -41,7 +66,9 @@ QCoro::Task<void> PlaylistProvider::setUserTempo(int tempo, QString sectionKey)
         }
         if (Section* section = _playlist.section(sectionKey)) {
             section->userTempo = tempo;
-            if (_tempo.userTempoIsInLayers(tempo))
+            // The section's own stems decide, not the current section's: with one tempo for all
+            // sections the changed section need not be the current one.
+            if (section->tempoRangeLayers && section->tempoRangeLayers->contains(tempo))
                 section->userLayerTempo = tempo;
         }
         co_await _settings.saveSectionPrefs(sectionKey);

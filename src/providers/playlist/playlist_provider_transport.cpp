@@ -19,6 +19,8 @@ QCoro::Task<void> PlaylistProvider::startOrContinue()
 
 QCoro::Task<void> PlaylistProvider::_play()
 {
+    // A message about the last stop says nothing about the start.
+    _status.setMessage(QString());
     _transport.stopTicker();
     // A continue still pending from the section before must not fire into this one.
     _transport.cancelAutoContinue();
@@ -51,7 +53,7 @@ QCoro::Task<void> PlaylistProvider::_play()
     _transport.setVoiceVolume(volume);
     if (_transport.currentHandle())
         emit sectionStarted(_transport.currentHandle(), frame);
-    _metronome.start();
+    _metronome.start(_transport.currentHandle(), frame);
     _transport.startTicker();
     startDetached(_images.initImagesOrder(), QStringLiteral("loading the pages of the section"));
     _transport.refreshMarker();
@@ -59,8 +61,8 @@ QCoro::Task<void> PlaylistProvider::_play()
     _notify();
     if (_transport.adjustedMarkerPosition() && !_playlist.isLoopingActive())
         _transport.armAutoContinue(*_transport.adjustedMarkerPosition());
-    if (!_playlist.isSectionLooped())
-        _images.scheduleSwap([this] { return _transport.isPlaying(); });
+    // The next page shows five seconds in; a section that loops has none.
+    _images.scheduleSwap([this] { return _transport.isPlaying(); });
 }
 
 QCoro::Task<void> PlaylistProvider::_playCurrentSection()
@@ -184,6 +186,7 @@ void PlaylistProvider::seek(std::chrono::milliseconds position)
     // Timers are re-armed only while playing: a stopped section must not start by itself.
     if (!_transport.isPlaying())
         return;
+    _metronome.realign(position);
     if (_transport.adjustedMarkerPosition() && !_playlist.isLoopingActive())
         _transport.rearmAutoContinueAfterSeek(position.count());
     else

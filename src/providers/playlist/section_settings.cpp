@@ -110,6 +110,8 @@ QCoro::Task<void> SectionSettings::toggleSectionLooped()
     _context.notify();
     if (_playlist.isLoopingActive() && _transport.isPlaying())
         _transport.rearmLoop(_transport.currentPosition().count());
+    if (onPlayOrderChanged)
+        onPlayOrderChanged();
     co_await saveSectionPrefs(key);
 }
 
@@ -122,6 +124,8 @@ QCoro::Task<void> SectionSettings::toggleSectionSkipped(QString sectionKey)
     section->skipped = !section->skipped;
     qCInfo(lcPlaylist).noquote() << "skipped: " << (section->skipped ? "true" : "false");
     _context.notify();
+    if (onPlayOrderChanged)
+        onPlayOrderChanged();
     co_await saveSectionPrefs(sectionKey);
 }
 
@@ -198,6 +202,8 @@ void SectionSettings::setPerformanceMode(bool value)
 {
     _playlist.setPerformanceMode(value);
     _context.notify();
+    if (onPlayOrderChanged)
+        onPlayOrderChanged();
 }
 
 void SectionSettings::setOnePedalMode(bool value)

@@ -12,6 +12,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace quorvel {
@@ -58,6 +59,9 @@ public:
     void setSectionsColorized(bool value);
     // Section colouring and one-pedal mode as the preference store keeps them.
     void loadModes();
+
+    // A loop, a skip or performance mode changed which section plays after the current one.
+    std::function<void()> onPlayOrderChanged;
 
 private:
     void _setPlayingVoiceVolume(double volume);

@@ -42,9 +42,21 @@ void StemMixer::addScoreLayers()
         _global.layers.append(Layer { letter, 1.0 });
 }
 
+void StemMixer::takeLevels(const QList<Layer>& levels)
+{
+    for (Layer& layer : _global.layers) {
+        for (const Layer& given : levels) {
+            if (given.layerName == layer.layerName)
+                layer.volume = given.volume;
+        }
+    }
+    _levelsTaken = true;
+    _context.notify();
+}
+
 QCoro::Task<void> StemMixer::restoreLevels()
 {
-    if (!_playlist.currentScore())
+    if (!_playlist.currentScore() || _levelsTaken)
         co_return;
     const Epoch::Ticket ticket = _context.session.ticket();
     const QString scoreId = _playlist.currentScore()->id;
@@ -187,6 +199,7 @@ void StemMixer::finishSwitch(bool enabled)
 void StemMixer::reset()
 {
     _global.resetAll();
+    _levelsTaken = false;
     // A layer loading still in flight is abandoned by the new session and will never end its
     // loading state itself.
     _isLoadingLayers = false;

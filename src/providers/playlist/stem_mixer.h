@@ -39,14 +39,19 @@ public:
 
     // The mixer shows one level per layer of the playlist's score.
     void addScoreLayers();
-    // Restores the levels from the first layered section file that carries them.
+    // Restores the levels from the first layered section file that carries them, unless a saved
+    // session gave its own.
     QCoro::Task<void> restoreLevels();
+    // A saved session's levels: each group of the mixer takes the level of its name.
+    void takeLevels(const QList<Layer>& levels);
     // Loads the stems of one section as its pool; `replace` releases the old pool first.
     QCoro::Task<void> loadSectionPool(QString sectionKey, bool replace, std::optional<int> tempo = std::nullopt);
     void beginLoading();
     // Ends a switch: the stems or the full mix are what is heard from now on.
     void finishSwitch(bool enabled);
     void disable() { _layersEnabled = false; }
+    // The next session start switches the stems on (a saved session had them on).
+    void enableAtStart() { _layersEnabled = true; }
     // Forgets every pool and level and every count; the engine's sources are disposed by the
     // caller.
     void reset();
@@ -90,6 +95,8 @@ private:
 
     GlobalLayerPlayerPool _global;
     bool _layersEnabled = false;
+    // The levels came from a saved session; the section files do not replace them.
+    bool _levelsTaken = false;
     bool _layersHaveBeenEnabled = false;
     bool _isLoadingLayers = false;
     int _layerFilesFetched = 0;

@@ -151,11 +151,11 @@ TEST(HeardClock, BeatShowsOnTheDisplayFrameItsClickIsHeard)
         s.provider->startOrContinue();
         s.scheduler.advance(4000 * 60 / c.tempo);
 
-        // Every sounded beat (the first and the last never sound) is heard where the render
-        // turns from silence to the click; the display shows it within one display frame.
+        // Every beat, the first and the last included, is heard where the render turns from
+        // silence to the click; the display shows it within one display frame.
         int checked = 0;
-        for (int i = 1; i < clicks.size() - 1; ++i) {
-            const qint64 expected = begin + std::llround(clicks[i].time / c.factor * kRate / 1000.0) + 40 * kRate / 1000;
+        for (int i = 0; i < clicks.size(); ++i) {
+            const qint64 expected = begin + std::llround(clicks[i].time / c.factor * kRate / 1000.0);
             qint64 onset = -1;
             for (qint64 f = expected - kRate / 50; f < expected + kRate / 20; ++f) {
                 if (std::abs(s.at(f)) > 1e-4f) {
@@ -165,6 +165,9 @@ TEST(HeardClock, BeatShowsOnTheDisplayFrameItsClickIsHeard)
             }
             ASSERT_GE(onset, 0) << "beat " << i << " is silent";
             ASSERT_TRUE(shownAt.count(i)) << "beat " << i << " never showed";
+            // The first beat is on the display from the start, before its click.
+            if (i == 0)
+                continue;
             const qint64 lag = shownAt[i] - onset;
             // The click's wave starts at zero, so its first audible sample is the frame after
             // the one it starts on; a display frame that falls on its start is not early.
@@ -172,7 +175,7 @@ TEST(HeardClock, BeatShowsOnTheDisplayFrameItsClickIsHeard)
             EXPECT_LE(lag, kClickTimerSlack) << "beat " << i;
             ++checked;
         }
-        EXPECT_EQ(checked, 5);
+        EXPECT_EQ(checked, 6);
     }
 }
 

@@ -267,11 +267,12 @@ TEST(PracticePresenter, PagesAreThoseOfTheCurrentAndTheNextSection)
     Practice p;
     p.press(Qt::Key_Return);
     EXPECT_EQ(p.presenter.pages().current, QStringLiteral("a"));
-    EXPECT_EQ(p.presenter.pages().next, QStringLiteral("b"));
-    // Five seconds in, the next page takes the current one's place.
-    p.scheduler.advance(5100);
-    EXPECT_EQ(p.presenter.pages().current, QStringLiteral("b"));
     EXPECT_FALSE(p.presenter.pages().next);
+    // Five seconds in, the next section's page is shown, marked as the next one; the page of the
+    // section that sounds is still the current one.
+    p.scheduler.advance(5100);
+    EXPECT_EQ(p.presenter.pages().current, QStringLiteral("a"));
+    EXPECT_EQ(p.presenter.pages().next, QStringLiteral("b"));
 }
 
 } // namespace

@@ -89,7 +89,7 @@ protected:
         SectionPrefs prefs;
         prefs.sectionKey = sectionKey;
         prefs.defaultTempo = 65;
-        const UserSession session { name, time, violinId, type, { prefs } };
+        const UserSession session { name, time, violinId, type, { prefs }, std::nullopt };
         QFile file(sessionDir + QStringLiteral("/") + sessionFileName(type, session.stem()));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(userSessionText(session));

@@ -139,7 +139,7 @@ TEST(PlaylistBuilding, DerivedSectionsFollowTheCurrentIndex)
     EXPECT_EQ(h.provider.playlist().current().sessionMovement->movementKey, "m1");
 }
 
-TEST(PlaylistBuilding, ImagesOfCurrentAndNextSectionSwap)
+TEST(PlaylistBuilding, TheNextPageShowsInTheCurrentOnesPlaceAndTheLastSectionKeepsItsOwn)
 {
     PlaylistHarness h;
     ThreeMovements s;
@@ -151,15 +151,22 @@ TEST(PlaylistBuilding, ImagesOfCurrentAndNextSectionSwap)
     h.scheduler.advance(0);
     EXPECT_EQ(h.provider.images().currentSectionImage(), "/cache/images/img-a.jpg");
     EXPECT_EQ(h.provider.images().nextSectionImage(), "/cache/images/img-b.jpg");
+    EXPECT_EQ(h.provider.images().shownImage(), "/cache/images/img-a.jpg");
 
+    // The swap shows b's page, marked as the next one; a's stays the current section's.
     h.provider.images().swapImages();
-    EXPECT_EQ(h.provider.images().currentSectionImage(), "/cache/images/img-b.jpg");
-    EXPECT_FALSE(h.provider.images().nextSectionImage().has_value());
+    EXPECT_EQ(h.provider.images().shownImage(), "/cache/images/img-b.jpg");
+    EXPECT_TRUE(h.provider.images().showsNextPage());
+    EXPECT_EQ(h.provider.images().nextSectionName(), "b");
+    EXPECT_EQ(h.provider.images().currentSectionImage(), "/cache/images/img-a.jpg");
 
-    // At the last section there is no next image and nothing is reloaded.
+    // At the last section its own page shows, and there is nothing to swap to.
     h.provider.setCurrentSectionByKey("b");
     h.scheduler.advance(0);
     h.provider.images().initImagesOrder();
+    h.scheduler.advance(0);
     h.provider.images().swapImages();
-    EXPECT_EQ(h.provider.images().currentSectionImage(), "/cache/images/img-b.jpg");
+    EXPECT_EQ(h.provider.images().shownImage(), "/cache/images/img-b.jpg");
+    EXPECT_FALSE(h.provider.images().showsNextPage());
+    EXPECT_FALSE(h.provider.images().nextSectionImage().has_value());
 }

@@ -31,6 +31,7 @@ public:
         quint64 source;
         QString path;
         qint64 frame;
+        VoiceId voice = 0;
     };
 
     explicit SimulatedBackend(VirtualScheduler& scheduler) : _scheduler(scheduler) { }
@@ -71,13 +72,17 @@ public:
             return 0;
         const VoiceId id = _nextId++;
         _voices[id] = Voice { source, frame, volume, false };
-        starts.push_back(Start { source, _sources.at(source).first, frame });
+        starts.push_back(Start { source, _sources.at(source).first, frame, id });
         return id;
     }
     void stop(VoiceId voice) override
     {
-        if (_voices.count(voice))
-            _voices[voice].stopped = true;
+        if (!_voices.count(voice))
+            return;
+        _voices[voice].stopped = true;
+        // Stopped before its frame came, the voice never sounded.
+        if (currentFrame() < _voices[voice].startFrame)
+            withdrawn.insert(voice);
     }
     void setVolume(VoiceId voice, double volume) override
     {
@@ -133,6 +138,8 @@ public:
     }
 
     std::vector<Start> starts;
+    // Voices stopped before their start frame.
+    std::set<VoiceId> withdrawn;
     // Every asset asked for, and how long each takes to load.
     QStringList assetLoads;
     qint64 assetDelayMs = 0;

@@ -4,6 +4,7 @@
 #include "providers/playlist/engine_playback_backend.h"
 
 #include "audio/audio_engine.h"
+#include "audio/fade.h"
 #include "audio/manual_device.h"
 #include "platform/preference_store.h"
 #include "platform/virtual_scheduler.h"
@@ -168,8 +169,10 @@ TEST(Rendered, JoinCarriesTheOldVoiceUnderTheNextSection)
         qint64 frame;
         float value;
     };
+    // The next section starts on the marker's frame and fades in over a few milliseconds.
     const Case cases[] = {
-        { begin + 1000, 0.1f }, { join - 1, 0.1f }, { join, 0.3f }, { join + kRate / 4, 0.3f },
+        { begin + 1000, 0.1f }, { join - 1, 0.1f }, { join + audio::Fade::kFrames / 2 - 1, 0.2f }, { join + audio::Fade::kFrames, 0.3f },
+        { join + kRate / 4, 0.3f },
         { begin + 3000 * kRate / 1000 - 1, 0.3f }, { begin + 3000 * kRate / 1000 + 10, 0.2f },
     };
     for (const Case& c : cases) {
@@ -190,14 +193,16 @@ TEST(Rendered, JoinCarriesTheOldVoiceUnderTheNextSection)
 
 TEST(Rendered, ClicksLandOnTheirFramesAndBeatOneRingsTheBell)
 {
+    // Beat 0 at time 0 is the stand-in a track that begins later gets; it is no beat.
     const QList<ClickData> clicks { { 0, 0 }, { 1000, 1 }, { 2000, 2 }, { 3000, 1 }, { 4000, 2 }, { 5000, 1 } };
     struct Case {
         int tempo;
         double factor;
+        qint64 offsetMs;
     };
-    const Case cases[] = { { 60, 1.0 }, { 75, 1.25 } };
+    const Case cases[] = { { 60, 1.0, 0 }, { 75, 1.25, 0 }, { 60, 1.0, 30 }, { 60, 1.0, -20 } };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.tempo);
+        SCOPED_TRACE(testing::Message() << c.tempo << " bpm, offset " << c.offsetMs << " ms");
         RenderedSession s;
         s.writeRecording("a", 6000, 0.0f);
         QFile::copy(s.folder.path() + "/" + audioName("a", 60), s.folder.path() + "/" + audioName("a", 75));
@@ -206,16 +211,17 @@ TEST(Rendered, ClicksLandOnTheirFramesAndBeatOneRingsTheBell)
         movement.setupSections[0].userTempo = c.tempo;
         s.start(movement);
         s.provider->metronome().setVolume(1.0);
+        s.provider->metronome().setClickOffset(std::chrono::milliseconds(c.offsetMs));
         const qint64 begin = s.engine->frameClock();
         s.provider->startOrContinue();
         s.scheduler.advance(6500);
 
-        // Each sounded beat (not the first, not the last) starts at its frame plus 40 ms: the
-        // render is silent up to there and sounds right after.
+        // Every beat, the last one included, starts on its frame plus the offset: the render is
+        // silent up to there and sounds right after.
         int sounded = 0;
         qint64 worstError = 0;
-        for (int i = 1; i < clicks.size() - 1; ++i) {
-            const qint64 expected = begin + std::llround(clicks[i].time / c.factor * kRate / 1000.0) + 40 * kRate / 1000;
+        for (int i = 1; i < clicks.size(); ++i) {
+            const qint64 expected = begin + std::llround((clicks[i].time / c.factor + double(c.offsetMs)) * kRate / 1000.0);
             qint64 onset = -1;
             for (qint64 f = expected - kRate / 50; f < expected + kRate / 20; ++f) {
                 if (std::abs(s.at(f)) > 1e-4f) {
@@ -227,18 +233,16 @@ TEST(Rendered, ClicksLandOnTheirFramesAndBeatOneRingsTheBell)
             worstError = std::max(worstError, std::abs(onset - expected));
             ++sounded;
         }
-        EXPECT_EQ(sounded, 4);
-        std::printf("{\"name\": \"click_placement_error_tempo_%d\", \"value\": %lld, \"unit\": \"frames\"}\n", c.tempo, (long long)worstError);
-        // The sounds' own first samples may be quiet; they never start early or late by more.
-        EXPECT_LE(worstError, 48);
-        // Nothing at the first and the last click.
-        for (const qint64 t : { qint64(0), qint64(5000) }) {
-            const qint64 frame = begin + std::llround(t / c.factor * kRate / 1000.0) + 40 * kRate / 1000;
-            float peak = 0;
-            for (qint64 f = frame - kRate / 100; f < frame + kRate / 10; ++f)
-                peak = std::max(peak, std::abs(s.at(f)));
-            EXPECT_LT(peak, 1e-4f) << "click at " << t;
-        }
+        EXPECT_EQ(sounded, 5);
+        std::printf("{\"name\": \"click_placement_error_tempo_%d_offset_%lld\", \"value\": %lld, \"unit\": \"frames\"}\n", c.tempo,
+                    (long long)c.offsetMs, (long long)worstError);
+        // A click's wave starts at zero, so its first audible sample is the one after its frame.
+        EXPECT_LE(worstError, 1);
+        // Nothing at the stand-in beat 0.
+        float peak = 0;
+        for (qint64 f = begin; f < begin + kRate / 2; ++f)
+            peak = std::max(peak, std::abs(s.at(f)));
+        EXPECT_LT(peak, 1e-4f);
         // Beat 1 rings the bell: its voice was started, and both sounds were heard.
         EXPECT_NE(s.provider->metronome().bellHandle(), 0u);
         EXPECT_NE(s.provider->metronome().clickHandle(), 0u);

@@ -1,5 +1,5 @@
 // Playing the playlist in virtual time: auto-continue, the continue guard, loops, skipped
-// sections, the end-of-playlist stop and seeking.
+// sections, the end-of-playlist stop, seeking, and the pages shown while sections play.
 #include "playlist_fixture.h"
 
 #include "theme/constants.h"
@@ -311,4 +311,71 @@ TEST(Transport, WatchersHearOfBeatsAndTheGuardNotOfEveryFrame)
     s.scheduler.advance(200);
     EXPECT_FALSE(s.provider.transport().isInContinueGuard());
     EXPECT_GE(told, 1);
+}
+
+TEST(Transport, ThePageShownIsThatOfTheSectionThatSoundsAndTheNextIsTheOneThatWillPlay)
+{
+    // a continues into the next section at 8 s; b is skipped, c loops in one case.
+    struct Case {
+        const char* name;
+        bool performance;
+        bool cLooped;
+        QString nextOfA;     // the page marked next five seconds into a
+        QString secondPlays; // the section that sounds after a
+        QString nextOfSecond;
+    };
+    const Case cases[] = {
+        { "practice", false, false, "c", "c", "" },
+        { "performance", true, false, "b", "b", "c" },
+        { "c loops", false, true, "c", "c", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s({ { "a", 10000, 8000, true }, { "b", 10000, 8000, true, false, true }, { "c", 10000, std::nullopt, std::nullopt, c.cLooped } });
+        s.provider.settings().setPerformanceMode(c.performance);
+        auto page = [](const QString& key) { return std::optional<QString>("/cache/images/img-" + key + ".jpg"); };
+        auto shown = [&] { return s.provider.images().shownImage(); };
+        auto marked = [&] { return s.provider.images().showsNextPage() ? s.provider.images().nextSectionName().value_or("") : QString(); };
+
+        s.enter();
+        s.scheduler.advance(100);
+        EXPECT_EQ(shown(), page("a"));
+        EXPECT_EQ(marked(), "");
+        s.scheduler.advance(5000);
+        EXPECT_EQ(shown(), page(c.nextOfA));
+        EXPECT_EQ(marked(), c.nextOfA);
+
+        // At the marker the section that plays shows its own page, unmarked.
+        s.scheduler.advance(3000);
+        EXPECT_EQ(s.current(), c.secondPlays);
+        EXPECT_EQ(shown(), page(c.secondPlays));
+        EXPECT_EQ(marked(), "");
+        s.scheduler.advance(5100);
+        if (QString(c.nextOfSecond).isEmpty()) {
+            // The last section, or one that loops: its own page stays.
+            EXPECT_EQ(shown(), page(c.secondPlays));
+            EXPECT_EQ(marked(), "");
+        } else {
+            EXPECT_EQ(shown(), page(c.nextOfSecond));
+            EXPECT_EQ(marked(), c.nextOfSecond);
+        }
+        s.provider.stop();
+        s.scheduler.advance(0);
+        EXPECT_EQ(shown(), page(s.current()));
+        EXPECT_EQ(marked(), "");
+    }
+}
+
+TEST(Transport, SkippingTheSectionThatWasNextWhilePlayingMarksTheOneAfterIt)
+{
+    Session s({ { "a", 10000, 8000, true }, { "b", 10000, 8000, true }, { "c", 10000 } });
+    s.enter();
+    s.scheduler.advance(5100);
+    EXPECT_EQ(s.provider.images().nextSectionName(), "b");
+    s.provider.settings().toggleSectionSkipped("b");
+    s.scheduler.advance(0);
+    EXPECT_EQ(s.provider.images().shownImage(), "/cache/images/img-c.jpg");
+    EXPECT_EQ(s.provider.images().nextSectionName(), "c");
+    s.scheduler.advance(3000);
+    EXPECT_EQ(s.current(), "c");
 }

@@ -46,14 +46,16 @@ inline std::vector<float> readMono(const QString& path)
     return out;
 }
 
-// A stereo float wav of noise at a quarter of full scale, the same on both channels.
+// A stereo float wav of noise at a quarter of full scale, the same on both channels. It begins on
+// a silent sample, as a recording does, so that the engine plays it from its first frame without
+// the fade it gives a voice that starts mid-waveform.
 inline std::vector<float> writeNoiseWav(const QString& path, qint64 frames, quint32 seed)
 {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> noise(-0.25f, 0.25f);
     std::vector<float> mono(static_cast<size_t>(frames));
     std::vector<float> stereo(size_t(frames) * 2);
-    for (qint64 i = 0; i < frames; ++i)
+    for (qint64 i = 1; i < frames; ++i)
         stereo[size_t(2 * i)] = stereo[size_t(2 * i + 1)] = mono[size_t(i)] = noise(random);
     SF_INFO info {};
     info.samplerate = kRecorderRate;

@@ -145,6 +145,12 @@ TEST(Takes, ATakeLinesUpWithItsAccompanimentAndComesBackAfterARestart)
     while (start < qint64(heard.size()) && heard[size_t(start)] == 0.0f)
         ++start;
     ASSERT_LT(start, qint64(heard.size()));
+    // The heard sum begins where the first sample that is not silent lies.
+    qint64 lead = 0;
+    while (lead < take.frames && accompaniment[size_t(lead)] + recorded[size_t(lead)] == 0.0f)
+        ++lead;
+    start -= lead;
+    ASSERT_GE(start, 0);
     float worst = 0.0f;
     for (qint64 k = 0; k < take.frames; ++k)
         worst = std::max(worst, std::abs(heard[size_t(start + k)] - (accompaniment[size_t(k)] + recorded[size_t(k)])));
