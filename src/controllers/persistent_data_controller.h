@@ -56,20 +56,26 @@ public:
     QString rootPath() const { return _root; }
 
     // --- Score documents ---
-    // The cached document, used unchanged when present (decoded on background workers); else
-    // fetched from the content service and cached. Nothing when the fetch gives nothing; an
-    // error when the cached document cannot be read.
+    // The cached document, used unchanged when present (read and decoded on a worker); else
+    // fetched from the content service and cached. A cached document that cannot be read is set
+    // aside and fetched again; when that fetch gives nothing, its error is the result. Nothing
+    // when a score never cached cannot be fetched.
     QCoro::Task<Result<std::optional<InitScore>>> readScoreData(QString scoreId);
+    // Writes the document and its entry in the library index, on a worker.
     QCoro::Task<Result<void>> writeScoreData(QString scoreId, InitScore score);
     // Whether the stored revision equals `rev`. A score seen for the first time records `rev`
     // and counts as up to date.
     QCoro::Task<Result<bool>> checkScoreRevision(QString scoreId, QString rev);
     // Stores `rev`, keeping any other keys of the revision file.
     QCoro::Task<Result<QString>> writeScoreRevision(QString scoreId, QString rev);
-    // Removes the cached document, images and click tracks; recordings, section preferences and
-    // the stored revision stay.
+    // Removes the cached document (and a copy of it set aside as unreadable), images and click
+    // tracks; recordings, section preferences and the stored revision stay.
     QCoro::Task<Result<void>> deleteScore(QString scoreId);
-    // One item per cached score document directly in the root.
+    // Whether a cached document of the score was set aside because it could not be read.
+    bool hasSetAsideDocument(const QString& scoreId) const;
+    // One item per cached score document directly in the root, read from the small index beside
+    // them where it still stands for the documents; files that are not cached score documents
+    // are set aside as unreadable (see score_index.h). Runs on a worker.
     QCoro::Task<Result<QList<LibraryItem>>> getLocalLibrary();
     QCoro::Task<bool> isOnline();
 
