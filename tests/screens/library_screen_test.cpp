@@ -260,7 +260,7 @@ TEST_F(LibraryScreenTest, SearchGroupsAndHighlightsThenOpensTheChosenScore)
     // Both composers contain an "i"; their bands come in character-code order.
     EXPECT_EQ(rows, QStringList({ "# Helene Marchetti", "Violin Concerto", "# Jonas Lindqvist", "Cello Rhapsody" }));
     EXPECT_EQ(search.view()->caption(), "2 scores");
-    const QList<TextSpan> title = model.row(1).title;
+    const QList<TextSpan> title = model.titleSpans(1);
     EXPECT_EQ(title, (QList<TextSpan> { { "V", false }, { "i", true }, { "ol", false }, { "i", true }, { "n Concerto", false } }));
 
     QTest::keyClicks(field, QStringLiteral("xx"));
