@@ -143,14 +143,14 @@ void Application::_buildFrame()
         applyTheme(*application, _theme->themeData());
 
     AppContext& context = *_context;
-    const QList<QWidget*> screens {
-        new LibraryScreen(context),
-        new PerformanceScreen(context, sessionSeams(context)),
-        new ScoreScreen(context),
-        new HelpScreen(context),
-        new AdminScreen(context),
-    };
-    _layout = new ResponsiveLayout(context, screens);
+    // Each screen is built the first time it is shown: at start-up only the library.
+    _layout = new ResponsiveLayout(context, {
+        [&context] { return new LibraryScreen(context); },
+        [&context] { return new PerformanceScreen(context, sessionSeams(context)); },
+        [&context] { return new ScoreScreen(context); },
+        [&context] { return new HelpScreen(context); },
+        [&context] { return new AdminScreen(context); },
+    });
     _window->setCentralWidget(_layout);
     // The practice screen's side panel, on the desktop and in the tablet drawer.
     const SidePanel::SidebarFactory sidebar = [&context](OpacityProvider& opacity) {

@@ -41,7 +41,7 @@ QString backgroundPath(bool dark, bool tablet)
 
 } // namespace
 
-ResponsiveLayout::ResponsiveLayout(AppContext& context, const QList<QWidget*>& screens, QWidget* parent)
+ResponsiveLayout::ResponsiveLayout(AppContext& context, QList<ScreenStack::ScreenFactory> screens, QWidget* parent)
     : QWidget(parent)
     , _context(context)
     , _titleBar(new TitleBar(context, this))
@@ -49,7 +49,7 @@ ResponsiveLayout::ResponsiveLayout(AppContext& context, const QList<QWidget*>& s
     , _menu(new IconButton(context.theme, Icons::menu, QStringLiteral("Open menu"), _tabletBar))
     , _tabBar(new TabletTabBar(context.navigation, context.theme, _tabletBar))
     , _sidePanel(new SidePanel(context, false, this))
-    , _screens(new ScreenStack(context.navigation, screens, this))
+    , _screens(new ScreenStack(context.navigation, std::move(screens), this))
     , _statusBar(new StatusBar(context, this))
     , _refresh(new RefreshButton(context, this))
     , _footer(new Footer(context, this))
@@ -58,9 +58,6 @@ ResponsiveLayout::ResponsiveLayout(AppContext& context, const QList<QWidget*>& s
     , _findShortcut(new QShortcut(QKeySequence(Qt::Key_F), this))
 {
     setObjectName(QStringLiteral("responsiveLayout"));
-    const bool dark = context.theme.isDarkMode();
-    _desktopBackground = QPixmap(backgroundPath(dark, false));
-    _tabletBackground = QPixmap(backgroundPath(dark, true));
 
     _tabletBar->setObjectName(QStringLiteral("tabletBar"));
     _tabletBar->setFixedHeight(TabletTabBar::height);
@@ -175,25 +172,34 @@ void ResponsiveLayout::paintEvent(QPaintEvent*)
     painter.drawPixmap(QPoint(0, 0), _background);
 }
 
-void ResponsiveLayout::_drawBackground(QPixmap& target) const
+const QPixmap& ResponsiveLayout::_backgroundPicture(bool tablet)
+{
+    std::optional<QPixmap>& picture = tablet ? _tabletBackground : _desktopBackground;
+    if (!picture)
+        picture = QPixmap(backgroundPath(_context.theme.isDarkMode(), tablet));
+    return *picture;
+}
+
+void ResponsiveLayout::_drawBackground(QPixmap& target)
 {
     QPainter painter(&target);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.fillRect(rect(), _context.theme.themeData().background);
     if (!_tablet) {
         // Stretched to the whole window.
-        painter.drawPixmap(rect(), _desktopBackground);
+        painter.drawPixmap(rect(), _backgroundPicture(false));
         return;
     }
     // Below the bar, covering the area: scaled to fill it and cut at the sides or the bottom.
     const QRect area(0, TabletTabBar::height, width(), height() - TabletTabBar::height);
-    if (_tabletBackground.isNull() || area.isEmpty())
+    const QPixmap& picture = _backgroundPicture(true);
+    if (picture.isNull() || area.isEmpty())
         return;
-    const QSizeF source = _tabletBackground.size();
+    const QSizeF source = picture.size();
     const qreal scale = std::max(area.width() / source.width(), area.height() / source.height());
     const QSizeF cut(area.width() / scale, area.height() / scale);
     const QRectF from((source.width() - cut.width()) / 2.0, 0, cut.width(), cut.height());
-    painter.drawPixmap(QRectF(area), _tabletBackground, from);
+    painter.drawPixmap(QRectF(area), picture, from);
 }
 
 } // namespace quorvel

@@ -5,8 +5,12 @@
 // find-score dialog. At the breakpoint or narrower it is the tablet layout: a translucent bar
 // with the drawer's menu button and the tabs, the screen on the narrow background picture, and
 // on the practice screen the support links in the corner. The window's message bar lives here.
+#include "layout/screen_stack.h"
+
 #include <QPixmap>
 #include <QWidget>
+
+#include <optional>
 
 class QShortcut;
 
@@ -18,7 +22,6 @@ class Footer;
 class IconButton;
 class MessageBar;
 class RefreshButton;
-class ScreenStack;
 class SidePanel;
 class StatusBar;
 class TabletDrawer;
@@ -28,8 +31,8 @@ class TitleBar;
 class ResponsiveLayout final : public QWidget {
     Q_OBJECT
 public:
-    // Takes ownership of the screens, given in screen-number order.
-    ResponsiveLayout(AppContext& context, const QList<QWidget*>& screens, QWidget* parent = nullptr);
+    // One factory per screen, in screen-number order: each screen is built when first shown.
+    ResponsiveLayout(AppContext& context, QList<ScreenStack::ScreenFactory> screens, QWidget* parent = nullptr);
 
     bool isTabletLayout() const { return _tablet; }
     TitleBar& titleBar() const { return *_titleBar; }
@@ -55,7 +58,10 @@ protected:
 private:
     void _applyWidth(int width);
     void _updateFloating();
-    void _drawBackground(QPixmap& target) const;
+    void _drawBackground(QPixmap& target);
+    // The picture of the desktop or the tablet layout, decoded the first time its layout is
+    // drawn (a window that never narrows never decodes the tablet's).
+    const QPixmap& _backgroundPicture(bool tablet);
 
     AppContext& _context;
     bool _tablet = false;
@@ -71,8 +77,8 @@ private:
     TabletDrawer* _drawer;
     MessageBar* _messages;
     QShortcut* _findShortcut;
-    QPixmap _desktopBackground;
-    QPixmap _tabletBackground;
+    std::optional<QPixmap> _desktopBackground;
+    std::optional<QPixmap> _tabletBackground;
     // The background as drawn at the current size and form.
     QPixmap _background;
     bool _backgroundIsTablet = false;

@@ -101,6 +101,8 @@ ScoreScreen::ScoreScreen(AppContext& context, QWidget* parent)
     connect(&context.navigation, &NavigationProvider::changed, this, &ScoreScreen::_onNavigation);
     _refresh();
     _refreshPrompt();
+    // Built as it is first shown, it opens the library's score as a shown screen does.
+    _onNavigation();
 }
 
 bool ScoreScreen::isShowingScore() const

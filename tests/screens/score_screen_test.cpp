@@ -59,7 +59,10 @@ protected:
     }
 
     VirtualScheduler& scheduler() const { return static_cast<VirtualScheduler&>(context().scheduler); }
-    ScoreScreen& screen() const { return *app->window().findChild<ScoreScreen*>(); }
+    ScoreScreen& screen() const
+    {
+        return *static_cast<ScoreScreen*>(layout().screenStack().buildScreen(NavigationProvider::score));
+    }
     ScoreNavigation& row() const { return *screen().navigationRow(); }
     MvtSections& panels() const { return *screen().panels(); }
 

@@ -20,6 +20,7 @@
 #include "controllers/persistent_data_controller.h"
 #include "platform/run_to_completion.h"
 #include "providers/library_provider.h"
+#include "layout/responsive_layout.h"
 #include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
 #include "providers/score_provider.h"
@@ -51,7 +52,7 @@ std::optional<LibraryItem> libraryItem(GalleryDriver& driver, const QString& sho
 
 ScoreScreen& scoreScreen(GalleryDriver& driver)
 {
-    return *driver.app().window().findChild<ScoreScreen*>();
+    return *static_cast<ScoreScreen*>(driver.app().layout().screenStack().buildScreen(NavigationProvider::score));
 }
 
 // Waits until the current section's page image is there (or the section has none).
