@@ -157,8 +157,7 @@ void Application::_buildFrame()
         return new PerformanceSidebar(context, opacity);
     };
     _layout->sidePanel().setSidebarFactory(sidebar);
-    if (SidePanel* drawer = _layout->drawer().panel())
-        drawer->setSidebarFactory(sidebar);
+    _layout->drawer().setSidebarFactory(sidebar);
     _shortcuts = new ShellShortcuts(*_window, *_navigation);
 
     // The one theme never changes today, but a replaced theme must reach every widget.
