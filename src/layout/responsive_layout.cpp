@@ -13,6 +13,7 @@
 #include "layout/tablet_drawer.h"
 #include "layout/tablet_tab_bar.h"
 #include "layout/title_bar.h"
+#include "layout/window_background.h"
 #include "providers/navigation_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
@@ -33,12 +34,6 @@ constexpr int refreshMargin = 24;
 constexpr int footerRight = 48;
 constexpr int footerBottom = 64;
 
-QString backgroundPath(bool dark, bool tablet)
-{
-    return QStringLiteral(":/assets/images/bg-%1-%2.png")
-        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"), tablet ? QStringLiteral("tablet") : QStringLiteral("desktop"));
-}
-
 } // namespace
 
 ResponsiveLayout::ResponsiveLayout(AppContext& context, QList<ScreenStack::ScreenFactory> screens, QWidget* parent)
@@ -56,6 +51,7 @@ ResponsiveLayout::ResponsiveLayout(AppContext& context, QList<ScreenStack::Scree
     , _drawer(new TabletDrawer(context, *this))
     , _messages(new MessageBar(context.theme, context.scheduler, *this))
     , _findShortcut(new QShortcut(QKeySequence(Qt::Key_F), this))
+    , _background(new WindowBackground(*this, context.theme.themeData().background, context.theme.isDarkMode()))
 {
     setObjectName(QStringLiteral("responsiveLayout"));
 
@@ -123,6 +119,9 @@ void ResponsiveLayout::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     _applyWidth(event->size().width());
+    // Sizes the window passes through before it is shown are never drawn.
+    if (isVisible())
+        _background->prepare(size(), devicePixelRatioF(), _tablet);
 }
 
 void ResponsiveLayout::_applyWidth(int width)
@@ -161,45 +160,8 @@ void ResponsiveLayout::paintEvent(QPaintEvent*)
 {
     // The background is scaled once per size and form: scaled smoothly on every paint, it cost
     // about a frame each time the window was repainted whole.
-    const qreal ratio = devicePixelRatioF();
-    if (_background.size() != size() * ratio || _backgroundIsTablet != _tablet) {
-        _background = QPixmap(size() * ratio);
-        _background.setDevicePixelRatio(ratio);
-        _backgroundIsTablet = _tablet;
-        _drawBackground(_background);
-    }
     QPainter painter(this);
-    painter.drawPixmap(QPoint(0, 0), _background);
-}
-
-const QPixmap& ResponsiveLayout::_backgroundPicture(bool tablet)
-{
-    std::optional<QPixmap>& picture = tablet ? _tabletBackground : _desktopBackground;
-    if (!picture)
-        picture = QPixmap(backgroundPath(_context.theme.isDarkMode(), tablet));
-    return *picture;
-}
-
-void ResponsiveLayout::_drawBackground(QPixmap& target)
-{
-    QPainter painter(&target);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(rect(), _context.theme.themeData().background);
-    if (!_tablet) {
-        // Stretched to the whole window.
-        painter.drawPixmap(rect(), _backgroundPicture(false));
-        return;
-    }
-    // Below the bar, covering the area: scaled to fill it and cut at the sides or the bottom.
-    const QRect area(0, TabletTabBar::height, width(), height() - TabletTabBar::height);
-    const QPixmap& picture = _backgroundPicture(true);
-    if (picture.isNull() || area.isEmpty())
-        return;
-    const QSizeF source = picture.size();
-    const qreal scale = std::max(area.width() / source.width(), area.height() / source.height());
-    const QSizeF cut(area.width() / scale, area.height() / scale);
-    const QRectF from((source.width() - cut.width()) / 2.0, 0, cut.width(), cut.height());
-    painter.drawPixmap(QRectF(area), picture, from);
+    _background->draw(painter, size(), devicePixelRatioF(), _tablet);
 }
 
 } // namespace quorvel

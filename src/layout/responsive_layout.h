@@ -7,10 +7,7 @@
 // on the practice screen the support links in the corner. The window's message bar lives here.
 #include "layout/screen_stack.h"
 
-#include <QPixmap>
 #include <QWidget>
-
-#include <optional>
 
 class QShortcut;
 
@@ -27,6 +24,7 @@ class StatusBar;
 class TabletDrawer;
 class TabletTabBar;
 class TitleBar;
+class WindowBackground;
 
 class ResponsiveLayout final : public QWidget {
     Q_OBJECT
@@ -58,10 +56,7 @@ protected:
 private:
     void _applyWidth(int width);
     void _updateFloating();
-    void _drawBackground(QPixmap& target);
-    // The picture of the desktop or the tablet layout, decoded the first time its layout is
-    // drawn (a window that never narrows never decodes the tablet's).
-    const QPixmap& _backgroundPicture(bool tablet);
+
 
     AppContext& _context;
     bool _tablet = false;
@@ -77,11 +72,9 @@ private:
     TabletDrawer* _drawer;
     MessageBar* _messages;
     QShortcut* _findShortcut;
-    std::optional<QPixmap> _desktopBackground;
-    std::optional<QPixmap> _tabletBackground;
-    // The background as drawn at the current size and form.
-    QPixmap _background;
-    bool _backgroundIsTablet = false;
+    // The picture of the form on show at the window's size (a window that never narrows never
+    // decodes the tablet's).
+    WindowBackground* _background;
 };
 
 } // namespace quorvel
