@@ -82,20 +82,16 @@ QFuture<Verified> verifyAndStoreOnWorker(CachedKind kind, QByteArray bytes, QStr
     });
 }
 
-// A cached recording is checked against its record and, when it passes, read, in one go.
-struct CachedRecording {
-    CachedState state = CachedState::absent;
-    Result<QByteArray> bytes = QByteArray();
-};
-
-QFuture<CachedRecording> readRecordingOnWorker(QString path)
+// A cached recording is checked against its record, off the window's thread (the check reads
+// the record and, for a file without one, verifies the whole recording).
+QFuture<CachedState> checkRecordingOnWorker(QString path)
 {
-    return runInBackground([path = std::move(path)] {
-        CachedRecording cached { checkCachedFile(path, CachedKind::recording) };
-        if (cached.state == CachedState::verified)
-            cached.bytes = readWholeFile(path);
-        return cached;
-    });
+    return runInBackground([path = std::move(path)] { return checkCachedFile(path, CachedKind::recording); });
+}
+
+QFuture<Result<QByteArray>> readRecordingOnWorker(QString path)
+{
+    return runInBackground([path = std::move(path)] { return readWholeFile(path); });
 }
 
 } // namespace
@@ -155,29 +151,44 @@ QCoro::Task<Result<void>> PersistentDataController::writeAudioFile(QString score
 
 QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, QString fileName, QString address)
 {
+    CachedAudio cached = co_await cacheAudioFile(scoreId, fileName, address);
+    if (!cached.available || !cached.downloaded.isEmpty())
+        co_return AudioFile { std::move(cached.downloaded), cached.path };
+    const Epoch::Ticket alive = _lifetime.ticket();
+    QFuture<Result<QByteArray>> reading = readRecordingOnWorker(cached.path);
+    Result<QByteArray> bytes = co_await reading;
+    if (!alive.isCurrent())
+        co_return AudioFile {};
+    if (!bytes) {
+        qCWarning(lcStorage).noquote() << bytes.error();
+        co_return AudioFile { QByteArray(), cached.path };
+    }
+    co_return AudioFile { std::move(bytes).value(), cached.path };
+}
+
+QCoro::Task<CachedAudio> PersistentDataController::cacheAudioFile(QString scoreId, QString fileName, QString address)
+{
     const Result<QString> path = fileIn(audioDirectory(scoreId), RemoteAddresses::segmentText(fileName));
     if (!path) {
         setMessage(path.error());
-        co_return AudioFile {};
+        co_return CachedAudio {};
     }
     const QString name = QFileInfo(*path).fileName();
     const Epoch::Ticket alive = _lifetime.ticket();
     // A file is used only while it matches the record of its verification; one that fails is
     // deleted here and fetched again.
-    QFuture<CachedRecording> checking = readRecordingOnWorker(*path);
-    CachedRecording cached = co_await checking;
+    QFuture<CachedState> checking = checkRecordingOnWorker(*path);
+    const CachedState state = co_await checking;
     if (!alive.isCurrent())
-        co_return AudioFile {};
-    if (cached.state == CachedState::verified) {
+        co_return CachedAudio {};
+    if (state == CachedState::verified) {
         setMessage(QStringLiteral("Loading ") + name);
-        if (cached.bytes)
-            co_return AudioFile { std::move(cached.bytes).value(), *path };
-        qCWarning(lcStorage).noquote() << cached.bytes.error();
+        co_return CachedAudio { *path, true, {} };
     }
     setMessage(QStringLiteral("Downloading ") + name);
     const HttpResponse response = co_await _http.get(QUrl(address));
     if (!alive.isCurrent())
-        co_return AudioFile {};
+        co_return CachedAudio {};
     QString error;
     if (!response.completed()) {
         error = response.error;
@@ -190,23 +201,23 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
         QFuture<Verified> storing = verifyAndStoreOnWorker(CachedKind::recording, response.body, *path);
         const Verified recording = co_await storing;
         if (!alive.isCurrent())
-            co_return AudioFile {};
+            co_return CachedAudio {};
         if (!recording.whole) {
             error = QStringLiteral("Failed to download audio file: %1 is not a whole recording: %2").arg(name, recording.whole.error());
         } else {
             setMessage(QString());
             if (recording.stored)
-                co_return AudioFile { response.body, *path };
+                co_return CachedAudio { *path, true, response.body };
             // The body did arrive whole and was verified: it can still be played, only not from
             // the cache.
             setMessage(recording.stored.error());
             qCWarning(lcStorage).noquote() << recording.stored.error();
-            co_return AudioFile { response.body, *path };
+            co_return CachedAudio { *path, true, response.body };
         }
     }
     setMessage(error);
     qCWarning(lcStorage).noquote() << error;
-    co_return AudioFile { QByteArray(), *path };
+    co_return CachedAudio { *path, false, {} };
 }
 
 Result<QString> PersistentDataController::jsonClickFile(const QString& scoreId, const QString& sectionKey) const

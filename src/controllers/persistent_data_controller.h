@@ -32,6 +32,14 @@ struct AudioFile {
     QString path;
 };
 
+// A recording made present in the cache: the path of the cached file, whether it can be played
+// (cached and verified, or downloaded whole), and, when it was just downloaded, its bytes.
+struct CachedAudio {
+    QString path;
+    bool available = false;
+    QByteArray downloaded;
+};
+
 class PersistentDataController : public QObject {
     Q_OBJECT
 public:
@@ -94,6 +102,9 @@ public:
     // stored under the name it decodes to. A download is stored only when it is a complete 200
     // answer, not a web page, and one whole MPEG audio stream; otherwise the bytes are empty.
     QCoro::Task<AudioFile> readAudioFile(QString scoreId, QString fileName, QString address);
+    // The same as readAudioFile without reading a cached file: for callers that only need to
+    // know that the recording is there (the audio engine reads the file itself).
+    QCoro::Task<CachedAudio> cacheAudioFile(QString scoreId, QString fileName, QString address);
     // Stores bytes that verify as one whole recording.
     QCoro::Task<Result<void>> writeAudioFile(QString scoreId, QString fileName, QByteArray bytes);
     Result<QString> jsonClickFile(const QString& scoreId, const QString& sectionKey) const;

@@ -116,7 +116,7 @@ QCoro::Task<Result<SectionSources::Loaded>> SectionSources::loadRecording(QStrin
     // Plain statements, not one conditional expression: g++ 12 destroys the result of a
     // co_await inside ?: twice.
     Result<quint64> source = fail(QString());
-    if (file.hasBytes)
+    if (file.available)
         source = co_await _context.backend.loadFile(file.path);
     else
         source = co_await _context.backend.loadUrl(address);
@@ -124,7 +124,7 @@ QCoro::Task<Result<SectionSources::Loaded>> SectionSources::loadRecording(QStrin
         co_return fail(QStringLiteral("the session was replaced"));
     if (!source)
         co_return fail(source.error());
-    co_return Loaded { *source, file.hasBytes };
+    co_return Loaded { *source, file.available };
 }
 
 QCoro::Task<Result<void>> SectionSources::replaceRecording(int tempo, QString sectionKey)
