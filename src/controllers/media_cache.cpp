@@ -61,11 +61,6 @@ Result<void> storeVerified(const QString& path, const QByteArray& bytes, CachedK
 // Verifying decodes the whole file: tens of milliseconds for a recording, several for a printed
 // page, so it runs on a worker like the rest of decoding. Storing ends with the file synced to
 // the disk, which on a slow disk takes as long or longer: the window waits for neither.
-QFuture<Result<void>> storeOnWorker(QString path, QByteArray bytes, CachedKind kind)
-{
-    return runInBackground([path = std::move(path), bytes = std::move(bytes), kind] { return storeVerified(path, bytes, kind); });
-}
-
 // Downloaded bytes: whether they are whole and, when they are, whether they could be stored.
 struct Verified {
     Result<void> whole;
@@ -87,6 +82,33 @@ QFuture<Verified> verifyAndStoreOnWorker(CachedKind kind, QByteArray bytes, QStr
 QFuture<CachedState> checkRecordingOnWorker(QString path)
 {
     return runInBackground([path = std::move(path)] { return checkCachedFile(path, CachedKind::recording); });
+}
+
+// A cached click track: checked against its record, read and decoded, off the window's thread
+// (a long track is thousands of beats). Nothing when it is not in the cache (or failed its
+// check and was deleted).
+QFuture<std::optional<Result<QList<ClickData>>>> readClicksOnWorker(QString path)
+{
+    return runInBackground([path = std::move(path)]() -> std::optional<Result<QList<ClickData>>> {
+        if (checkCachedFile(path, CachedKind::clickTrack) != CachedState::verified)
+            return std::nullopt;
+        const Result<QByteArray> bytes = readWholeFile(path);
+        if (!bytes)
+            return Result<QList<ClickData>>(Error { bytes.error() });
+        return decodeClicks(*bytes);
+    });
+}
+
+// Stores a click track unless the file holds that very text already (which keeps its time);
+// then only a missing record is written.
+QFuture<Result<void>> storeClicksOnWorker(QString path, QByteArray encoded)
+{
+    return runInBackground([path = std::move(path), encoded = std::move(encoded)]() -> Result<void> {
+        if (!fileHolds(path, encoded))
+            return storeVerified(path, encoded, CachedKind::clickTrack);
+        checkCachedFile(path, CachedKind::clickTrack);
+        return {};
+    });
 }
 
 QFuture<Result<QByteArray>> readRecordingOnWorker(QString path)
@@ -236,10 +258,14 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFil
     if (!file) {
         co_return QList<ClickData>();
     }
+    const Epoch::Ticket alive = _lifetime.ticket();
     // A stored track that is not JSON of beats is deleted by the check and fetched again.
-    if (checkCachedFile(*file, CachedKind::clickTrack) == CachedState::verified) {
-        const Result<QByteArray> bytes = readWholeFile(*file);
-        Result<QList<ClickData>> clicks = bytes ? decodeClicks(*bytes) : Result<QList<ClickData>>(Error { bytes.error() });
+    QFuture<std::optional<Result<QList<ClickData>>>> reading = readClicksOnWorker(*file);
+    std::optional<Result<QList<ClickData>>> cached = co_await reading;
+    if (!alive.isCurrent())
+        co_return Error { _closedText() };
+    if (cached) {
+        Result<QList<ClickData>> clicks = std::move(*cached);
         if (clicks && clicks->isEmpty())
             clicks = fail(QStringLiteral("%1: click track holds no beats").arg(*file));
         if (!clicks) {
@@ -252,7 +278,6 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFil
             clicks->prepend(ClickData { 0, 0 });
         co_return clicks;
     }
-    const Epoch::Ticket alive = _lifetime.ticket();
     const HttpResponse response = co_await _http.get(QUrl(address));
     if (!alive.isCurrent())
         co_return Error { _closedText() };
@@ -274,15 +299,9 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::writeClickJsonFi
     const Result<QString> file = jsonClickFile(scoreId, sectionKey);
     if (!file)
         co_return Error { file.error() };
-    const QByteArray encoded = encodeClicks(clicks);
-    if (!fileHolds(*file, encoded)) {
-        QFuture<Result<void>> storing = storeOnWorker(*file, encoded, CachedKind::clickTrack);
-        if (const Result<void> written = co_await storing; !written)
-            co_return Error { written.error() };
-    } else {
-        // The same text stays untouched; only a missing record is written.
-        checkCachedFile(*file, CachedKind::clickTrack);
-    }
+    QFuture<Result<void>> storing = storeClicksOnWorker(*file, encodeClicks(clicks));
+    if (const Result<void> written = co_await storing; !written)
+        co_return Error { written.error() };
     co_return clicks;
 }
 

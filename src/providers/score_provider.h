@@ -49,6 +49,9 @@ public:
     bool scoreIsUptoDate() const { return _scoreIsUptoDate; }
     // Every section of every movement, in score order.
     QList<Section> allSections() const;
+    // The first section of the current score with this key, in score order; null when none (or
+    // no score is open). Nothing is copied.
+    const Section* sectionByKey(const QString& key) const;
 
     // Called before getScore() by every road that opens a score; no notification.
     void setCurrentScoreIdAndRevision(const QString& id, const QString& rev);
