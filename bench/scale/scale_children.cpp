@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QLoggingCategory>
 #include <QMainWindow>
@@ -68,31 +69,52 @@ public:
             --_depth;
             return done;
         }
+        // Named before the event is handled: a deferred delete frees its receiver.
+        const char* className = receiver->metaObject()->className();
+        const int type = event->type();
         QElapsedTimer clock;
         clock.start();
         const bool done = QApplication::notify(receiver, event);
-        _worstNs = std::max(_worstNs, clock.nsecsElapsed());
+        const qint64 ns = clock.nsecsElapsed();
+        _worstNs = std::max(_worstNs, ns);
+        if (_verbose && ns > 3000000)
+            std::fprintf(stderr, "%.1f ms: event %d to %s\n", ns / 1e6, type, className);
         --_depth;
         return done;
     }
 
+    // With QUORVEL_BENCH_PERF_CTL=<fifo>, perf (started with --control=fifo:<fifo> -D -1)
+    // records only while the figures are timed.
     void startTiming()
     {
         _timedDepth = _depth;
         _worstNs = 0;
         _timing = true;
+        _tellPerf("enable\n");
     }
     // The longest handler since startTiming, in milliseconds.
     double stopTiming()
     {
         _timing = false;
+        _tellPerf("disable\n");
         return _worstNs / 1e6;
     }
 
 private:
+    static void _tellPerf(const char* command)
+    {
+        if (const QString fifo = qEnvironmentVariable("QUORVEL_BENCH_PERF_CTL"); !fifo.isEmpty()) {
+            QFile control(fifo);
+            if (control.open(QIODevice::WriteOnly | QIODevice::Append))
+                control.write(command);
+        }
+    }
+
     int _depth = 0;
     int _timedDepth = 0;
     bool _timing = false;
+    // With QUORVEL_BENCH_VERBOSE, every handler over 3 ms is named.
+    const bool _verbose = qEnvironmentVariableIsSet("QUORVEL_BENCH_VERBOSE");
     qint64 _worstNs = 0;
 };
 
@@ -292,10 +314,12 @@ int sessionChild(int sections)
         timedApp().startTiming();
         QElapsedTimer clock;
         clock.start();
+        const qint64 cpuBefore = threadCpuNs();
         if (!startSessionFromScore(playlist, context.score, context.navigation))
             return 1;
         spinUntil([&] { return !playlist.isSessionLoading() && !playlist.sources().isLoadingFiles(); });
         result[QLatin1String(name) + QStringLiteral("_ms")] = clock.nsecsElapsed() / 1e6;
+        result[QLatin1String(name) + QStringLiteral("_ui_cpu_ms")] = (threadCpuNs() - cpuBefore) / 1e6;
         result[QLatin1String(name) + QStringLiteral("_worst_handler_ms")] = timedApp().stopTiming();
         if (playlist.playlist().sections().size() != sections) {
             std::fprintf(stderr, "scale bench: the playlist holds %lld sections\n", qlonglong(playlist.playlist().sections().size()));

@@ -118,6 +118,20 @@ QFuture<Result<QByteArray>> readRecordingOnWorker(QString path)
 
 } // namespace
 
+Result<QString> PersistentDataController::_cachedFilePath(const QString& scoreId, const QString& folder,
+                                                         const QString& fileName) const
+{
+    if (!isSafePathComponent(scoreId)) {
+        qCWarning(lcStorage).noquote() << "refused score identifier as a directory name:" << scoreId;
+        return fail(QStringLiteral("score identifier %1 cannot name a directory").arg(scoreId));
+    }
+    if (!isSafePathComponent(fileName)) {
+        qCWarning(lcStorage).noquote() << "refused file name from remote data:" << fileName;
+        return fail(QStringLiteral("%1 cannot name a cached file").arg(fileName));
+    }
+    return _root + u'/' + scoreId + u'/' + folder + u'/' + fileName;
+}
+
 Result<QString> PersistentDataController::imageFile(const QString& scoreId, const QString& fileName) const
 {
     return fileIn(imagesDirectory(scoreId), fileName);
@@ -190,7 +204,7 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
 
 QCoro::Task<CachedAudio> PersistentDataController::cacheAudioFile(QString scoreId, QString fileName, QString address)
 {
-    const Result<QString> path = fileIn(audioDirectory(scoreId), RemoteAddresses::segmentText(fileName));
+    const Result<QString> path = _cachedFilePath(scoreId, QStringLiteral("audio"), RemoteAddresses::segmentText(fileName));
     if (!path) {
         setMessage(path.error());
         co_return CachedAudio {};
@@ -219,6 +233,8 @@ QCoro::Task<CachedAudio> PersistentDataController::cacheAudioFile(QString scoreI
         error = QStringLiteral("Failed to download audio file");
     } else if (const Result<void> usable = checkDownload(CachedKind::recording, response); !usable) {
         error = QStringLiteral("Failed to download audio file: ") + usable.error();
+    } else if (const Result<QString> directory = audioDirectory(scoreId); !directory) {
+        error = directory.error();
     } else {
         QFuture<Verified> storing = verifyAndStoreOnWorker(CachedKind::recording, response.body, *path);
         const Verified recording = co_await storing;
@@ -254,7 +270,9 @@ Result<QString> PersistentDataController::jsonClickFile(const QString& scoreId, 
 QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFile(QString scoreId, QString sectionKey,
                                                                                   QString address)
 {
-    const Result<QString> file = jsonClickFile(scoreId, sectionKey);
+    const Result<QString> file = isSafePathComponent(sectionKey)
+        ? _cachedFilePath(scoreId, QStringLiteral("clicks"), sectionKey + QStringLiteral("_click.json"))
+        : jsonClickFile(scoreId, sectionKey);
     if (!file) {
         co_return QList<ClickData>();
     }

@@ -140,6 +140,10 @@ private:
     Result<QString> _scoreSubdirectory(const QString& scoreId, const QString& name) const;
     Result<QString> _scoreDocumentPath(const QString& scoreId) const;
     Result<QString> _revisionPath(const QString& scoreId) const;
+    // The path of a file in one of the score's folders, the folder not created: a read needs no
+    // folder, and asking the file system for it at every read of a large session's thousands of
+    // files cost more than the reads. Names are checked as the directory accessors check them.
+    Result<QString> _cachedFilePath(const QString& scoreId, const QString& folder, const QString& fileName) const;
     // What a read that resumes after the application closed gives its caller.
     static QString _closedText() { return QStringLiteral("the storage closed"); }
 

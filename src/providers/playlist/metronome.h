@@ -73,6 +73,10 @@ public:
     void loadPreferences();
 
 private:
+    // Click tracks read side by side (see forEachAtMost).
+    static constexpr int parallelClickTracks = 64;
+
+    QCoro::Task<void> _loadClicks(QList<Section> sections, Epoch::Ticket ticket);
     QCoro::Task<void> _loadSectionClicks(Section section, Epoch::Ticket ticket);
     void _soundBeat(const ClickData& click, quint64 voice);
     void _setBeatLength();

@@ -118,6 +118,7 @@ signals:
 
 private:
     void _notify() { emit changed(); }
+    void _notifySoon();
 
     // Session start.
     QCoro::Task<void> _resetPlayers();
@@ -157,6 +158,7 @@ private:
 
     AppState _appState = AppState::idle;
     bool _isSessionLoading = false;
+    bool _notificationPending = false;
 };
 
 } // namespace quorvel
