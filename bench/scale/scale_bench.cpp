@@ -1,9 +1,10 @@
 // Figures for the program at scale, each repetition measured in a fresh child process (see
 // scale_children.h), so that start times and memory belong to one program alone:
-// - library_<N>_<shape>: from the start to the library of N scores on screen (ready_ms), the UI
-//   thread's CPU time meanwhile (ui_cpu_ms, the program's own part; service_ms is the local
-//   service's answer alone), the memory then and per score against an empty library, and for 500
-//   scores or more the search keystrokes (median and worst of 36);
+// - library_<N>_<shape>: from the start to the library of N scores drawn (ready_ms, at the start
+//   of the cross-fade that brings it in), the UI thread's CPU time meanwhile (ui_cpu_ms, the
+//   program's own part; service_ms is the local service's answer alone), the memory then and
+//   per score against an empty library, and for 500 scores or more the search keystrokes
+//   (median and worst of 36);
 // - offline_<N>: indexing N cached scores offline, with and without the small index;
 // - start: from the exec of the program to its first library request, and its idle peak memory,
 //   beside a bare window of the same size;
@@ -11,8 +12,10 @@
 //   longest handler of each, and the UI thread's share of a core while playing;
 // - practice_60: an hour of scripted practice with stems in virtual time: memory while playing
 //   and its growth over the hour.
-// Prints one JSON line per figure, the median of the repetitions: {"name", "value", "unit"}. With
-// --table it then prints the figures against their goals as a Markdown table.
+// Memory is read from /proc as RSS, PSS, private and dirty (the pages only the process has
+// written: its own memory, which does not move with what else runs). Prints one JSON line per
+// figure, the median of the repetitions: {"name", "value", "unit"}. With --table it then prints
+// the figures against their goals as a Markdown table.
 #include "scale_children.h"
 #include "scale_process.h"
 
@@ -40,8 +43,8 @@ using namespace quorvel::bench;
 
 // Medians of every figure, by "benchmark/figure", for the table.
 std::map<std::string, double> medians;
-// The private memory of a program showing an empty library: the base of the per-score figure.
-double emptyLibraryPrivateMb = 0;
+// The dirty memory of a program showing an empty library: the base of the per-score figure.
+double emptyLibraryDirtyMb = 0;
 
 // Runs this program as the child `arguments` and gives its JSON answer (empty on failure).
 QJsonObject runChildProcess(const QStringList& arguments)
@@ -75,11 +78,13 @@ void libraryFigures(benchmark::State& state, int count, const QString& shape)
             return;
         }
         setCounters(state, result);
-        const double privateMb = result[QStringLiteral("private_mb")].toDouble();
+        // Per score against an empty library, in the process's own (dirty) memory: clean library
+        // pages move the private figure with whatever else runs on the machine.
+        const double dirtyMb = result[QStringLiteral("dirty_mb")].toDouble();
         if (count == 0)
-            emptyLibraryPrivateMb = privateMb;
-        else if (emptyLibraryPrivateMb > 0)
-            state.counters["private_kb_per_score"] = (privateMb - emptyLibraryPrivateMb) * 1024.0 / count;
+            emptyLibraryDirtyMb = dirtyMb;
+        else if (emptyLibraryDirtyMb > 0)
+            state.counters["dirty_kb_per_score"] = (dirtyMb - emptyLibraryDirtyMb) * 1024.0 / count;
         state.SetIterationTime(result[QStringLiteral("ready_ms")].toDouble() / 1e3);
     }
 }
@@ -149,6 +154,7 @@ void startFigures(benchmark::State& state)
         state.counters["idle_rss_mb"] = idle.rssMb;
         state.counters["idle_pss_mb"] = idle.pssMb;
         state.counters["idle_private_mb"] = idle.privateMb;
+        state.counters["idle_dirty_mb"] = idle.dirtyMb;
         state.SetIterationTime((requestAt - startedAt) / 1e9);
     }
 }
@@ -233,21 +239,21 @@ void printTable()
     };
     std::printf("\n| Figure | Now | Goal |\n|---|---|---|\n");
     row(QStringLiteral("Library ready, 50 / 500 / 5,000 scores"),
-        QStringLiteral("%1 / %2 / %3 ms (program's own part %4 → %5 → %6 ms; RSS %7 MB, private %8 MB at 5,000; %9 KB "
-                       "private per score)")
+        QStringLiteral("%1 / %2 / %3 ms (program's own part %4 → %5 → %6 ms; RSS %7 MB, own memory %8 MB at 5,000; %9 KB "
+                       "of own memory per score)")
             .arg(figure("library_50_grouped/ready_ms"), figure("library_500_grouped/ready_ms"),
                  figure("library_5000_grouped/ready_ms"), figure("library_50_grouped/ui_cpu_ms"),
                  figure("library_500_grouped/ui_cpu_ms"), figure("library_5000_grouped/ui_cpu_ms"),
-                 figure("library_5000_grouped/rss_mb"), figure("library_5000_grouped/private_mb"),
-                 figure("library_5000_grouped/private_kb_per_score", 1)),
+                 figure("library_5000_grouped/rss_mb"), figure("library_5000_grouped/dirty_mb"),
+                 figure("library_5000_grouped/dirty_kb_per_score", 1)),
         QStringLiteral("≤ 300 ms at 5,000, growing no worse than linearly; ≤ 10 KB of memory per score"));
     row(QStringLiteral("Search keystroke, 5,000 scores (median / worst)"),
         QStringLiteral("%1 / %2 ms").arg(figure("library_5000_grouped/search_median_ms", 1), figure("library_5000_grouped/search_worst_ms", 1)),
         QStringLiteral("≤ 8 / ≤ 16 ms"));
     row(QStringLiteral("5,000 scores with one composer each (search shape)"),
-        QStringLiteral("%1 ms to fill and paint (program's own part %2 ms), RSS %3 MB, private %4 MB; search %5 / %6 ms")
+        QStringLiteral("%1 ms to fill and paint (program's own part %2 ms), RSS %3 MB, own memory %4 MB; search %5 / %6 ms")
             .arg(figure("library_5000_composer-each/ready_ms"), figure("library_5000_composer-each/ui_cpu_ms"),
-                 figure("library_5000_composer-each/rss_mb"), figure("library_5000_composer-each/private_mb"),
+                 figure("library_5000_composer-each/rss_mb"), figure("library_5000_composer-each/dirty_mb"),
                  figure("library_5000_composer-each/search_median_ms", 1), figure("library_5000_composer-each/search_worst_ms", 1)),
         QStringLiteral("≤ 300 ms, ≤ 100 MB"));
     row(QStringLiteral("Offline start: index 500 / 5,000 cached scores"),
@@ -261,20 +267,23 @@ void printTable()
                  QString::number(medians["bare_start/shown_ms"] / 1e3, 'f', 3)),
         QStringLiteral("≤ 0.05 s"));
     row(QStringLiteral("Idle peak RSS"),
-        QStringLiteral("%1 MB, private %2 MB (bare 1440×900 Qt window: %3 MB, private %4 MB)")
-            .arg(figure("start/idle_peak_rss_mb", 1), figure("start/idle_private_mb", 1), figure("bare_start/peak_rss_mb", 1),
-                 figure("bare_start/private_mb", 1)),
+        QStringLiteral("%1 MB, own memory %2 MB (bare 1440×900 Qt window: %3 MB, own memory %4 MB)")
+            .arg(figure("start/idle_peak_rss_mb", 1), figure("start/idle_dirty_mb", 1), figure("bare_start/peak_rss_mb", 1),
+                 figure("bare_start/dirty_mb", 1)),
         QStringLiteral("≤ 48 MB"));
     row(QStringLiteral("RSS playing with stems, after a session"),
-        QStringLiteral("%1 MB, private %2 MB; over the hour %3 MB RSS, %4 MB private")
-            .arg(figure("practice_60/playing_rss_mb"), figure("practice_60/playing_private_mb"),
-                 figure("practice_60/growth_rss_mb", 1), figure("practice_60/growth_private_mb", 1)),
+        QStringLiteral("%1 MB, own memory %2 MB; over the hour %3 MB RSS (mapped recordings), %4 MB own memory")
+            .arg(figure("practice_60/playing_rss_mb"), figure("practice_60/playing_dirty_mb"),
+                 figure("practice_60/growth_rss_mb", 1), figure("practice_60/growth_dirty_mb", 1)),
         QStringLiteral("≤ 100 MB, and no growth over an hour of practice (±5 MB)"));
     row(QStringLiteral("Session start, 1,000 cached sections (first / repeated)"),
         QStringLiteral("%1 / %2 ms; worst handler %3 / %4 ms")
             .arg(figure("session_1000/first_ms"), figure("session_1000/repeated_ms"),
                  figure("session_1000/first_worst_handler_ms", 1), figure("session_1000/repeated_worst_handler_ms", 1)),
         QStringLiteral("≤ 150 ms both; no handler over 8 ms"));
+    std::printf("\nOwn memory: the pages only the process has written (Private_Dirty of /proc/PID/smaps_rollup), "
+                "which the memory goals are about; RSS also counts shared libraries and mapped recordings, "
+                "private also the clean pages of libraries no other process maps at the moment.\n");
 }
 
 template <typename Function>

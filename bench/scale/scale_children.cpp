@@ -454,11 +454,12 @@ int practiceChild(int minutes)
             samples.append(QJsonObject { { QStringLiteral("minute"), minute },
                                          { QStringLiteral("rss_mb"), memory.rssMb },
                                          { QStringLiteral("private_mb"), memory.privateMb },
+                                         { QStringLiteral("dirty_mb"), memory.dirtyMb },
                                          { QStringLiteral("heap_free_mb"), double(heap.fordblks) / 1048576.0 } });
             if (minute == 1)
                 addMemory(result, QStringLiteral("playing_"), memory);
-            std::fprintf(stderr, "minute %d: RSS %.1f MB, private %.1f MB, free in the heap %.1f MB\n", minute,
-                         memory.rssMb, memory.privateMb, double(heap.fordblks) / 1048576.0);
+            std::fprintf(stderr, "minute %d: RSS %.1f MB, private %.1f MB, dirty %.1f MB, free in the heap %.1f MB\n",
+                         minute, memory.rssMb, memory.privateMb, memory.dirtyMb, double(heap.fordblks) / 1048576.0);
         }
     }
     // Growth from the sample at five minutes (everything loaded once) to the last one.
@@ -467,6 +468,7 @@ int practiceChild(int minutes)
     result[QStringLiteral("growth_rss_mb")] = last[QStringLiteral("rss_mb")].toDouble() - first[QStringLiteral("rss_mb")].toDouble();
     result[QStringLiteral("growth_private_mb")]
         = last[QStringLiteral("private_mb")].toDouble() - first[QStringLiteral("private_mb")].toDouble();
+    result[QStringLiteral("growth_dirty_mb")] = last[QStringLiteral("dirty_mb")].toDouble() - first[QStringLiteral("dirty_mb")].toDouble();
     result[QStringLiteral("samples")] = samples;
     printResult(result);
     runOnLoop(playlist.stop());

@@ -43,6 +43,7 @@ Memory readMemory(qint64 pid)
     memory.rssMb = kilobytes(rollup, "Rss:") / 1024.0;
     memory.pssMb = kilobytes(rollup, "Pss:") / 1024.0;
     memory.privateMb = (kilobytes(rollup, "Private_Clean:") + kilobytes(rollup, "Private_Dirty:")) / 1024.0;
+    memory.dirtyMb = kilobytes(rollup, "Private_Dirty:") / 1024.0;
     memory.peakRssMb = kilobytes(status, "VmHWM:") / 1024.0;
     return memory;
 }
@@ -52,6 +53,7 @@ void addMemory(QJsonObject& into, const QString& prefix, const Memory& memory)
     into[prefix + QStringLiteral("rss_mb")] = memory.rssMb;
     into[prefix + QStringLiteral("pss_mb")] = memory.pssMb;
     into[prefix + QStringLiteral("private_mb")] = memory.privateMb;
+    into[prefix + QStringLiteral("dirty_mb")] = memory.dirtyMb;
     into[prefix + QStringLiteral("peak_rss_mb")] = memory.peakRssMb;
 }
 

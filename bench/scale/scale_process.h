@@ -13,8 +13,12 @@ struct Memory {
     double rssMb = 0;
     // Proportional set size: each shared page counted as a share of its users.
     double pssMb = 0;
-    // Pages no other process maps (clean and dirty): what the process itself costs.
+    // Pages no other process maps (clean and dirty). Clean pages of a shared library count here
+    // while no other process maps that library, so the figure moves with what else runs.
     double privateMb = 0;
+    // Pages only this process has written (its heaps, stacks and pictures): what the process
+    // itself costs, whatever else runs.
+    double dirtyMb = 0;
     // The peak resident size over the process's life.
     double peakRssMb = 0;
 };

@@ -15,6 +15,7 @@
 #include "platform/file_manager.h"
 #include "platform/http_client.h"
 #include "platform/http_reachability.h"
+#include "platform/memory_policy.h"
 #include "platform/preference_store.h"
 #include "platform/qt_scheduler.h"
 #include "providers/app_connection.h"
@@ -50,6 +51,7 @@ Application::Application(Settings settings)
 Application::Application(Settings settings, Options options)
     : _settings(std::move(settings))
 {
+    returnLargeBlocksToTheSystem();
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvel Project"));
     // The running version as the platform reports it; the update holder and the status bar read it.
