@@ -19,6 +19,8 @@
 #include "scale_children.h"
 #include "scale_process.h"
 
+#include "../event_loop.h"
+
 #include "local_content_service.h"
 
 #include <QCoreApplication>

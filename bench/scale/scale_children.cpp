@@ -3,6 +3,8 @@
 #include "scale_catalogue.h"
 #include "scale_process.h"
 
+#include "../event_loop.h"
+
 #include "actions/leave_practice.h"
 #include "actions/open_score.h"
 #include "actions/start_session.h"
@@ -126,26 +128,15 @@ public:
     QCoro::Task<bool> isReachable() override { co_return status().value_or(false); }
 };
 
-// Starts a task and spins the loop until it is done.
 template <typename T>
 T runOnLoop(QCoro::Task<T> task)
 {
-    std::optional<T> result;
-    auto finish = [&result](QCoro::Task<T> running) -> QCoro::Task<void> { result = co_await std::move(running); };
-    auto started = finish(std::move(task));
-    spinUntil([&] { return result.has_value(); }, 600000);
-    return std::move(*result);
+    return bench::runOnLoop(std::move(task), 600000);
 }
 
 void runOnLoop(QCoro::Task<void> task)
 {
-    bool done = false;
-    auto finish = [&done](QCoro::Task<void> running) -> QCoro::Task<void> {
-        co_await std::move(running);
-        done = true;
-    };
-    auto started = finish(std::move(task));
-    spinUntil([&] { return done; }, 600000);
+    bench::runOnLoop(std::move(task), 600000);
 }
 
 double median(QList<double> values)

@@ -1,10 +1,7 @@
 #include "scale_process.h"
 
-#include <QEventLoop>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
-#include <QTimer>
 
 #include <cstdio>
 #include <ctime>
@@ -69,25 +66,6 @@ qint64 monotonicNs()
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-void spinFor(qint64 ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(int(ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool spinUntil(const std::function<bool()>& done, qint64 timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        spinFor(5);
-    }
-    return true;
 }
 
 void printResult(const QJsonObject& result)

@@ -5,7 +5,6 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <functional>
 
 namespace quorvel::bench {
 
@@ -31,11 +30,6 @@ void addMemory(QJsonObject& into, const QString& prefix, const Memory& memory);
 qint64 threadCpuNs();
 // CLOCK_MONOTONIC in nanoseconds: the same clock in the parent and its children.
 qint64 monotonicNs();
-
-// Runs the event loop for `ms` of wall time, asleep while nothing happens.
-void spinFor(qint64 ms);
-// Runs the event loop until `done` holds, looking every 5 ms; false after the time limit.
-bool spinUntil(const std::function<bool()>& done, qint64 timeoutMs = 60000);
 
 // The child's answer: one JSON object on one line of standard output.
 void printResult(const QJsonObject& result);

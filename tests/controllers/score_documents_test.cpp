@@ -10,7 +10,17 @@
 namespace quorvel::test {
 namespace {
 
-using ScoreDocumentsTest = StorageTest;
+class ScoreDocumentsTest : public StorageTest {
+protected:
+    // The service's copy of the storage tests' score, cached through `storage`.
+    void cacheServiceScore(PersistentDataController& storage, std::optional<InitScore>& score)
+    {
+        SanityService sanity(http, settings);
+        score = wait(sanity.fetchScore(storageScoreId));
+        ASSERT_TRUE(score);
+        ASSERT_TRUE(wait(storage.writeScoreData(storageScoreId, *score)).ok());
+    }
+};
 
 TEST_F(ScoreDocumentsTest, DirectoriesAreCreatedOnceAndHostileIdentifiersRefused)
 {
@@ -162,10 +172,9 @@ TEST_F(ScoreDocumentsTest, LocalLibraryReadsTheCachedDocumentsInTheRoot)
 TEST_F(ScoreDocumentsTest, LocalLibrarySetsAsideWhatItCannotReadAndListsTheRest)
 {
     auto storage = makeStorage(false);
-    SanityService sanity(http, settings);
-    const std::optional<InitScore> score = wait(sanity.fetchScore(storageScoreId));
+    std::optional<InitScore> score;
+    cacheServiceScore(*storage, score);
     ASSERT_TRUE(score);
-    ASSERT_TRUE(wait(storage->writeScoreData(storageScoreId, *score)).ok());
     InitScore other = *score;
     other.id = "score-other";
     ASSERT_TRUE(wait(storage->writeScoreData("score-other", other)).ok());
@@ -202,10 +211,9 @@ TEST_F(ScoreDocumentsTest, LocalLibrarySetsAsideWhatItCannotReadAndListsTheRest)
 TEST_F(ScoreDocumentsTest, LocalLibraryIsListedFromItsIndexWhileTheDocumentsAreUnchanged)
 {
     auto storage = makeStorage(false);
-    SanityService sanity(http, settings);
-    const std::optional<InitScore> score = wait(sanity.fetchScore(storageScoreId));
+    std::optional<InitScore> score;
+    cacheServiceScore(*storage, score);
     ASSERT_TRUE(score);
-    ASSERT_TRUE(wait(storage->writeScoreData(storageScoreId, *score)).ok());
     const QString index = root + "/library.index";
     const QString document = root + "/score_" + storageScoreId + ".json";
     ASSERT_TRUE(QFileInfo::exists(index));
