@@ -6,8 +6,8 @@ namespace quorvel {
 // when it is freed. By default glibc raises that bound each time such a block is freed (up to
 // 32 MB), after which the large buffers the program makes and frees over and over on several
 // threads (recordings' bytes and decoded audio, page pictures, documents) are served from its
-// heaps and stay there when freed: after an hour of practice with stems the heaps held 185 MB
-// of freed memory, the resident size growing with it. Safe to call more than once; a no-op
+// heaps and stay there when freed: an hour of practice with stems leaves some 185 MB of freed
+// memory in the heaps, the resident size growing with it. Safe to call more than once; a no-op
 // where the allocator is not glibc's.
 void returnLargeBlocksToTheSystem();
 

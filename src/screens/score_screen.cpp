@@ -138,7 +138,7 @@ void ScoreScreen::_deleteCachedCopy()
                     bar->showMessage(std::move(request));
                 }
             }
-            // The library no longer lists it.
+            // The library is read again, without it.
             if (deleted) {
                 context.navigation.setNavigationIndex(NavigationProvider::library);
                 co_await context.library.getLibrary();
