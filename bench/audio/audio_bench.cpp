@@ -1,6 +1,7 @@
 // Measures the audio engine and prints one JSON object per line: first what the output sounds
 // like (see sound_figures.h), then, on 100 generated 3-minute mp3s (20 sections, 80 stems), load
-// time against a full decode, memory against the files' size, the cost of mixing 8 streams with
+// time against a full decode, memory against the files' size (resident, proportional and the
+// process's own: the sources map their files, whose pages are clean page cache), the cost of mixing 8 streams with
 // clicks, the slowest block, start skew and start latency.
 #include "bench_files.h"
 #include "sound_figures.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <unistd.h>
@@ -57,6 +59,20 @@ double residentMb()
         return 0.0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0.0;
+}
+
+// The kB of every "Name:" line of /proc/self/smaps_rollup, in MB.
+double rollupMb(const char* name)
+{
+    QFile rollup("/proc/self/smaps_rollup");
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0.0;
+    double kilobytes = 0.0;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        if (line.startsWith(name))
+            kilobytes += line.mid(qsizetype(std::strlen(name))).simplified().split(' ').value(0).toDouble();
+    }
+    return kilobytes / 1024.0;
 }
 
 void report(const char* name, double value, const char* unit)
@@ -193,6 +209,11 @@ int main(int argc, char** argv)
     // Loading all hundred files as sources, against decoding them completely.
     Engine loading;
     const double rssBefore = residentMb();
+    // Beside the resident size, the pages that are the process's own: the sources map their
+    // files, and the mapped pages of a file are page cache (clean, shared with the system),
+    // counted by RSS but not by PSS beyond the process's share nor by its dirty pages.
+    const double pssBefore = rollupMb("Pss:");
+    const double dirtyBefore = rollupMb("Private_Dirty:");
     const double loadStart = wallSeconds();
     const double loadCpuStart = processCpuSeconds();
     std::vector<SourceHandle> sources;
@@ -201,6 +222,8 @@ int main(int argc, char** argv)
     const double readySeconds = wallSeconds() - loadStart;
     const double readyCpu = processCpuSeconds() - loadCpuStart;
     const double rssAdded = residentMb() - rssBefore;
+    const double pssAdded = rollupMb("Pss:") - pssBefore;
+    const double dirtyAdded = rollupMb("Private_Dirty:") - dirtyBefore;
     report("ready_s", readySeconds, "s");
     // CPU time beside wall time: on a shared machine the wall time also counts other work.
     report("ready_cpu_s", readyCpu, "s");
@@ -211,6 +234,9 @@ int main(int argc, char** argv)
     report("full_decode_s", wallSeconds() - decodeStart, "s");
     report("full_decode_cpu_s", processCpuSeconds() - decodeCpuStart, "s");
     report("rss_added_mb", rssAdded, "MB");
+    report("pss_added_mb", pssAdded, "MB");
+    // The figure a memory goal for the sources is about.
+    report("own_memory_added_mb", dirtyAdded, "MB");
     report("mp3_mb", mp3Mb, "MB");
 
     // What the media cache spends once on a recording it has no record of (a download, or a

@@ -17,6 +17,8 @@
 // as that stage begins, for a debugger's breakpoint, and with QUORVEL_BENCH_PERF_CTL=<fifo> it
 // tells perf (started with --control=fifo:<fifo> -D -1) to record that stage only. The thread
 // listing reads /proc at every event, so the CPU figure means nothing in a run with it.
+#include "../event_loop.h"
+
 #include "actions/open_score.h"
 #include "actions/practice/heard_clock.h"
 #include "actions/practice/practice_presenter.h"
@@ -65,6 +67,9 @@ extern "C" __attribute__((noinline)) void quorvel_bench_playing_starts()
 namespace {
 
 using namespace quorvel;
+using bench::runOnLoop;
+using bench::spinFor;
+using bench::spinUntil;
 
 qint64 threadCpuNs()
 {
@@ -219,40 +224,6 @@ std::unique_ptr<tool::LocalContentService> service;
 Settings serviceSettings;
 
 TimedApplication& application() { return *static_cast<TimedApplication*>(QCoreApplication::instance()); }
-
-// Runs the event loop for `ms` of wall time, asleep while nothing happens, as the program's own
-// loop is: a loop that polls would count its polling as the UI thread's work.
-void spinFor(qint64 ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(int(ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs the event loop until `done` holds, looking every 5 ms.
-bool spinUntil(const std::function<bool()>& done, qint64 timeoutMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        spinFor(5);
-    }
-    return true;
-}
-
-// Starts a task on the event loop and spins until it is done, the loop running meanwhile.
-void runOnLoop(QCoro::Task<void> task)
-{
-    bool done = false;
-    auto finish = [&done](QCoro::Task<void> running) -> QCoro::Task<void> {
-        co_await std::move(running);
-        done = true;
-    };
-    auto started = finish(std::move(task));
-    spinUntil([&] { return done; });
-}
 
 void practice_run_through(benchmark::State& state)
 {

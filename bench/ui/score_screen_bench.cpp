@@ -12,6 +12,7 @@
 #include "platform/qt_scheduler.h"
 #include "platform/reachability.h"
 #include "platform/run_to_completion.h"
+#include "layout/responsive_layout.h"
 #include "providers/navigation_provider.h"
 #include "providers/score_provider.h"
 #include "screens/score_screen.h"
@@ -111,7 +112,7 @@ void score_screen_ready_ms(benchmark::State& state)
     }
 
     AppContext& context = app.context();
-    auto* screen = app.window().findChild<ScoreScreen*>();
+    auto* screen = static_cast<ScoreScreen*>(app.layout().screenStack().buildScreen(NavigationProvider::score));
     size_t next = 0;
     for (auto _ : state) {
         context.navigation.setNavigationIndex(NavigationProvider::library);

@@ -15,6 +15,14 @@ QCoro::Task<std::optional<Score>> openScoreFromLibrary(OpenScoreHolders holders,
     // Another score was asked for meanwhile: that opening decides what is shown.
     if (holders.score.currentScoreId() != item.id)
         co_return std::nullopt;
+    if ((!score || score->id != item.id) && holders.score.hasSetAsideCopy(item.id)) {
+        // Its copy here could not be read and the service could not send it again: the score
+        // screen shows this score's problem, with a way to delete what is kept, and no other
+        // score in its place.
+        holders.score.setCurrentScore(std::nullopt);
+        holders.navigation.setScoreScreen();
+        co_return std::nullopt;
+    }
     if (!score || score->id != item.id) {
         // Nothing changes: the holder goes back to the score it shows, and says why.
         holders.score.restoreCurrentScoreIdAndRevision(previousId, previousRevision);

@@ -20,6 +20,7 @@
 #include "platform/http_client.h"
 #include "platform/http_reachability.h"
 #include "platform/midi_pedals.h"
+#include "platform/memory_policy.h"
 #include "platform/preference_store.h"
 #include "platform/qt_scheduler.h"
 #include "platform/rtmidi_backend.h"
@@ -59,6 +60,7 @@ Application::Application(Settings settings)
 
 Application::Application(Settings settings, Options options)
 {
+    returnLargeBlocksToTheSystem();
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
     // The running version as the platform reports it; the update holder and the status bar read it.
@@ -196,22 +198,21 @@ void Application::_buildFrame()
         applyTheme(*application, _theme->themeData());
 
     AppContext& context = *_context;
-    const QList<QWidget*> screens {
-        new LibraryScreen(context),
-        new PerformanceScreen(context),
-        new ScoreScreen(context),
-        new HelpScreen(context),
-        new AdminScreen(context),
-    };
-    _layout = new ResponsiveLayout(context, screens);
+    // Each screen is built the first time it is shown: at start-up only the library.
+    _layout = new ResponsiveLayout(context, {
+        [&context] { return new LibraryScreen(context); },
+        [&context] { return new PerformanceScreen(context); },
+        [&context] { return new ScoreScreen(context); },
+        [&context] { return new HelpScreen(context); },
+        [&context] { return new AdminScreen(context); },
+    });
     _window->setCentralWidget(_layout);
     // The practice screen's side panel, on the desktop and in the tablet drawer.
     const SidePanel::SidebarFactory sidebar = [&context](OpacityProvider& opacity) {
         return new PerformanceSidebar(context.theme, context.practice, opacity);
     };
     _layout->sidePanel().setSidebarFactory(sidebar);
-    if (SidePanel* drawer = _layout->drawer().panel())
-        drawer->setSidebarFactory(sidebar);
+    _layout->drawer().setSidebarFactory(sidebar);
     _shortcuts = new ShellShortcuts(*_window, *_navigation);
     _shortcuts->addCommand(Qt::Key_Q, [this] { _window->close(); });
     _shortcuts->addCommand(Qt::Key_Comma, [this] { showPreferences(*_context, _window.get()); });

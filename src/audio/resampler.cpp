@@ -11,9 +11,10 @@
 namespace quorvel::audio {
 
 namespace {
-// 16-bit quality with a steep filter: beyond what an mp3 carries, at half the cost of the
-// 20-bit setting (eight streams of stems are resampled at once).
-soxr_quality_spec_t quality() { return soxr_quality_spec(SOXR_MQ, 0); }
+// 20-bit quality: measured here it costs what the 16-bit setting does (about 2,000 times real
+// time per stereo stream, 44.1 to 48 kHz in blocks), and a resampled sine comes out 134 dB
+// clean against 109 dB; the 28-bit setting costs a fifth more for what no mp3 carries.
+soxr_quality_spec_t quality() { return soxr_quality_spec(SOXR_HQ, 0); }
 }
 
 Resampler::~Resampler()

@@ -81,13 +81,40 @@ void ProgressLine::_updateRun()
         _run->stop();
 }
 
+void ProgressLine::paintFilled(QPainter& painter, const QRectF& bar, double value, const QColor& color,
+                               const QColor& trackColor, bool roundedEnds)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = roundedEnds ? bar.height() / 2.0 : 0.0;
+    // Everything is clipped to the line's shape, so the fill takes its rounded ends.
+    QPainterPath shape;
+    shape.addRoundedRect(bar, radius, radius);
+    painter.setClipPath(shape, Qt::IntersectClip);
+    painter.setPen(Qt::NoPen);
+    if (trackColor.alpha() > 0) {
+        painter.setBrush(trackColor);
+        painter.drawRect(bar);
+    }
+    const double filled = std::clamp(value, 0.0, 1.0);
+    if (filled > 0) {
+        painter.setBrush(color);
+        painter.drawRoundedRect(QRectF(bar.left(), bar.top(), bar.width() * filled, bar.height()), radius, radius);
+    }
+    painter.restore();
+}
+
 void ProgressLine::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bar(0, (height() - _thickness) / 2.0, width(), _thickness);
+    const QColor color = _color.isValid() ? _color : _theme.themeData().highlight;
+    if (_value) {
+        paintFilled(painter, bar, *_value, color, _trackColor, _rounded);
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = _rounded ? _thickness / 2.0 : 0.0;
-    // Everything is clipped to the line's shape, so the fill takes its rounded ends.
     QPainterPath shape;
     shape.addRoundedRect(bar, radius, radius);
     painter.setClipPath(shape);
@@ -96,12 +123,7 @@ void ProgressLine::paintEvent(QPaintEvent*)
         painter.setBrush(_trackColor);
         painter.drawRect(bar);
     }
-    painter.setBrush(_color.isValid() ? _color : _theme.themeData().highlight);
-    if (_value) {
-        if (*_value > 0)
-            painter.drawRoundedRect(QRectF(bar.left(), bar.top(), bar.width() * *_value, bar.height()), radius, radius);
-        return;
-    }
+    painter.setBrush(color);
     // A segment a third as long as the line runs from beyond the left end to beyond the right.
     const qreal segment = bar.width() / 3.0;
     const qreal left = -segment + (bar.width() + segment) * _phase;

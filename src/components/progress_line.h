@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QPainter;
 class QVariantAnimation;
 
 namespace quorvel {
@@ -32,6 +33,11 @@ public:
     void setThickness(int pixels);
 
     QSize sizeHint() const override { return { 100, _thickness }; }
+
+    // Paints a line filled to `value` (0.0 to 1.0) into `bar` as the widget paints one, for
+    // pictures that draw such a line without a widget of its own (a card in a painted list).
+    static void paintFilled(QPainter& painter, const QRectF& bar, double value, const QColor& color,
+                            const QColor& trackColor, bool roundedEnds);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

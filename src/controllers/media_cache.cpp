@@ -61,11 +61,6 @@ Result<void> storeVerified(const QString& path, const QByteArray& bytes, CachedK
 // Verifying decodes the whole file: tens of milliseconds for a recording, several for a printed
 // page, so it runs on a worker like the rest of decoding. Storing ends with the file synced to
 // the disk, which on a slow disk takes as long or longer: the window waits for neither.
-QFuture<Result<void>> storeOnWorker(QString path, QByteArray bytes, CachedKind kind)
-{
-    return runInBackground([path = std::move(path), bytes = std::move(bytes), kind] { return storeVerified(path, bytes, kind); });
-}
-
 // Downloaded bytes: whether they are whole and, when they are, whether they could be stored.
 struct Verified {
     Result<void> whole;
@@ -82,23 +77,60 @@ QFuture<Verified> verifyAndStoreOnWorker(CachedKind kind, QByteArray bytes, QStr
     });
 }
 
-// A cached recording is checked against its record and, when it passes, read, in one go.
-struct CachedRecording {
-    CachedState state = CachedState::absent;
-    Result<QByteArray> bytes = QByteArray();
-};
-
-QFuture<CachedRecording> readRecordingOnWorker(QString path)
+// A cached recording is checked against its record, off the window's thread (the check reads
+// the record and, for a file without one, verifies the whole recording).
+QFuture<CachedState> checkRecordingOnWorker(QString path)
 {
-    return runInBackground([path = std::move(path)] {
-        CachedRecording cached { checkCachedFile(path, CachedKind::recording) };
-        if (cached.state == CachedState::verified)
-            cached.bytes = readWholeFile(path);
-        return cached;
+    return runInBackground([path = std::move(path)] { return checkCachedFile(path, CachedKind::recording); });
+}
+
+// A cached click track: checked against its record, read and decoded, off the window's thread
+// (a long track is thousands of beats). Nothing when it is not in the cache (or failed its
+// check and was deleted).
+QFuture<std::optional<Result<QList<ClickData>>>> readClicksOnWorker(QString path)
+{
+    return runInBackground([path = std::move(path)]() -> std::optional<Result<QList<ClickData>>> {
+        if (checkCachedFile(path, CachedKind::clickTrack) != CachedState::verified)
+            return std::nullopt;
+        const Result<QByteArray> bytes = readWholeFile(path);
+        if (!bytes)
+            return Result<QList<ClickData>>(Error { bytes.error() });
+        return decodeClicks(*bytes);
     });
 }
 
+// Stores a click track unless the file holds that very text already (which keeps its time);
+// then only a missing record is written.
+QFuture<Result<void>> storeClicksOnWorker(QString path, QByteArray encoded)
+{
+    return runInBackground([path = std::move(path), encoded = std::move(encoded)]() -> Result<void> {
+        if (!fileHolds(path, encoded))
+            return storeVerified(path, encoded, CachedKind::clickTrack);
+        checkCachedFile(path, CachedKind::clickTrack);
+        return {};
+    });
+}
+
+QFuture<Result<QByteArray>> readRecordingOnWorker(QString path)
+{
+    return runInBackground([path = std::move(path)] { return readWholeFile(path); });
+}
+
 } // namespace
+
+Result<QString> PersistentDataController::_cachedFilePath(const QString& scoreId, const QString& folder,
+                                                         const QString& fileName) const
+{
+    if (!isSafePathComponent(scoreId)) {
+        qCWarning(lcStorage).noquote() << "refused score identifier as a directory name:" << scoreId;
+        return fail(QStringLiteral("score identifier %1 cannot name a directory").arg(scoreId));
+    }
+    if (!isSafePathComponent(fileName)) {
+        qCWarning(lcStorage).noquote() << "refused file name from remote data:" << fileName;
+        return fail(QStringLiteral("%1 cannot name a cached file").arg(fileName));
+    }
+    return _root + u'/' + scoreId + u'/' + folder + u'/' + fileName;
+}
 
 Result<QString> PersistentDataController::imageFile(const QString& scoreId, const QString& fileName) const
 {
@@ -155,29 +187,44 @@ QCoro::Task<Result<void>> PersistentDataController::writeAudioFile(QString score
 
 QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, QString fileName, QString address)
 {
-    const Result<QString> path = fileIn(audioDirectory(scoreId), RemoteAddresses::segmentText(fileName));
+    CachedAudio cached = co_await cacheAudioFile(scoreId, fileName, address);
+    if (!cached.available || !cached.downloaded.isEmpty())
+        co_return AudioFile { std::move(cached.downloaded), cached.path, cached.error };
+    const Epoch::Ticket alive = _lifetime.ticket();
+    QFuture<Result<QByteArray>> reading = readRecordingOnWorker(cached.path);
+    Result<QByteArray> bytes = co_await reading;
+    if (!alive.isCurrent())
+        co_return AudioFile {};
+    if (!bytes) {
+        qCWarning(lcStorage).noquote() << bytes.error();
+        co_return AudioFile { QByteArray(), cached.path, QString() };
+    }
+    co_return AudioFile { std::move(bytes).value(), cached.path, QString() };
+}
+
+QCoro::Task<CachedAudio> PersistentDataController::cacheAudioFile(QString scoreId, QString fileName, QString address)
+{
+    const Result<QString> path = _cachedFilePath(scoreId, QStringLiteral("audio"), RemoteAddresses::segmentText(fileName));
     if (!path) {
         setMessage(path.error());
-        co_return AudioFile {};
+        co_return CachedAudio {};
     }
     const QString name = QFileInfo(*path).fileName();
     const Epoch::Ticket alive = _lifetime.ticket();
     // A file is used only while it matches the record of its verification; one that fails is
     // deleted here and fetched again.
-    QFuture<CachedRecording> checking = readRecordingOnWorker(*path);
-    CachedRecording cached = co_await checking;
+    QFuture<CachedState> checking = checkRecordingOnWorker(*path);
+    const CachedState state = co_await checking;
     if (!alive.isCurrent())
-        co_return AudioFile {};
-    if (cached.state == CachedState::verified) {
+        co_return CachedAudio {};
+    if (state == CachedState::verified) {
         setMessage(QStringLiteral("Loading ") + name);
-        if (cached.bytes)
-            co_return AudioFile { std::move(cached.bytes).value(), *path, QString() };
-        qCWarning(lcStorage).noquote() << cached.bytes.error();
+        co_return CachedAudio { *path, true, {}, {} };
     }
     setMessage(QStringLiteral("Downloading ") + name);
     const HttpResponse response = co_await _http.get(QUrl(address));
     if (!alive.isCurrent())
-        co_return AudioFile {};
+        co_return CachedAudio {};
     QString error;
     if (!response.completed()) {
         error = response.error;
@@ -186,27 +233,29 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
         error = QStringLiteral("Failed to download audio file");
     } else if (const Result<void> usable = checkDownload(CachedKind::recording, response); !usable) {
         error = QStringLiteral("Failed to download audio file: ") + usable.error();
+    } else if (const Result<QString> directory = audioDirectory(scoreId); !directory) {
+        error = directory.error();
     } else {
         QFuture<Verified> storing = verifyAndStoreOnWorker(CachedKind::recording, response.body, *path);
         const Verified recording = co_await storing;
         if (!alive.isCurrent())
-            co_return AudioFile {};
+            co_return CachedAudio {};
         if (!recording.whole) {
             error = QStringLiteral("Failed to download audio file: %1 is not a whole recording: %2").arg(name, recording.whole.error());
         } else {
             setMessage(QString());
             if (recording.stored)
-                co_return AudioFile { response.body, *path, QString() };
+                co_return CachedAudio { *path, true, response.body, {} };
             // The body did arrive whole and was verified: it can still be played, only not from
             // the cache.
             setMessage(recording.stored.error());
             qCWarning(lcStorage).noquote() << recording.stored.error();
-            co_return AudioFile { response.body, *path, QString() };
+            co_return CachedAudio { *path, true, response.body, {} };
         }
     }
     setMessage(error);
     qCWarning(lcStorage).noquote() << error;
-    co_return AudioFile { QByteArray(), *path, error };
+    co_return CachedAudio { *path, false, {}, error };
 }
 
 Result<QString> PersistentDataController::jsonClickFile(const QString& scoreId, const QString& sectionKey) const
@@ -221,14 +270,20 @@ Result<QString> PersistentDataController::jsonClickFile(const QString& scoreId, 
 QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFile(QString scoreId, QString sectionKey,
                                                                                   QString address)
 {
-    const Result<QString> file = jsonClickFile(scoreId, sectionKey);
+    const Result<QString> file = isSafePathComponent(sectionKey)
+        ? _cachedFilePath(scoreId, QStringLiteral("clicks"), sectionKey + QStringLiteral("_click.json"))
+        : jsonClickFile(scoreId, sectionKey);
     if (!file) {
         co_return QList<ClickData>();
     }
+    const Epoch::Ticket alive = _lifetime.ticket();
     // A stored track that is not JSON of beats is deleted by the check and fetched again.
-    if (checkCachedFile(*file, CachedKind::clickTrack) == CachedState::verified) {
-        const Result<QByteArray> bytes = readWholeFile(*file);
-        Result<QList<ClickData>> clicks = bytes ? decodeClicks(*bytes) : Result<QList<ClickData>>(Error { bytes.error() });
+    QFuture<std::optional<Result<QList<ClickData>>>> reading = readClicksOnWorker(*file);
+    std::optional<Result<QList<ClickData>>> cached = co_await reading;
+    if (!alive.isCurrent())
+        co_return Error { _closedText() };
+    if (cached) {
+        Result<QList<ClickData>> clicks = std::move(*cached);
         if (clicks && clicks->isEmpty())
             clicks = fail(QStringLiteral("%1: click track holds no beats").arg(*file));
         if (!clicks) {
@@ -241,7 +296,6 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFil
             clicks->prepend(ClickData { 0, 0 });
         co_return clicks;
     }
-    const Epoch::Ticket alive = _lifetime.ticket();
     const HttpResponse response = co_await _http.get(QUrl(address));
     if (!alive.isCurrent())
         co_return Error { _closedText() };
@@ -263,15 +317,9 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::writeClickJsonFi
     const Result<QString> file = jsonClickFile(scoreId, sectionKey);
     if (!file)
         co_return Error { file.error() };
-    const QByteArray encoded = encodeClicks(clicks);
-    if (!fileHolds(*file, encoded)) {
-        QFuture<Result<void>> storing = storeOnWorker(*file, encoded, CachedKind::clickTrack);
-        if (const Result<void> written = co_await storing; !written)
-            co_return Error { written.error() };
-    } else {
-        // The same text stays untouched; only a missing record is written.
-        checkCachedFile(*file, CachedKind::clickTrack);
-    }
+    QFuture<Result<void>> storing = storeClicksOnWorker(*file, encodeClicks(clicks));
+    if (const Result<void> written = co_await storing; !written)
+        co_return Error { written.error() };
     co_return clicks;
 }
 

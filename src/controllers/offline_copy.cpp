@@ -87,10 +87,11 @@ QCoro::Task<Result<qint64>> fetchOfflineFile(PersistentDataController& storage, 
 {
     switch (file.kind) {
     case CachedKind::recording: {
-        const AudioFile read = co_await storage.readAudioFile(scoreId, RemoteAddresses::audioFileName(file.source), file.source);
-        if (read.bytes.isEmpty())
-            co_return fail(read.error.isEmpty() ? QStringLiteral("Failed to download audio file") : read.error);
-        co_return qint64(read.bytes.size());
+        // Only made present in the cache, not read: the download counts the bytes of the file.
+        const CachedAudio cached = co_await storage.cacheAudioFile(scoreId, RemoteAddresses::audioFileName(file.source), file.source);
+        if (!cached.available)
+            co_return fail(cached.error.isEmpty() ? QStringLiteral("Failed to download audio file") : cached.error);
+        co_return cached.downloaded.isEmpty() ? QFileInfo(cached.path).size() : qint64(cached.downloaded.size());
     }
     case CachedKind::clickTrack: {
         const Result<QList<ClickData>> clicks = co_await storage.readClickJsonFile(scoreId, file.sectionKey, file.source);

@@ -2,6 +2,7 @@
 #include "controllers/persistent_data_controller.h"
 
 #include "controllers/atomic_file.h"
+#include "controllers/score_index.h"
 #include "models/path_names.h"
 #include "controllers/storage_log.h"
 #include "models/json_writer.h"
@@ -21,14 +22,19 @@ Result<Json> parseJson(const QByteArray& bytes)
     return parseJsonText(bytes);
 }
 
-QFuture<Result<Json>> parseOnWorker(QByteArray bytes)
+// Reading, decoding and reading a large document as a score would hold up the interface: all
+// three run on a worker.
+QFuture<Result<InitScore>> readScoreOnWorker(QString path)
 {
-    return runInBackground([bytes = std::move(bytes)] { return parseJson(bytes); });
-}
-
-QFuture<Result<InitScore>> readScoreOnWorker(Json document)
-{
-    return runInBackground([document = std::move(document)] { return InitScore::fromJson(document); });
+    return runInBackground([path = std::move(path)]() -> Result<InitScore> {
+        const Result<QByteArray> bytes = readCachedScoreDocument(path);
+        if (!bytes)
+            return Error { bytes.error() };
+        const Result<Json> json = parseJson(*bytes);
+        if (!json)
+            return Error { json.error() };
+        return InitScore::fromJson(*json);
+    });
 }
 
 } // namespace
@@ -151,36 +157,38 @@ QCoro::Task<Result<std::optional<InitScore>>> PersistentDataController::readScor
     const Result<QString> path = _scoreDocumentPath(scoreId);
     if (!path)
         co_return Error { path.error() };
-    if (QFileInfo::exists(*path)) {
-        const Result<QByteArray> bytes = readWholeFile(*path);
-        if (!bytes)
-            co_return Error { bytes.error() };
-        // Decoding a large document would hold up the interface, so both steps run on workers.
-        // The futures are named: a temporary inside a co_await expression is not safe with the
+    const Epoch::Ticket alive = _lifetime.ticket();
+    // Why the cached copy could not be used, when there was one.
+    std::optional<QString> unusable;
+    if (const QFileInfo cached(*path); cached.exists() || cached.isSymLink()) {
+        // The future is named: a temporary inside a co_await expression is not safe with the
         // coroutine support of the compilers we build with.
-        QFuture<Result<Json>> parsing = parseOnWorker(*bytes);
-        Result<Json> json = co_await parsing;
-        if (!json)
-            co_return Error { QStringLiteral("%1: %2").arg(*path, json.error()) };
-        QFuture<Result<InitScore>> reading = readScoreOnWorker(std::move(json).value());
+        QFuture<Result<InitScore>> reading = readScoreOnWorker(*path);
         Result<InitScore> score = co_await reading;
-        if (!score)
-            co_return Error { QStringLiteral("%1: %2").arg(*path, score.error()) };
+        if (!alive.isCurrent())
+            co_return Error { _closedText() };
         // The identifier names every cache path of the score: a document holding another one
         // would read and write that other score's files.
-        if (score->id != scoreId)
-            co_return Error { QStringLiteral("%1: holds score %2").arg(*path, score->id) };
-        co_return std::optional<InitScore>(std::move(score).value());
+        if (score && score->id != scoreId)
+            score = Error { QStringLiteral("holds score %1").arg(score->id) };
+        if (score)
+            co_return std::optional<InitScore>(std::move(score).value());
+        // A copy that cannot be used is set aside, so that the service is asked for the score
+        // as for one never cached (offline that gives nothing, and the error stands).
+        unusable = QStringLiteral("%1: %2").arg(*path, score.error());
+        setAside(*path, score.error());
     }
     qCInfo(lcStorage) << "downloading score data";
-    const Epoch::Ticket alive = _lifetime.ticket();
     std::optional<InitScore> fetched = co_await _sanity.fetchScore(scoreId);
     if (!alive.isCurrent())
         co_return Error { _closedText() };
-    if (!fetched)
-        co_return std::optional<InitScore>();
-    if (fetched->id != scoreId) {
+    if (fetched && fetched->id != scoreId) {
         qCWarning(lcStorage).noquote() << "refused score document" << fetched->id << "fetched as" << scoreId;
+        fetched.reset();
+    }
+    if (!fetched) {
+        if (unusable)
+            co_return Error { *unusable };
         co_return std::optional<InitScore>();
     }
     if (const Result<void> written = co_await writeScoreData(scoreId, *fetched); !written)
@@ -194,7 +202,17 @@ QCoro::Task<Result<void>> PersistentDataController::writeScoreData(QString score
     const Result<QString> path = _scoreDocumentPath(scoreId);
     if (!path)
         co_return Error { path.error() };
-    co_return writeFileAtomically(*path, compactJson(score.toJson()));
+    const Epoch::Ticket alive = _lifetime.ticket();
+    // The write ends with the document and the index synced to the disk: on a worker.
+    QFuture<Result<void>> writing = runInBackground([root = _root, scoreId, score = std::move(score)] {
+        const Json json = score.toJson();
+        const Result<LibraryItem> entry = LibraryItem::fromJson(json);
+        return writeScoreDocument(root, scoreId, compactJson(json), entry ? std::optional(entry.value()) : std::nullopt);
+    });
+    const Result<void> written = co_await writing;
+    if (!alive.isCurrent())
+        co_return Error { _closedText() };
+    co_return written;
 }
 
 QCoro::Task<Result<bool>> PersistentDataController::checkScoreRevision(QString scoreId, QString rev)
@@ -257,6 +275,10 @@ QCoro::Task<Result<void>> PersistentDataController::deleteScore(QString scoreId)
         co_return Error { document.error() };
     if (QFileInfo::exists(*document) && !QFile::remove(*document))
         co_return Error { QStringLiteral("cannot delete %1").arg(*document) };
+    // A copy set aside as unreadable goes with it.
+    if (const QFileInfo setAside(*document + setAsideSuffix); (setAside.exists() || setAside.isSymLink())
+        && !QFile::remove(setAside.filePath()))
+        co_return Error { QStringLiteral("cannot delete %1").arg(setAside.filePath()) };
     if (!QDir(*images).removeRecursively())
         co_return Error { QStringLiteral("cannot delete %1").arg(*images) };
     if (!QDir(*clicks).removeRecursively())
@@ -264,27 +286,23 @@ QCoro::Task<Result<void>> PersistentDataController::deleteScore(QString scoreId)
     co_return Result<void>();
 }
 
+bool PersistentDataController::hasSetAsideDocument(const QString& scoreId) const
+{
+    if (!isSafePathComponent(scoreId))
+        return false;
+    const QFileInfo setAside(_root + QStringLiteral("/score_") + scoreId + QStringLiteral(".json") + setAsideSuffix);
+    return setAside.exists() || setAside.isSymLink();
+}
+
 QCoro::Task<Result<QList<LibraryItem>>> PersistentDataController::getLocalLibrary()
 {
-    QList<LibraryItem> items;
     if (!QFileInfo(_root).isDir())
-        co_return items;
-    const QFileInfoList entries = QDir(_root).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo& entry : entries) {
-        if (!entry.filePath().endsWith(QStringLiteral(".json")))
-            continue;
-        const Result<QByteArray> bytes = readWholeFile(entry.filePath());
-        if (!bytes)
-            co_return Error { bytes.error() };
-        const Result<Json> json = parseJson(*bytes);
-        if (!json)
-            co_return Error { QStringLiteral("%1: %2").arg(entry.filePath(), json.error()) };
-        Result<LibraryItem> item = LibraryItem::fromJson(*json);
-        if (!item)
-            co_return Error { QStringLiteral("%1: %2").arg(entry.filePath(), item.error()) };
-        qCInfo(lcStorage).noquote() << "added local score to the library:" << item->id;
-        items.append(std::move(item).value());
-    }
+        co_return QList<LibraryItem>();
+    const Epoch::Ticket alive = _lifetime.ticket();
+    QFuture<QList<LibraryItem>> scanning = runInBackground([root = _root] { return scanLocalLibrary(root); });
+    QList<LibraryItem> items = co_await scanning;
+    if (!alive.isCurrent())
+        co_return Error { _closedText() };
     co_return items;
 }
 

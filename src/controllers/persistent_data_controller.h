@@ -34,6 +34,16 @@ struct AudioFile {
     QString error;
 };
 
+// A recording made present in the cache: the path of the cached file, whether it can be played
+// (cached and verified, or downloaded whole), and, when it was just downloaded, its bytes.
+struct CachedAudio {
+    QString path;
+    bool available = false;
+    QByteArray downloaded;
+    // Why the recording is not available, in words for the person waiting.
+    QString error;
+};
+
 class PersistentDataController : public QObject {
     Q_OBJECT
 public:
@@ -62,10 +72,12 @@ public:
     QString rootPath() const { return _root; }
 
     // --- Score documents ---
-    // The cached document, used unchanged when present (decoded on background workers); else
-    // fetched from the content service and cached. Nothing when the fetch gives nothing; an
-    // error when the cached document cannot be read.
+    // The cached document, used unchanged when present (read and decoded on a worker); else
+    // fetched from the content service and cached. A cached document that cannot be read is set
+    // aside and fetched again; when that fetch gives nothing, its error is the result. Nothing
+    // when a score never cached cannot be fetched.
     QCoro::Task<Result<std::optional<InitScore>>> readScoreData(QString scoreId);
+    // Writes the document and its entry in the library index, on a worker.
     QCoro::Task<Result<void>> writeScoreData(QString scoreId, InitScore score);
     // Whether the score's document is cached (nothing is fetched or created).
     bool hasScoreDocument(const QString& scoreId) const;
@@ -76,10 +88,14 @@ public:
     QCoro::Task<Result<bool>> checkScoreRevision(QString scoreId, QString rev);
     // Stores `rev`, keeping any other keys of the revision file.
     QCoro::Task<Result<QString>> writeScoreRevision(QString scoreId, QString rev);
-    // Removes the cached document, images and click tracks; recordings, section preferences and
-    // the stored revision stay.
+    // Removes the cached document (and a copy of it set aside as unreadable), images and click
+    // tracks; recordings, section preferences and the stored revision stay.
     QCoro::Task<Result<void>> deleteScore(QString scoreId);
-    // One item per cached score document directly in the root.
+    // Whether a cached document of the score was set aside because it could not be read.
+    bool hasSetAsideDocument(const QString& scoreId) const;
+    // One item per cached score document directly in the root, read from the small index beside
+    // them where it still stands for the documents; files that are not cached score documents
+    // are set aside as unreadable (see score_index.h). Runs on a worker.
     QCoro::Task<Result<QList<LibraryItem>>> getLocalLibrary();
     QCoro::Task<bool> isOnline();
 
@@ -98,6 +114,9 @@ public:
     // stored under the name it decodes to. A download is stored only when it is a complete 200
     // answer, not a web page, and one whole MPEG audio stream; otherwise the bytes are empty.
     QCoro::Task<AudioFile> readAudioFile(QString scoreId, QString fileName, QString address);
+    // The same as readAudioFile without reading a cached file: for callers that only need to
+    // know that the recording is there (the audio engine reads the file itself).
+    QCoro::Task<CachedAudio> cacheAudioFile(QString scoreId, QString fileName, QString address);
     // Stores bytes that verify as one whole recording.
     QCoro::Task<Result<void>> writeAudioFile(QString scoreId, QString fileName, QByteArray bytes);
     Result<QString> jsonClickFile(const QString& scoreId, const QString& sectionKey) const;
@@ -133,6 +152,10 @@ private:
     Result<QString> _scoreSubdirectory(const QString& scoreId, const QString& name) const;
     Result<QString> _scoreDocumentPath(const QString& scoreId) const;
     Result<QString> _revisionPath(const QString& scoreId) const;
+    // The path of a file in one of the score's folders, the folder not created: a read needs no
+    // folder, and asking the file system for it at every read of a large session's thousands of
+    // files cost more than the reads. Names are checked as the directory accessors check them.
+    Result<QString> _cachedFilePath(const QString& scoreId, const QString& folder, const QString& fileName) const;
     // What a read that resumes after the application closed gives its caller.
     static QString _closedText() { return QStringLiteral("the storage closed"); }
 

@@ -23,7 +23,10 @@ Result<QString> PersistentDataController::jsonSectionFile(const QString& scoreId
 
 QCoro::Task<std::optional<Json>> PersistentDataController::readSectionJsonFile(QString scoreId, QString sectionKey)
 {
-    const Result<QString> file = jsonSectionFile(scoreId, sectionKey);
+    // A read makes no folder (a session start asks for every section's file).
+    const Result<QString> file = isSafePathComponent(sectionKey)
+        ? _cachedFilePath(scoreId, QStringLiteral("sections"), sectionKey + QStringLiteral(".json"))
+        : jsonSectionFile(scoreId, sectionKey);
     if (!file || !QFileInfo::exists(*file))
         co_return std::nullopt;
     const Result<QByteArray> bytes = readWholeFile(*file);

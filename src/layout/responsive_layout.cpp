@@ -13,6 +13,7 @@
 #include "layout/tablet_drawer.h"
 #include "layout/tablet_tab_bar.h"
 #include "layout/title_bar.h"
+#include "layout/window_background.h"
 #include "providers/navigation_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
@@ -33,15 +34,9 @@ constexpr int refreshMargin = 24;
 constexpr int footerRight = 48;
 constexpr int footerBottom = 64;
 
-QString backgroundPath(bool dark, bool tablet)
-{
-    return QStringLiteral(":/assets/images/bg-%1-%2.png")
-        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"), tablet ? QStringLiteral("tablet") : QStringLiteral("desktop"));
-}
-
 } // namespace
 
-ResponsiveLayout::ResponsiveLayout(AppContext& context, const QList<QWidget*>& screens, QWidget* parent)
+ResponsiveLayout::ResponsiveLayout(AppContext& context, QList<ScreenStack::ScreenFactory> screens, QWidget* parent)
     : QWidget(parent)
     , _context(context)
     , _titleBar(new TitleBar(context, this))
@@ -49,18 +44,16 @@ ResponsiveLayout::ResponsiveLayout(AppContext& context, const QList<QWidget*>& s
     , _menu(new IconButton(context.theme, Icons::menu, QStringLiteral("Open menu"), _tabletBar))
     , _tabBar(new TabletTabBar(context.navigation, context.theme, _tabletBar))
     , _sidePanel(new SidePanel(context, false, this))
-    , _screens(new ScreenStack(context.navigation, screens, this))
+    , _screens(new ScreenStack(context.navigation, std::move(screens), this))
     , _statusBar(new StatusBar(context, this))
     , _refresh(new RefreshButton(context, this))
     , _footer(new Footer(context, this))
     , _drawer(new TabletDrawer(context, *this))
     , _messages(new MessageBar(context.theme, context.scheduler, *this))
     , _findShortcut(new QShortcut(QKeySequence(Qt::Key_F), this))
+    , _background(new WindowBackground(*this, context.theme.themeData().background, context.theme.isDarkMode()))
 {
     setObjectName(QStringLiteral("responsiveLayout"));
-    const bool dark = context.theme.isDarkMode();
-    _desktopBackground = QPixmap(backgroundPath(dark, false));
-    _tabletBackground = QPixmap(backgroundPath(dark, true));
 
     _tabletBar->setObjectName(QStringLiteral("tabletBar"));
     _tabletBar->setFixedHeight(TabletTabBar::height);
@@ -124,6 +117,9 @@ void ResponsiveLayout::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     _applyWidth(event->size().width());
+    // Sizes the window passes through before it is shown are never drawn.
+    if (isVisible())
+        _background->prepare(size(), devicePixelRatioF(), _tablet);
 }
 
 void ResponsiveLayout::_applyWidth(int width)
@@ -162,36 +158,8 @@ void ResponsiveLayout::paintEvent(QPaintEvent*)
 {
     // The background is scaled once per size and form: scaled smoothly on every paint, it cost
     // about a frame each time the window was repainted whole.
-    const qreal ratio = devicePixelRatioF();
-    if (_background.size() != size() * ratio || _backgroundIsTablet != _tablet) {
-        _background = QPixmap(size() * ratio);
-        _background.setDevicePixelRatio(ratio);
-        _backgroundIsTablet = _tablet;
-        _drawBackground(_background);
-    }
     QPainter painter(this);
-    painter.drawPixmap(QPoint(0, 0), _background);
-}
-
-void ResponsiveLayout::_drawBackground(QPixmap& target) const
-{
-    QPainter painter(&target);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(rect(), _context.theme.themeData().background);
-    if (!_tablet) {
-        // Stretched to the whole window.
-        painter.drawPixmap(rect(), _desktopBackground);
-        return;
-    }
-    // Below the bar, covering the area: scaled to fill it and cut at the sides or the bottom.
-    const QRect area(0, TabletTabBar::height, width(), height() - TabletTabBar::height);
-    if (_tabletBackground.isNull() || area.isEmpty())
-        return;
-    const QSizeF source = _tabletBackground.size();
-    const qreal scale = std::max(area.width() / source.width(), area.height() / source.height());
-    const QSizeF cut(area.width() / scale, area.height() / scale);
-    const QRectF from((source.width() - cut.width()) / 2.0, 0, cut.width(), cut.height());
-    painter.drawPixmap(QRectF(area), _tabletBackground, from);
+    _background->draw(painter, size(), devicePixelRatioF(), _tablet);
 }
 
 } // namespace quorvel

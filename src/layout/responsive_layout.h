@@ -5,7 +5,8 @@
 // find-score dialog. At the breakpoint or narrower it is the tablet layout: a translucent bar
 // with the drawer's menu button and the tabs, the screen on the narrow background picture, and
 // on the practice screen the support links in the corner. The window's message bar lives here.
-#include <QPixmap>
+#include "layout/screen_stack.h"
+
 #include <QWidget>
 
 class QShortcut;
@@ -18,18 +19,18 @@ class Footer;
 class IconButton;
 class MessageBar;
 class RefreshButton;
-class ScreenStack;
 class SidePanel;
 class StatusBar;
 class TabletDrawer;
 class TabletTabBar;
 class TitleBar;
+class WindowBackground;
 
 class ResponsiveLayout final : public QWidget {
     Q_OBJECT
 public:
-    // Takes ownership of the screens, given in screen-number order.
-    ResponsiveLayout(AppContext& context, const QList<QWidget*>& screens, QWidget* parent = nullptr);
+    // One factory per screen, in screen-number order: each screen is built when first shown.
+    ResponsiveLayout(AppContext& context, QList<ScreenStack::ScreenFactory> screens, QWidget* parent = nullptr);
 
     bool isTabletLayout() const { return _tablet; }
     TitleBar& titleBar() const { return *_titleBar; }
@@ -55,7 +56,7 @@ protected:
 private:
     void _applyWidth(int width);
     void _updateFloating();
-    void _drawBackground(QPixmap& target) const;
+
 
     AppContext& _context;
     bool _tablet = false;
@@ -71,11 +72,9 @@ private:
     TabletDrawer* _drawer;
     MessageBar* _messages;
     QShortcut* _findShortcut;
-    QPixmap _desktopBackground;
-    QPixmap _tabletBackground;
-    // The background as drawn at the current size and form.
-    QPixmap _background;
-    bool _backgroundIsTablet = false;
+    // The picture of the form on show at the window's size (a window that never narrows never
+    // decodes the tablet's).
+    WindowBackground* _background;
 };
 
 } // namespace quorvel

@@ -7,38 +7,20 @@
 
 namespace quorvel {
 
-ScreenStack::ScreenStack(NavigationProvider& navigation, const QList<QWidget*>& screens, QWidget* parent)
+ScreenStack::ScreenStack(NavigationProvider& navigation, QList<ScreenFactory> factories, QWidget* parent)
     : QStackedWidget(parent)
     , _navigation(navigation)
-    , _screens(screens)
+    , _factories(std::move(factories))
 {
     setObjectName(QStringLiteral("screenStack"));
-    for (qsizetype index = 0; index < screens.size(); ++index) {
-        QWidget* screen = screens[index];
-        if (index == NavigationProvider::help) {
-            addWidget(screen);
-            continue;
-        }
-        // The margins live on a holder inside the scrolling area, so that they scroll with
-        // the screen instead of clipping it.
-        auto* holder = new QWidget;
-        auto* margins = new QVBoxLayout(holder);
-        margins->addWidget(screen);
-        auto* scroll = new QScrollArea(this);
-        // The scrolling area is a stop of Tab (its keys scroll): it bears its screen's name.
-        scroll->setAccessibleName(_navigation.screens().at(index).name);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidget(holder);
-        // Transparent all the way down, so that the layout's background picture shows
-        // (setWidget() turns the holder's background filling on).
-        holder->setAutoFillBackground(false);
-        scroll->viewport()->setAutoFillBackground(false);
-        _margins << margins;
-        addWidget(scroll);
+    for (qsizetype index = 0; index < _factories.size(); ++index) {
+        auto* page = new QWidget;
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        _pages << page;
+        _screens << nullptr;
+        addWidget(page);
     }
-    setTabletMargins(false);
     connect(&_navigation, &NavigationProvider::changed, this, &ScreenStack::_update);
     _update();
 }
@@ -50,6 +32,7 @@ QWidget* ScreenStack::currentScreen() const
 
 void ScreenStack::setTabletMargins(bool tablet)
 {
+    _tablet = tablet;
     for (QVBoxLayout* margins : std::as_const(_margins)) {
         if (tablet)
             margins->setContentsMargins(48, 24, 48, 24);
@@ -58,9 +41,46 @@ void ScreenStack::setTabletMargins(bool tablet)
     }
 }
 
+QWidget* ScreenStack::buildScreen(int index)
+{
+    if (index < 0 || index >= _pages.size())
+        return nullptr;
+    if (_screens[index])
+        return _screens[index];
+    QWidget* screen = _factories[index]();
+    _screens[index] = screen;
+    auto* pageLayout = static_cast<QVBoxLayout*>(_pages[index]->layout());
+    if (index == NavigationProvider::help) {
+        pageLayout->addWidget(screen);
+        return screen;
+    }
+    // The margins live on a holder inside the scrolling area, so that they scroll with the
+    // screen instead of clipping it.
+    auto* holder = new QWidget;
+    auto* margins = new QVBoxLayout(holder);
+    margins->addWidget(screen);
+    auto* scroll = new QScrollArea;
+    // The scrolling area is a stop of Tab (its keys scroll): it bears its screen's name.
+    scroll->setAccessibleName(_navigation.screens().at(index).name);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(holder);
+    // Transparent all the way down, so that the layout's background picture shows
+    // (setWidget() turns the holder's background filling on).
+    holder->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    _margins << margins;
+    setTabletMargins(_tablet);
+    pageLayout->addWidget(scroll);
+    return screen;
+}
+
 void ScreenStack::_update()
 {
-    setCurrentIndex(_navigation.currentIndex());
+    const int index = _navigation.currentIndex();
+    buildScreen(index);
+    setCurrentIndex(index);
     _focusCurrentScreen();
 }
 

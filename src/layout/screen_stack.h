@@ -1,10 +1,13 @@
 #pragma once
 // The screen area: shows the screen NavigationProvider selects. Every screen but help sits in
 // a vertically scrolling area with inner margins (help scrolls by itself); the margins are
-// wider in the tablet layout. At start and after every change of screen the keyboard focus is
-// on the screen shown (unless it already lies inside it), never on one hidden, so that the
+// wider in the tablet layout. A screen is built the first time it is shown, so that start-up
+// builds only the library screen. At start and after every change of screen the keyboard focus
+// is on the screen shown (unless it already lies inside it), never on one hidden, so that the
 // layout's and the screen's keys work at once, with no click.
 #include <QStackedWidget>
+
+#include <functional>
 
 class QVBoxLayout;
 
@@ -15,11 +18,18 @@ class NavigationProvider;
 class ScreenStack final : public QStackedWidget {
     Q_OBJECT
 public:
-    // Takes ownership of the screens, given in screen-number order.
-    ScreenStack(NavigationProvider& navigation, const QList<QWidget*>& screens, QWidget* parent = nullptr);
+    using ScreenFactory = std::function<QWidget*()>;
+
+    // One factory per screen, in screen-number order; the stack owns what they build.
+    ScreenStack(NavigationProvider& navigation, QList<ScreenFactory> factories, QWidget* parent = nullptr);
 
     // The screen widget shown now.
     QWidget* currentScreen() const;
+    // Screen `index`, or null while it has not been shown yet.
+    QWidget* screen(int index) const { return _screens.value(index); }
+    // Screen `index`, built now when it has not been shown yet (for what must reach a screen
+    // before it is first shown).
+    QWidget* buildScreen(int index);
     void setTabletMargins(bool tablet);
 
 protected:
@@ -30,8 +40,12 @@ private:
     void _focusCurrentScreen();
 
     NavigationProvider& _navigation;
+    QList<ScreenFactory> _factories;
+    // One page per screen, empty until its screen is built.
+    QList<QWidget*> _pages;
     QList<QWidget*> _screens;
     QList<QVBoxLayout*> _margins;
+    bool _tablet = false;
 };
 
 } // namespace quorvel

@@ -25,8 +25,11 @@ SidePanel::SidePanel(AppContext& context, bool tablet, QWidget* parent)
 void SidePanel::setSidebarFactory(SidebarFactory factory)
 {
     _sidebar = std::move(factory);
-    _built = false;
-    _update();
+    // Only a sidebar on show now is built again with it; the navigation panel stays as it is.
+    if (_showsSidebar) {
+        _built = false;
+        _update();
+    }
 }
 
 Navigation* SidePanel::navigation() const

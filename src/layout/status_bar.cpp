@@ -94,8 +94,17 @@ void StatusBar::_update()
         texts << currentSectionText(score.currentMovement(), score.currentSection());
     if (screen == NavigationProvider::practice) {
         const PlaybackStatus playback = readPlaybackStatus(_context.playlist);
-        if (playback.hasCurrentMovement)
-            texts << practiceItems(playback, score.allSections());
+        if (playback.hasCurrentMovement) {
+            // Only the score's section with the playing one's key decides the tempo mark: copying
+            // every section of a large score at each notification of the playback holder would
+            // take a large part of the window's time while playing.
+            QList<Section> playing;
+            if (playback.currentSection) {
+                if (const Section* found = score.sectionByKey(playback.currentSection->key))
+                    playing << *found;
+            }
+            texts << practiceItems(playback, playing);
+        }
     }
     _setItems(texts);
 }

@@ -11,8 +11,8 @@ namespace quorvel {
 
 TabletDrawer::TabletDrawer(AppContext& context, QWidget& host)
     : QWidget(&host)
+    , _context(context)
     , _host(host)
-    , _panel(new SidePanel(context, true, this))
     , _slide(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("tabletDrawer"));
@@ -31,8 +31,21 @@ TabletDrawer::TabletDrawer(AppContext& context, QWidget& host)
     hide();
 }
 
+void TabletDrawer::setSidebarFactory(SidePanel::SidebarFactory factory)
+{
+    _sidebar = std::move(factory);
+    if (_panel)
+        _panel->setSidebarFactory(_sidebar);
+}
+
 void TabletDrawer::open()
 {
+    if (!_panel) {
+        _panel = new SidePanel(_context, true, this);
+        if (_sidebar)
+            _panel->setSidebarFactory(_sidebar);
+        _panel->show();
+    }
     _open = true;
     setGeometry(_host.rect());
     show();
@@ -64,6 +77,8 @@ void TabletDrawer::finishSlide()
 void TabletDrawer::_place(qreal shown)
 {
     _shown = shown;
+    if (!_panel)
+        return;
     _panel->setGeometry(int(-_panel->width() * (1.0 - shown)), 0, _panel->width(), height());
     update();
 }
@@ -76,7 +91,7 @@ void TabletDrawer::paintEvent(QPaintEvent*)
 
 void TabletDrawer::mousePressEvent(QMouseEvent* event)
 {
-    if (!_panel->geometry().contains(event->position().toPoint()))
+    if (!_panel || !_panel->geometry().contains(event->position().toPoint()))
         close();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The tablet layout's side drawer: the side panel sliding in from the left over a dimmed
-// window, closed by a click beside it or by Escape.
+// window, closed by a click beside it or by Escape. The panel is built when the drawer first
+// opens: a window that never narrows never needs it.
+#include "layout/side_panel.h"
+
 #include <QWidget>
 
 class QVariantAnimation;
@@ -8,7 +11,6 @@ class QVariantAnimation;
 namespace quorvel {
 
 struct AppContext;
-class SidePanel;
 
 class TabletDrawer final : public QWidget {
     Q_OBJECT
@@ -18,7 +20,10 @@ public:
     void open();
     void close();
     bool isOpen() const { return _open; }
+    // The drawer's panel, none until the drawer has opened once.
     SidePanel* panel() const { return _panel; }
+    // What builds the practice screen's sidebar in the drawer's panel.
+    void setSidebarFactory(SidePanel::SidebarFactory factory);
     // Jumps a running slide to its end.
     void finishSlide();
 
@@ -31,8 +36,10 @@ protected:
 private:
     void _place(qreal shown);
 
+    AppContext& _context;
     QWidget& _host;
-    SidePanel* _panel;
+    SidePanel* _panel = nullptr;
+    SidePanel::SidebarFactory _sidebar;
     QVariantAnimation* _slide;
     qreal _shown = 0.0;
     bool _open = false;

@@ -81,6 +81,19 @@ QList<Section> ScoreProvider::allSections() const
     return sections;
 }
 
+const Section* ScoreProvider::sectionByKey(const QString& key) const
+{
+    if (!_currentScore)
+        return nullptr;
+    for (const Movement& movement : _currentScore->setupMovements) {
+        for (const Section& section : movement.setupSections) {
+            if (section.key == key)
+                return &section;
+        }
+    }
+    return nullptr;
+}
+
 void ScoreProvider::setCurrentScoreIdAndRevision(const QString& id, const QString& rev)
 {
     _currentScoreId = id;

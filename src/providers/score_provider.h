@@ -50,6 +50,9 @@ public:
     bool scoreIsUptoDate() const { return _scoreIsUptoDate; }
     // Every section of every movement, in score order.
     QList<Section> allSections() const;
+    // The first section of the current score with this key, in score order; null when none (or
+    // no score is open). Nothing is copied.
+    const Section* sectionByKey(const QString& key) const;
 
     // Called before getScore() by every road that opens a score; no notification.
     void setCurrentScoreIdAndRevision(const QString& id, const QString& rev);
@@ -58,6 +61,8 @@ public:
     void restoreCurrentScoreIdAndRevision(const std::optional<QString>& id, const QString& rev);
     // Whether the score's document is on this computer.
     bool hasLocalCopy(const QString& id) const { return _storage.hasScoreDocument(id); }
+    // The copy of that score kept here could not be read and was set aside.
+    bool hasSetAsideCopy(const QString& id) const { return _storage.hasSetAsideDocument(id); }
     // A score asked for could not be opened and nothing changed: tells the screens why.
     void refuseOpening(const QString& text) { emit openRefused(text); }
     // Opens the score (or, when it is already open, only re-checks its revision) and gives

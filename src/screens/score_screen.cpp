@@ -4,11 +4,14 @@
 #include "components/score/mvt_sections.h"
 #include "components/score/mvt_sections_head.h"
 #include "components/icon_button.h"
+#include "components/message_bar.h"
+#include "components/score/score_icons.h"
 #include "components/score/score_movement.h"
 #include "components/score/score_movements.h"
 #include "components/score/score_navigation.h"
 #include "components/score/show_prompt.h"
 #include "components/standart_button.h"
+#include "controllers/persistent_data_controller.h"
 #include "layout/status_bar.h"
 #include "layout/tablet_tab_bar.h"
 #include "layout/title_bar.h"
@@ -44,7 +47,10 @@ ScoreScreen::ScoreScreen(AppContext& context, QWidget* parent)
     : QWidget(parent)
     , _context(context)
     , _pages(new QStackedLayout)
-    , _problem(new QLabel(QString(problemText), this))
+    , _problemPage(new QWidget(this))
+    , _problem(new QLabel(QString(problemText), _problemPage))
+    , _deleteCopy(new StandartButton(context.theme, QStringLiteral("Delete local copy"), ScoreIcons::deleteScore, redColor,
+                                     redColor, [this] { _deleteCachedCopy(); }, OutlinedButton::IconSide::start, _problemPage))
     , _column(new QScrollArea(this))
     , _navigation(new ScoreNavigation(context))
     , _head(new MvtSectionsHead(context))
@@ -56,6 +62,14 @@ ScoreScreen::ScoreScreen(AppContext& context, QWidget* parent)
     _problem->setAlignment(Qt::AlignCenter);
     _problem->setFont(textFont(18));
     _problem->setStyleSheet(QStringLiteral("color: white;"));
+    _deleteCopy->setObjectName(QStringLiteral("deleteCachedCopy"));
+    _deleteCopy->setAccessibleName(QStringLiteral("Delete local copy"));
+    auto* problem = new QVBoxLayout(_problemPage);
+    problem->addStretch(1);
+    problem->addWidget(_problem);
+    problem->addSpacing(24);
+    problem->addWidget(_deleteCopy, 0, Qt::AlignHCenter);
+    problem->addStretch(1);
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("scoreColumn"));
@@ -76,7 +90,7 @@ ScoreScreen::ScoreScreen(AppContext& context, QWidget* parent)
     content->setAutoFillBackground(false);
     _column->viewport()->setAutoFillBackground(false);
 
-    _pages->addWidget(_problem);
+    _pages->addWidget(_problemPage);
     _pages->addWidget(_column);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -88,6 +102,8 @@ ScoreScreen::ScoreScreen(AppContext& context, QWidget* parent)
     connect(&context.navigation, &NavigationProvider::changed, this, &ScoreScreen::_onNavigation);
     _refresh();
     _refreshPrompt();
+    // Built as it is first shown, it opens the library's score as a shown screen does.
+    _onNavigation();
 }
 
 bool ScoreScreen::isShowingScore() const
@@ -102,7 +118,34 @@ QString ScoreScreen::problemShown() const
 
 void ScoreScreen::_refresh()
 {
-    _pages->setCurrentWidget(_context.score.currentScore() ? static_cast<QWidget*>(_column) : _problem);
+    const bool open = _context.score.currentScore().has_value();
+    _pages->setCurrentWidget(open ? static_cast<QWidget*>(_column) : _problemPage);
+    const std::optional<QString>& id = _context.score.currentScoreId();
+    _deleteCopy->setVisible(!open && id && _context.storage.hasSetAsideDocument(*id));
+}
+
+void ScoreScreen::_deleteCachedCopy()
+{
+    startDetached(
+        [](AppContext& context, QPointer<ScoreScreen> self) -> QCoro::Task<void> {
+            const Result<qint64> deleted = co_await context.score.deleteLocalCopy();
+            if (self) {
+                self->_refresh();
+                if (MessageBar* bar = MessageBar::of(self)) {
+                    MessageBarRequest request;
+                    request.text = deleted ? QStringLiteral("The local copy of the score was deleted")
+                                           : QStringLiteral("The local copy of the score could not be deleted");
+                    request.background = deleted ? greenColor : redColor;
+                    bar->showMessage(std::move(request));
+                }
+            }
+            // The library is read again, without it.
+            if (deleted) {
+                context.navigation.setNavigationIndex(NavigationProvider::library);
+                co_await context.library.getLibrary();
+            }
+        }(_context, this),
+        QStringLiteral("deleting the local copy of a score that could not be opened"));
 }
 
 void ScoreScreen::_refreshPrompt()
@@ -150,6 +193,10 @@ void ScoreScreen::_onNavigation()
     if (shown && !_wasShown && !_context.library.scoreId().isEmpty())
         startDetached(_context.score.getScore(_context.library.scoreId()), QStringLiteral("reopening the score"));
     _wasShown = shown;
+    // A score that could not be opened leaves the holder as it was: whether its copy was set
+    // aside is looked at as the screen is shown.
+    if (shown)
+        _refresh();
 }
 
 void ScoreScreen::showEvent(QShowEvent* event)

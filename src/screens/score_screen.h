@@ -1,12 +1,14 @@
 #pragma once
 // The score screen: the opened score's navigation row, the headings, and the movement and
-// section panels, in a column that scrolls; "There was a problem loading the score" alone when
-// no score could be opened; and, over it all, the replace prompt while the playback holder asks
+// section panels, in a column that scrolls; "There was a problem loading the score" when no score
+// could be opened, with a button that deletes the score's cached copy when it was set aside as
+// unreadable (and the service could not give it again); and, over it all, the replace prompt while the playback holder asks
 // for one. Whenever the screen is shown it asks the score holder for the library's score again
 // (which, for the open score, only re-checks its revision). It follows the window's width to
 // switch its panels between the desktop and the tablet forms.
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 class QScrollArea;
 class QStackedLayout;
@@ -28,6 +30,8 @@ public:
 
     bool isShowingScore() const;
     QString problemShown() const;
+    // The problem's button that deletes the cached copy of the score that could not be opened.
+    QAbstractButton* deleteCachedCopyButton() const { return _deleteCopy; }
     ScoreNavigation* navigationRow() const { return _navigation; }
     MvtSectionsHead* head() const { return _head; }
     MvtSections* panels() const { return _panels; }
@@ -47,10 +51,13 @@ private:
     void _applyWindowSize(const QSize& size);
     void _placePrompt();
     void _onNavigation();
+    void _deleteCachedCopy();
 
     AppContext& _context;
     QStackedLayout* _pages;
+    QWidget* _problemPage;
     QLabel* _problem;
+    QAbstractButton* _deleteCopy;
     QScrollArea* _column;
     ScoreNavigation* _navigation;
     MvtSectionsHead* _head;

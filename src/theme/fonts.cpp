@@ -1,6 +1,5 @@
 #include "theme/fonts.h"
 
-#include <QDir>
 #include <QFontDatabase>
 #include <QLoggingCategory>
 
@@ -29,11 +28,18 @@ void loadFile(const QString& path, LoadedFonts& loaded)
 LoadedFonts loadFonts()
 {
     LoadedFonts loaded;
-    const QStringList roboto = QDir(robotoFontDir).entryList({ QStringLiteral("Roboto-*.ttf") }, QDir::Files, QDir::Name);
-    if (roboto.isEmpty()) {
-        loaded.missing << robotoFontDir;
-        qCWarning(lcFonts).noquote() << "no Roboto fonts in" << robotoFontDir;
+    // The packages that bring the fonts register them with the system's font configuration:
+    // the same files, found without being read and registered again at every start.
+    if (QFontDatabase::hasFamily(textFontFamily) && QFontDatabase::hasFamily(iconFontFamily)) {
+        loaded.families << textFontFamily << iconFontFamily;
+        qCInfo(lcFonts).noquote() << "fonts found installed:" << loaded.families.join(QStringLiteral(", "));
+        return loaded;
     }
+    // Each font file costs about half a millisecond of start-up to register: only the styles
+    // the screens use are registered by hand.
+    const QStringList roboto { QStringLiteral("Roboto-Regular.ttf"), QStringLiteral("Roboto-Italic.ttf"),
+                               QStringLiteral("Roboto-Light.ttf"), QStringLiteral("Roboto-Medium.ttf"),
+                               QStringLiteral("Roboto-Bold.ttf") };
     for (const QString& file : roboto)
         loadFile(robotoFontDir + QLatin1Char('/') + file, loaded);
     loadFile(materialIconFontFile, loaded);

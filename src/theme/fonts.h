@@ -17,11 +17,13 @@ inline const QString materialIconFontFile =
     QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
 
 struct LoadedFonts {
-    QStringList families; // families registered
+    QStringList families; // families registered, or found installed
     QStringList missing;  // files that could not be loaded (logged)
 };
 
-// Registers Roboto (every style found) and the icon font with QFontDatabase. Safe to call more
+// Makes Roboto and the icon font available: found in the system's font configuration when their
+// packages are installed, else the styles of Roboto the program draws with (regular, italic,
+// light, medium and bold) and the icon font are registered from their files. Safe to call more
 // than once; a missing file is logged and the program falls back to the system font.
 LoadedFonts loadFonts();
 

@@ -192,6 +192,28 @@ TEST(WindowPlacement, FitsTheFrameIntoTheWorkArea)
     }
 }
 
+// Start-up builds the screen it shows and no other; each is built the first time it is shown
+// and kept.
+TEST_F(FrameTest, AScreenIsBuiltWhenFirstShown)
+{
+    ScreenStack& screens = app->layout().screenStack();
+    EXPECT_TRUE(qobject_cast<LibraryScreen*>(screens.screen(NavigationProvider::library)));
+    for (const int index : { NavigationProvider::practice, NavigationProvider::score, NavigationProvider::help,
+                             NavigationProvider::admin })
+        EXPECT_EQ(screens.screen(index), nullptr) << index;
+    EXPECT_FALSE(app->window().findChild<HelpScreen*>());
+
+    app->context().navigation.setNavigationIndex(NavigationProvider::help);
+    QWidget* help = screens.screen(NavigationProvider::help);
+    ASSERT_TRUE(qobject_cast<HelpScreen*>(help));
+    EXPECT_EQ(screens.currentScreen(), help);
+    EXPECT_EQ(shownScreenLabel(), QStringLiteral("H E L P"));
+    EXPECT_EQ(screens.screen(NavigationProvider::practice), nullptr);
+    app->context().navigation.setNavigationIndex(NavigationProvider::library);
+    app->context().navigation.setNavigationIndex(NavigationProvider::help);
+    EXPECT_EQ(screens.screen(NavigationProvider::help), help);
+}
+
 TEST_F(FrameTest, ControlKeysSwitchScreens)
 {
     struct Case {

@@ -2,7 +2,7 @@
 // the decorative mark.
 #include "components/accessibility.h"
 #include "components/cross_fade.h"
-#include "components/library/score_progress_indicator.h"
+#include "components/library/composer_scores_model.h"
 #include "components/loading_files.h"
 #include "components/progress_line.h"
 #include "components/progress_ring.h"
@@ -42,15 +42,18 @@ TEST(IndicatorsTest, RingAndLineAreDeterminateOrRunning)
 
 TEST(IndicatorsTest, ScoreProgressFillsToTheCompletePercentage)
 {
-    ThemeProvider theme;
     struct Case {
         int complete;
         double fraction;
+        bool check;
+        const char* spoken;
     };
-    for (const Case& c : { Case { 99, 0.99 }, Case { 40, 0.40 }, Case { 0, 0.0 }, Case { 130, 1.0 }, Case { -5, 0.0 } }) {
-        ScoreProgressIndicator indicator(theme, c.complete);
-        EXPECT_NEAR(indicator.fraction(), c.fraction, 1e-9) << c.complete;
-        EXPECT_EQ(indicator.height(), 2);
+    for (const Case& c : { Case { 99, 0.99, false, "99 % complete" }, Case { 40, 0.40, false, "40 % complete" },
+                           Case { 0, 0.0, false, "0 % complete" }, Case { 100, 1.0, true, "complete" },
+                           Case { 130, 1.0, true, "complete" }, Case { -5, 0.0, false, "0 % complete" } }) {
+        EXPECT_NEAR(ComposerScoresModel::progressFraction(c.complete), c.fraction, 1e-9) << c.complete;
+        EXPECT_EQ(ComposerScoresModel::isComplete(c.complete), c.check) << c.complete;
+        EXPECT_EQ(ComposerScoresModel::progressText(c.complete), c.spoken) << c.complete;
     }
 }
 

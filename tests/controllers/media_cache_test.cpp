@@ -97,6 +97,38 @@ TEST_F(MediaCacheTest, RecordingsAreReadThroughTheCache)
               QStringList({ "recording.mp3", "recording.mp3.verified" }));
 }
 
+// What the playback holder asks: whether a recording is there, made present when it is not,
+// without the cached file being read (the engine maps the file itself).
+TEST_F(MediaCacheTest, ARecordingIsMadePresentWithoutBeingRead)
+{
+    struct Case {
+        const char* name;
+        bool cached;
+        int control; // -status, or 0 for none
+        bool available;
+        QByteArray downloaded;
+    };
+    const Case cases[] = {
+        { "cached", true, 0, true, {} },
+        { "missing", false, 0, true, fixtureRecording },
+        { "refused", false, -404, false, {} },
+    };
+    for (const Case& c : cases) {
+        QFile::remove(audioPath("recording.mp3"));
+        if (c.cached) {
+            ASSERT_TRUE(wait(storage->writeAudioFile("s1", "recording.mp3", otherRecording)).ok()) << c.name;
+        }
+        if (c.control != 0)
+            control("http/recording.mp3", c.control);
+        const CachedAudio file = wait(storage->cacheAudioFile("s1", "recording.mp3", address("http/recording.mp3")));
+        service::reset(storagePath("http/recording.mp3"));
+        EXPECT_EQ(file.available, c.available) << c.name;
+        EXPECT_EQ(file.downloaded, c.downloaded) << c.name;
+        EXPECT_EQ(file.path, audioPath("recording.mp3")) << c.name;
+        EXPECT_EQ(QFileInfo::exists(file.path), c.available) << c.name;
+    }
+}
+
 // The application can close while a read waits for a worker or the network: the read then ends
 // empty without touching the storage that is gone.
 TEST_F(MediaCacheTest, AReadThatOutlivesTheStorageEndsEmpty)
@@ -232,6 +264,7 @@ TEST_F(MediaCacheTest, RemoteNamesThatWouldLeaveTheirDirectoryAreRefused)
     for (const QString& name : { QString(), QString(".."), QString("../victim.mp3"), QString("a/b.mp3") }) {
         const AudioFile file = wait(storage->readAudioFile("s1", name, address("http/recording.mp3")));
         EXPECT_TRUE(file.bytes.isEmpty()) << name.toStdString();
+        EXPECT_FALSE(wait(storage->cacheAudioFile("s1", name, address("http/recording.mp3"))).available) << name.toStdString();
         EXPECT_FALSE(wait(storage->writeAudioFile("s1", name, "x")).ok()) << name.toStdString();
         EXPECT_FALSE(wait(storage->writeSectionJsonFile("s1", name, SectionPrefs())).ok()) << name.toStdString();
         EXPECT_FALSE(wait(storage->readSectionJsonFile("s1", name)).has_value()) << name.toStdString();

@@ -3,10 +3,24 @@
 
 #include "models/json_writer.h"
 
+#include <sys/stat.h>
+
+#include <functional>
+
 namespace quorvel::test {
 namespace {
 
-using ScoreDocumentsTest = StorageTest;
+class ScoreDocumentsTest : public StorageTest {
+protected:
+    // The service's copy of the storage tests' score, cached through `storage`.
+    void cacheServiceScore(PersistentDataController& storage, std::optional<InitScore>& score)
+    {
+        SanityService sanity(http, settings);
+        score = wait(sanity.fetchScore(storageScoreId));
+        ASSERT_TRUE(score);
+        ASSERT_TRUE(wait(storage.writeScoreData(storageScoreId, *score)).ok());
+    }
+};
 
 TEST_F(ScoreDocumentsTest, DirectoriesAreCreatedOnceAndHostileIdentifiersRefused)
 {
@@ -57,9 +71,17 @@ TEST_F(ScoreDocumentsTest, ScoreIsDownloadedOnceAndThenReadFromTheCache)
     EXPECT_FALSE(missing->has_value());
     EXPECT_FALSE(QFileInfo::exists(root + "/score_no-such-score.json"));
 
-    // An unreadable cached document is an error, not a download.
+    // An unreadable cached copy is set aside and the score asked for again: a score the service
+    // has comes back whole, one it does not have stays an error (and so does any offline).
     putFile(root + "/score_broken.json", "{\"_id\":");
     EXPECT_FALSE(wait(storage->readScoreData("broken")).ok());
+    EXPECT_TRUE(QFileInfo::exists(root + "/score_broken.json.unreadable"));
+    putFile(cached, "{\"_id\":");
+    const Result<std::optional<InitScore>> again = wait(storage->readScoreData(storageScoreId));
+    ASSERT_TRUE(again.ok()) << again.error().toStdString();
+    ASSERT_TRUE(again->has_value());
+    EXPECT_EQ(fileBytes(cached), compactJson((*fetched)->toJson()));
+    EXPECT_EQ(fileBytes(cached + ".unreadable"), "{\"_id\":");
 
     // A cached document holding another score's identifier is refused: every cache path of the
     // score comes from that identifier.
@@ -143,8 +165,104 @@ TEST_F(ScoreDocumentsTest, LocalLibraryReadsTheCachedDocumentsInTheRoot)
     ids.sort();
     EXPECT_EQ(ids, QStringList({ "score-marchetti-violin", storageScoreId }));
 
-    putFile(root + "/score_broken.json", "[");
-    EXPECT_FALSE(wait(storage->getLocalLibrary()).ok());
+}
+
+// Each cached document is read on its own: a file that is not the cached score its name says
+// is set aside with ".unreadable" appended, and the others are listed.
+TEST_F(ScoreDocumentsTest, LocalLibrarySetsAsideWhatItCannotReadAndListsTheRest)
+{
+    auto storage = makeStorage(false);
+    std::optional<InitScore> score;
+    cacheServiceScore(*storage, score);
+    ASSERT_TRUE(score);
+    InitScore other = *score;
+    other.id = "score-other";
+    ASSERT_TRUE(wait(storage->writeScoreData("score-other", other)).ok());
+
+    putFile(root + "/score_zzz.json", "garbage");
+    putFile(root + "/score_list.json", "[1, 2]");
+    putFile(root + "/notes.json", "{\"_id\": \"notes\"}");
+    QFile::copy(root + "/score_score-other.json", root + "/score_impostor.json");
+    ASSERT_TRUE(QFile::link("/dev/zero", root + "/score_zero.json"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(root + "/score_fifo.json").constData(), 0600), 0);
+    const QStringList setAside { "score_zzz.json", "score_list.json", "notes.json", "score_impostor.json", "score_zero.json",
+                                 "score_fifo.json" };
+
+    const Result<QList<LibraryItem>> local = wait(storage->getLocalLibrary());
+    ASSERT_TRUE(local.ok()) << local.error().toStdString();
+    QStringList ids;
+    for (const LibraryItem& item : *local)
+        ids.append(item.id);
+    ids.sort();
+    EXPECT_EQ(ids, QStringList({ "score-other", storageScoreId }));
+    for (const QString& name : setAside) {
+        const QFileInfo original(root + "/" + name);
+        EXPECT_FALSE(original.exists() || original.isSymLink()) << name.toStdString();
+        const QFileInfo kept(root + "/" + name + ".unreadable");
+        EXPECT_TRUE(kept.exists() || kept.isSymLink()) << name.toStdString();
+    }
+    // Set aside once: the next listing meets none of them.
+    EXPECT_EQ(wait(storage->getLocalLibrary())->size(), 2);
+}
+
+// The index beside the documents stands for every document it was made from, is brought up to
+// date by every write of a document, and is rebuilt from the documents when it is lost or
+// cannot be read.
+TEST_F(ScoreDocumentsTest, LocalLibraryIsListedFromItsIndexWhileTheDocumentsAreUnchanged)
+{
+    auto storage = makeStorage(false);
+    std::optional<InitScore> score;
+    cacheServiceScore(*storage, score);
+    ASSERT_TRUE(score);
+    const QString index = root + "/library.index";
+    const QString document = root + "/score_" + storageScoreId + ".json";
+    ASSERT_TRUE(QFileInfo::exists(index));
+    const auto titles = [&] {
+        QStringList shown;
+        const Result<QList<LibraryItem>> local = wait(storage->getLocalLibrary());
+        for (const LibraryItem& item : *local)
+            shown.append(item.shortTitle);
+        return shown;
+    };
+    EXPECT_EQ(titles(), QStringList { score->shortTitle });
+
+    // A document changed behind the index's back but of the same size and time is taken from
+    // the index: the document is not read.
+    const QDateTime modified = QFileInfo(document).lastModified();
+    QByteArray bytes = fileBytes(document);
+    const QByteArray title = score->shortTitle.toUtf8();
+    bytes.replace(title, QByteArray(title.size(), 'X'));
+    putFile(document, bytes);
+    {
+        QFile file(document);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(titles(), QStringList { score->shortTitle });
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QString title;
+    };
+    InitScore renamed = *score;
+    renamed.shortTitle = "Renamed";
+    const Case cases[] = {
+        { "a lost index", [&] { QFile::remove(index); }, QString(title.size(), 'X') },
+        { "an index that is not JSON", [&] { putFile(index, "{\"version\": 1, \"sc"); }, QString(title.size(), 'X') },
+        { "a document written by the program", [&] { ASSERT_TRUE(wait(storage->writeScoreData(storageScoreId, renamed)).ok()); },
+          "Renamed" },
+        { "a document changed from outside", [&] { putFile(document, compactJson(score->toJson()) + " "); }, score->shortTitle },
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(titles(), QStringList { c.title }) << c.what;
+        EXPECT_TRUE(QFileInfo::exists(index)) << c.what;
+    }
+    // A deleted document leaves the index with it.
+    ASSERT_TRUE(wait(storage->deleteScore(storageScoreId)).ok());
+    EXPECT_TRUE(titles().isEmpty());
+    EXPECT_FALSE(fileBytes(index).contains(storageScoreId.toUtf8()));
 }
 
 TEST_F(ScoreDocumentsTest, OnlineAnswerComesFromTheReachabilityCheck)

@@ -3,7 +3,6 @@
 // playback holder's own operations.
 #include "support/app_fixture.h"
 
-#include "components/library/library_item_card.h"
 #include "layout/side_panel.h"
 #include "layout/status_bar.h"
 #include "layout/title_bar.h"
@@ -22,10 +21,7 @@ protected:
     {
         AppFixture::SetUp();
         waitForLibrary();
-        for (LibraryItemCard* card : app->window().findChildren<LibraryItemCard*>()) {
-            if (card->item().id == QStringLiteral("score-marchetti-violin"))
-                QTest::mouseClick(card, Qt::LeftButton);
-        }
+        ASSERT_TRUE(clickLibraryCard(QStringLiteral("score-marchetti-violin")));
         waitForScoreScreen();
         ASSERT_TRUE(context().score.currentScore());
     }

@@ -6,7 +6,6 @@
 #include "components/accessibility.h"
 #include "components/icon_button.h"
 #include "components/library/find_score_dialog.h"
-#include "components/library/library_item_card.h"
 #include "components/score/score_links.h"
 #include "components/social_button.h"
 #include "layout/footer.h"
@@ -41,14 +40,8 @@ protected:
 
     void openViolin()
     {
-        for (LibraryItemCard* card : app->window().findChildren<LibraryItemCard*>()) {
-            if (card->item().id == violinId && card->isVisible()) {
-                QTest::mouseClick(card, Qt::LeftButton);
-                waitForScoreScreen();
-                return;
-            }
-        }
-        FAIL() << "no card for " << violinId.toStdString();
+        ASSERT_TRUE(clickLibraryCard(violinId)) << "no card for " << violinId.toStdString();
+        waitForScoreScreen();
     }
 
     void show(int screen)

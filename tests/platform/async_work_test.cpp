@@ -1,8 +1,9 @@
-// The two helpers of asynchronous work: the epoch that tells resumed work whether it is stale
-// (advanced, or its owner gone), and the watcher of tasks nobody waits for, which logs what they
-// would otherwise lose.
+// The helpers of asynchronous work: the epoch that tells resumed work whether it is stale
+// (advanced, or its owner gone), the watcher of tasks nobody waits for, which logs what they
+// would otherwise lose, and the runner of many tasks a few at a time.
 #include "platform/detached_task.h"
 #include "platform/epoch.h"
+#include "platform/tasks_at_most.h"
 
 #include <QCoroTask>
 
@@ -82,6 +83,46 @@ TEST(DetachedTask, FailuresOfTasksNobodyWaitsForAreLogged)
     qInstallMessageHandler(previous);
     capturedLines = nullptr;
     EXPECT_EQ(lines, (QStringList { "saving the file failed: disk full", "setting up the score failed: out of memory" }));
+}
+
+// Many tasks, at most `width` of them running at any moment, started in index order, each as
+// another ends; the whole ends when the last one has.
+TEST(ForEachAtMost, RunsEveryTaskAFewAtATimeInOrderOfStarting)
+{
+    struct Case {
+        qsizetype count;
+        int width;
+    };
+    for (const Case& c : { Case { 10, 3 }, Case { 2, 5 }, Case { 0, 4 }, Case { 7, 1 } }) {
+        std::vector<Gate> gates(size_t(c.count));
+        QList<qsizetype> started;
+        int running = 0;
+        int most = 0;
+        auto one = [&](qsizetype index) -> QCoro::Task<void> {
+            started << index;
+            most = std::max(most, ++running);
+            co_await PassGate { &gates[size_t(index)] };
+            --running;
+        };
+        bool ended = false;
+        auto whole = [&]() -> QCoro::Task<void> {
+            co_await forEachAtMost(c.count, c.width, one);
+            ended = true;
+        };
+        QCoro::Task<void> task = whole();
+        // Let the tasks go on one by one, the earliest started first.
+        for (qsizetype next = 0; next < c.count; ++next) {
+            EXPECT_FALSE(ended) << c.count << " " << c.width;
+            ASSERT_TRUE(gates[size_t(next)].waiting) << next << " was not started in its turn";
+            gates[size_t(next)].waiting.resume();
+        }
+        EXPECT_TRUE(ended) << c.count << " " << c.width;
+        EXPECT_EQ(most, std::min<qsizetype>(c.width, c.count)) << c.count << " " << c.width;
+        QList<qsizetype> inOrder;
+        for (qsizetype i = 0; i < c.count; ++i)
+            inOrder << i;
+        EXPECT_EQ(started, inOrder);
+    }
 }
 
 } // namespace

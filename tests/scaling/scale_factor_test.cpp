@@ -136,7 +136,7 @@ TEST(ScaleFactor, TheProgramOpensFadesAndSwitchesScreens)
     item.composer = QStringLiteral("Someone");
     item.updatedAt = QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC);
     QDir(dir.path()).mkpath(QStringLiteral("quorvel"));
-    QFile kept(dir.filePath(QStringLiteral("quorvel/score-one.json")));
+    QFile kept(dir.filePath(QStringLiteral("quorvel/score_score-one.json")));
     ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
     kept.write(QByteArray::fromStdString(item.toJson().dump()));
     kept.close();

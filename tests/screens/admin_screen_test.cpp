@@ -39,7 +39,10 @@ protected:
         admin().setFolderPicker([this](QWidget*) { return picked; });
     }
 
-    AdminScreen& admin() const { return *app->window().findChild<AdminScreen*>(); }
+    AdminScreen& admin() const
+    {
+        return *static_cast<AdminScreen*>(layout().screenStack().buildScreen(NavigationProvider::admin));
+    }
     AuthoringActionsBar& actions() const { return *admin().actions(); }
 
     // Picks a folder through "Select Folder" and waits for its analysis.

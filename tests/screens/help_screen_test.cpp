@@ -30,7 +30,10 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    HelpScreen& help() const { return *app->window().findChild<HelpScreen*>(); }
+    HelpScreen& help() const
+    {
+        return *static_cast<HelpScreen*>(layout().screenStack().buildScreen(NavigationProvider::help));
+    }
     QScrollBar& scrollBar() const { return *help().scrollArea()->verticalScrollBar(); }
 
     void pressTab(const QString& key)

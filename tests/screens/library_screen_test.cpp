@@ -5,19 +5,21 @@
 
 #include "components/library/find_score_dialog.h"
 #include "components/library/library_composer.h"
-#include "components/library/library_item_card.h"
+#include "components/library/composer_score_list.h"
+#include "components/library/composer_scores_model.h"
 #include "components/library/library_loading_view.h"
 #include "components/library/library_search.h"
 #include "components/library/library_section.h"
 #include "components/library/library_view.h"
 #include "components/library/recent_items_list.h"
-#include "components/library/score_progress_indicator.h"
 #include "components/library/search_field.h"
 #include "components/library/suggestion_model.h"
 #include "components/library/suggestions_view.h"
 #include "components/icon_button.h"
 
+#include <QAccessible>
 #include <QListView>
+#include <QScrollBar>
 
 namespace quorvel::test {
 namespace {
@@ -34,21 +36,47 @@ protected:
 
     LibraryView& view() const { return *libraryScreen().libraryView(); }
 
-    QList<LibraryItemCard*> cards() const
+    // Every card of the tiles there are, in grid order: its list and its row.
+    QList<LibrarySection::CardPlace> cards() const
     {
-        QList<LibraryItemCard*> all;
-        for (LibraryComposer* tile : view().section()->tiles())
-            all << tile->cards();
+        QList<LibrarySection::CardPlace> all;
+        for (LibraryComposer* tile : view().section()->tiles()) {
+            for (int row = 0; row < tile->scores()->model()->rowCount(); ++row)
+                all << LibrarySection::CardPlace { tile->scores(), row };
+        }
         return all;
     }
 
-    LibraryItemCard* card(const QString& id) const
+    static const LibraryItem& itemOf(const LibrarySection::CardPlace& card)
     {
-        for (LibraryItemCard* c : cards()) {
-            if (c->item().id == id)
-                return c;
+        return card.list->scores().scores().at(card.row);
+    }
+
+    static std::pair<QWidget*, int> keyboardPlace(QWidget* widget, int row) { return { widget, row }; }
+
+    // Where the keyboard is: the list with the focus and its current card.
+    static std::pair<QWidget*, int> keyboardAt()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        auto* list = qobject_cast<ComposerScoreList*>(focus);
+        return { focus, list ? list->currentRow() : -1 };
+    }
+
+    // A library of `count` scores of one composer each, given to the holder as a fetch would.
+    void fillLibrary(int count)
+    {
+        QList<LibraryItem> items;
+        for (int i = 0; i < count; ++i) {
+            LibraryItem item;
+            item.id = QStringLiteral("many-%1").arg(i);
+            item.shortTitle = QStringLiteral("Sonata %1").arg(i);
+            item.composer = QStringLiteral("Composer %1").arg(i, 4, 10, QLatin1Char('0'));
+            item.complete = i % 101;
+            items << item;
         }
-        return nullptr;
+        context().library.setLibrary(items);
+        context().library.setIndexedLibrary(libraryIndex(items));
+        QCoreApplication::processEvents();
     }
 
     // The score screen's state once a score is open: every holder agrees on it.
@@ -134,33 +162,51 @@ TEST_F(LibraryScreenTest, TilesAndCardsShowTheLibrary)
     // Index order: composers in the order of their first score (title order online).
     EXPECT_EQ(titles, QStringList({ "HELENE MARCHETTI ", "JONAS LINDQVIST " }));
 
-    LibraryItemCard* violin = card(violinId);
-    LibraryItemCard* cello = card(celloId);
-    ASSERT_TRUE(violin && cello);
-    EXPECT_EQ(violin->text(), "Violin Concerto");
-    // Finished, but not on this computer: no progress bar and no check.
-    EXPECT_FALSE(violin->showsCheck());
-    EXPECT_EQ(violin->progressIndicator(), nullptr);
-    EXPECT_FALSE(cello->showsCheck());
-    ASSERT_TRUE(cello->progressIndicator());
-    EXPECT_NEAR(cello->progressIndicator()->fraction(), 0.40, 1e-9);
-    EXPECT_EQ(cello->height(), LibraryItemCard::cardHeight);
-    EXPECT_FALSE(cello->isShowingLoadingBar());
+    struct Case {
+        QString id;
+        const char* title;
+        bool check;
+        double fraction;
+        const char* description;
+    };
+    const QList<LibrarySection::CardPlace> all = cards();
+    for (const Case& c : { Case { violinId, "Violin Concerto", false, 1.0, "complete" },
+                           Case { celloId, "Cello Rhapsody", false, 0.40, "40 % complete" } }) {
+        const auto card = std::find_if(all.begin(), all.end(), [&](const auto& place) { return itemOf(place).id == c.id; });
+        ASSERT_NE(card, all.end()) << c.title;
+        const LibraryItem& item = itemOf(*card);
+        EXPECT_EQ(item.shortTitle, c.title);
+        // Finished or not, no score of the library is on this computer yet: no check.
+        EXPECT_EQ(card->list->model()->index(card->row, 0).data(ComposerScoresModel::ReadyOfflineRole).toBool(), c.check) << c.title;
+        EXPECT_NEAR(ComposerScoresModel::progressFraction(item.complete), c.fraction, 1e-9) << c.title;
+        EXPECT_EQ(card->list->cardRect(card->row).height(), 24);
+        EXPECT_EQ(card->list->loadingRow(), -1);
+        // Each card is an item of its tile's list for a screen reader, named by its title.
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(card->list);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->text(QAccessible::Name), item.composer);
+        ASSERT_EQ(list->childCount(), card->list->model()->rowCount());
+        QAccessibleInterface* entry = list->child(card->row);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->role(), QAccessible::ListItem);
+        EXPECT_EQ(entry->text(QAccessible::Name), c.title);
+        EXPECT_EQ(entry->text(QAccessible::Description), c.description);
+    }
     EXPECT_TRUE(view().recentlyUpdated()->entries().size() == 2);
     EXPECT_EQ(view().recentlyAccessed()->emptyText(), "No recently accessed items");
 }
 
 TEST_F(LibraryScreenTest, OpeningFromACardShowsItsLoadingBarThenTheScoreScreen)
 {
-    LibraryItemCard* cello = card(celloId);
+    const std::optional<LibrarySection::CardPlace> cello = view().section()->showScore(celloId);
     ASSERT_TRUE(cello);
     bool barSeen = false;
-    QObject::connect(&context().score, &ScoreProvider::changed, cello,
-                     [&] { barSeen = barSeen || cello->isShowingLoadingBar(); });
-    QTest::mouseClick(cello, Qt::LeftButton);
+    QObject::connect(&context().score, &ScoreProvider::changed, cello->list,
+                     [&] { barSeen = barSeen || cello->list->loadingRow() == cello->row; });
+    ASSERT_TRUE(clickLibraryCard(celloId));
     waitForScoreScreen();
     EXPECT_TRUE(barSeen);
-    EXPECT_FALSE(cello->isShowingLoadingBar());
+    EXPECT_EQ(cello->list->loadingRow(), -1);
     expectOpened(celloId);
     EXPECT_EQ(context().score.currentScoreRevision(), "fixtureCelloRev0000001");
 
@@ -173,10 +219,10 @@ TEST_F(LibraryScreenTest, OpeningFromACardShowsItsLoadingBarThenTheScoreScreen)
 
 TEST_F(LibraryScreenTest, OpeningFromARecentEntry)
 {
-    QTest::mouseClick(card(violinId), Qt::LeftButton);
+    ASSERT_TRUE(clickLibraryCard(violinId));
     waitForScoreScreen();
     backToLibrary();
-    QTest::mouseClick(card(celloId), Qt::LeftButton);
+    ASSERT_TRUE(clickLibraryCard(celloId));
     waitForScoreScreen();
     backToLibrary();
     context().navigation.setSelectedIndex();
@@ -215,7 +261,7 @@ TEST_F(LibraryScreenTest, SearchGroupsAndHighlightsThenOpensTheChosenScore)
     // Both composers contain an "i"; their bands come in character-code order.
     EXPECT_EQ(rows, QStringList({ "# Helene Marchetti", "Violin Concerto", "# Jonas Lindqvist", "Cello Rhapsody" }));
     EXPECT_EQ(search.view()->caption(), "2 scores");
-    const QList<TextSpan> title = model.row(1).title;
+    const QList<TextSpan> title = model.titleSpans(1);
     EXPECT_EQ(title, (QList<TextSpan> { { "V", false }, { "i", true }, { "ol", false }, { "i", true }, { "n Concerto", false } }));
 
     QTest::keyClicks(field, QStringLiteral("xx"));
@@ -253,21 +299,86 @@ TEST_F(LibraryScreenTest, KeyboardReachesTheSearchBarAndEveryCardAndEnterOpens)
     app->window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&app->window()));
     layout().setFocus(Qt::OtherFocusReason);
-    QList<QWidget*> reached;
-    for (int i = 0; i < 40 && reached.size() < 40; ++i) {
+    QList<std::pair<QWidget*, int>> reached;
+    for (int i = 0; i < 40; ++i) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &app->window(), Qt::Key_Tab);
-        reached << QApplication::focusWidget();
+        reached << keyboardAt();
     }
-    const qsizetype fieldAt = reached.indexOf(view().search()->field());
+    const qsizetype fieldAt = reached.indexOf(keyboardPlace(view().search()->field(), -1));
     ASSERT_GE(fieldAt, 0) << "Tab never reached the search bar";
-    const QList<LibraryItemCard*> all = cards();
+    const QList<LibrarySection::CardPlace> all = cards();
     for (qsizetype i = 0; i < all.size(); ++i)
-        EXPECT_EQ(reached.value(fieldAt + 1 + i), all.at(i)) << "card " << i << " after the search bar";
+        EXPECT_EQ(reached.value(fieldAt + 1 + i), keyboardPlace(all.at(i).list, all.at(i).row))
+            << "card " << i << " after the search bar";
 
-    all.first()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(all.first(), Qt::Key_Return);
+    // The arrows go the same way as Tab and Backtab, and Enter opens the card the keyboard is at.
+    all.first().list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(all.first().list, Qt::Key_Down);
+    EXPECT_EQ(keyboardAt(), keyboardPlace(all.at(1).list, all.at(1).row));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(keyboardAt(), keyboardPlace(all.first().list, all.first().row));
+    QTest::keyClick(all.first().list, Qt::Key_Return);
     waitForScoreScreen();
-    expectOpened(all.first()->item().id);
+    expectOpened(itemOf(all.first()).id);
+}
+
+// A large library makes tiles only for the rows in view (and the first and last composer), and
+// gives them to the composers that scroll into view; the keyboard still reaches every card in
+// order, the grid scrolling along.
+TEST_F(LibraryScreenTest, ALargeGridMakesTilesOnlyForWhatIsInView)
+{
+    fillLibrary(2000);
+    LibrarySection& section = *view().section();
+    ASSERT_EQ(section.composerCount(), 2000);
+    const qsizetype made = section.tiles().size();
+    EXPECT_GT(made, 2);
+    EXPECT_LT(made, 30);
+    EXPECT_EQ(section.tiles().first()->composer(), "Composer 0000");
+    EXPECT_EQ(section.tiles().last()->composer(), "Composer 1999");
+
+    // Scrolled half-way, the composers there have tiles, at their places, and the first rows'
+    // tiles have gone to them.
+    QScrollBar* bar = view().gridScroll()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QCoreApplication::processEvents();
+    const QRect area(QPoint(0, bar->value()), view().gridScroll()->viewport()->size());
+    int inView = 0;
+    for (LibraryComposer* tile : section.tiles()) {
+        const int index = tile->composer().mid(QStringLiteral("Composer ").size()).toInt();
+        EXPECT_EQ(tile->geometry(), section.tileGeometry(index)) << index;
+        inView += area.intersects(tile->geometry()) ? 1 : 0;
+    }
+    EXPECT_GT(inView, 0);
+    EXPECT_EQ(section.tile(1), nullptr);
+    EXPECT_LT(section.tiles().size(), 30);
+
+    // From the last card of a tile, Tab and Down go to the next composer's first card, bringing
+    // it into view however far down it is; Backtab comes back.
+    app->window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&app->window()));
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    section.tile(0)->scores()->setFocus(Qt::TabFocusReason);
+    for (int composer = 1; composer < 3 * section.columns() + 2; ++composer) {
+        QTest::keyClick(QApplication::focusWidget(), composer % 2 ? Qt::Key_Tab : Qt::Key_Down);
+        ASSERT_TRUE(section.tile(composer)) << composer;
+        EXPECT_EQ(keyboardAt(), keyboardPlace(section.tile(composer)->scores(), 0)) << composer;
+    }
+    const int reachedComposer = 3 * section.columns() + 1;
+    const QRect shown(QPoint(0, bar->value()), view().gridScroll()->viewport()->size());
+    EXPECT_TRUE(shown.contains(section.tileGeometry(reachedComposer))) << "the focused tile was not scrolled into view";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(keyboardAt(), keyboardPlace(section.tile(reachedComposer - 1)->scores(), 0));
+
+    // Backtab from the recent lists comes to the last composer's card.
+    view().recentlyUpdated()->setFocus(Qt::OtherFocusReason);
+    QWidget* after = section.tile(1999)->scores()->nextInFocusChain();
+    while (after && after->focusPolicy() == Qt::NoFocus)
+        after = after->nextInFocusChain();
+    ASSERT_TRUE(after);
+    after->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(after, Qt::Key_Backtab);
+    EXPECT_EQ(keyboardAt(), keyboardPlace(section.tile(1999)->scores(), 0));
 }
 
 TEST_F(LibraryScreenTest, FindScoreDialogOpensOnFAndClosesAgain)

@@ -5,10 +5,14 @@
 
 #include "components/fading_label.h"
 #include "components/icon_button.h"
-#include "components/library/library_item_card.h"
+#include "components/library/composer_score_list.h"
+#include "components/library/composer_scores_model.h"
+#include "components/library/library_section.h"
+#include "components/library/library_view.h"
 #include "components/score/score_navigation.h"
 #include "providers/app_connection.h"
 #include "providers/score_provider.h"
+#include "screens/library_screen.h"
 
 #include <QTest>
 
@@ -19,14 +23,20 @@ namespace {
 
 class OfflineJourney : public PracticeFixture {
 protected:
-    LibraryItemCard* concertoCard() const
+    // The concerto's card, scrolled into view in the library: its list and its row.
+    std::optional<LibrarySection::CardPlace> concertoCard() const
     {
-        for (LibraryItemCard* card : app->window().findChildren<LibraryItemCard*>()) {
-            if (card->item().id == demo::concertoId)
-                return card;
-        }
-        return nullptr;
+        auto* library = app->window().findChild<LibraryScreen*>();
+        if (!library || !library->libraryView() || !library->libraryView()->section())
+            return std::nullopt;
+        return library->libraryView()->section()->showScore(demo::concertoId);
     }
+    QVariant concertoCardData(int role) const
+    {
+        const std::optional<LibrarySection::CardPlace> place = concertoCard();
+        return place ? place->list->model()->index(place->row, 0).data(role) : QVariant();
+    }
+    bool concertoShowsCheck() const { return concertoCardData(ComposerScoresModel::ReadyOfflineRole).toBool(); }
 };
 
 TEST_F(OfflineJourney, ADownloadedScorePlaysEverySectionWithStemsAndMetronomeWithoutTheService)
@@ -44,15 +54,17 @@ TEST_F(OfflineJourney, ADownloadedScorePlaysEverySectionWithStemsAndMetronomeWit
     // The library marks it as being here.
     context().navigation.setCurrentIndex(NavigationProvider::library);
     QCoreApplication::processEvents();
-    waitFor([&] { return concertoCard() && concertoCard()->showsCheck(); }, "the library's check");
-    EXPECT_TRUE(concertoCard()->toolTip().contains("Ready offline"));
+    waitFor([&] { return concertoShowsCheck(); }, "the library's check");
+    EXPECT_TRUE(concertoCardData(Qt::ToolTipRole).toString().contains("Ready offline"));
 
     // Later, with nothing answering at the service's addresses.
     app.reset();
     start({ 1440, 900 }, false);
     ASSERT_EQ(context().connection.status(), AppState::offline);
-    waitFor([&] { return concertoCard() && concertoCard()->showsCheck(); }, "the library's check, offline");
-    QTest::mouseClick(concertoCard(), Qt::LeftButton);
+    waitFor([&] { return concertoShowsCheck(); }, "the library's check, offline");
+    const std::optional<LibrarySection::CardPlace> card = concertoCard();
+    ASSERT_TRUE(card);
+    QTest::mouseClick(card->list->viewport(), Qt::LeftButton, {}, card->list->cardRect(card->row).center());
     waitFor([&] { return context().score.currentScore() && !context().score.isLoading(); }, "the score, offline");
     const Score score = *context().score.currentScore();
     for (const Movement& movement : score.setupMovements)

@@ -67,7 +67,10 @@ protected:
     }
 
     VirtualScheduler& scheduler() const { return static_cast<VirtualScheduler&>(context().scheduler); }
-    ScoreScreen& screen() const { return *app->window().findChild<ScoreScreen*>(); }
+    ScoreScreen& screen() const
+    {
+        return *static_cast<ScoreScreen*>(layout().screenStack().buildScreen(NavigationProvider::score));
+    }
     ScoreNavigation& row() const { return *screen().navigationRow(); }
     MvtSections& panels() const { return *screen().panels(); }
 
@@ -576,6 +579,41 @@ TEST_F(ScoreScreenTest, AScoreThatCannotBeHadLeavesTheScreensAsTheyWereAndSaysSo
     for (const LibraryItem& recent : context().library.recentlyAccessedItems())
         EXPECT_NE(recent.id, missing.id);
     EXPECT_EQ(context().library.scoreId(), shown.id);
+}
+
+// A cached copy that cannot be read is set aside: a score the service cannot give again shows the
+// problem with a way to delete what is cached, and the service's copy opens in place of one it
+// has.
+TEST_F(ScoreScreenTest, ACachedCopyThatCannotBeReadCanBeDeletedOrIsFetchedAgain)
+{
+    const QString root = *app->storage().rootDirectory();
+    const QString gone = QStringLiteral("score-withdrawn-since");
+    putFile(root + "/score_" + gone + ".json", "{\"_id\": \"broken");
+    LibraryItem item;
+    item.id = gone;
+    item.rev = QStringLiteral("r1");
+    EXPECT_FALSE(wait(openScoreFromLibrary({ context().score, context().library, context().navigation }, item,
+                                           OpenedFrom::grid)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen().problemShown(), "There was a problem loading the score");
+    QAbstractButton* remove = screen().deleteCachedCopyButton();
+    ASSERT_TRUE(remove->isVisible());
+    EXPECT_EQ(remove->accessibleName(), "Delete local copy");
+    QTest::mouseClick(remove, Qt::LeftButton);
+    until([&] { return context().navigation.currentIndex() == NavigationProvider::library && !context().library.isLoading(); },
+          "the delete did not lead back to the library");
+    EXPECT_FALSE(QFileInfo::exists(root + "/score_" + gone + ".json"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/score_" + gone + ".json.unreadable"));
+    EXPECT_EQ(layout().messageBar().text(), "The local copy of the score was deleted");
+
+    openTestScore();
+    open(violinId);
+    putFile(root + "/score_" + testScoreId + ".json", "{\"_id\": \"broken");
+    openTestScore();
+    EXPECT_TRUE(screen().isShowingScore());
+    EXPECT_EQ(context().score.currentScore()->id, testScoreId);
+    EXPECT_TRUE(QFileInfo::exists(root + "/score_" + testScoreId + ".json.unreadable"));
+    EXPECT_FALSE(screen().deleteCachedCopyButton()->isVisible());
 }
 
 } // namespace

@@ -17,6 +17,9 @@
 #include "providers/library_provider.h"
 #include "providers/navigation_provider.h"
 #include "providers/score_provider.h"
+#include "components/library/composer_score_list.h"
+#include "components/library/library_section.h"
+#include "components/library/library_view.h"
 #include "screens/library_screen.h"
 
 #include <QSignalSpy>
@@ -101,6 +104,18 @@ protected:
         QCoreApplication::processEvents();
         for (CrossFade* fade : app->window().findChildren<CrossFade*>())
             fade->finish();
+    }
+
+    // Clicks the library card of the score with this identifier once the grid has scrolled it
+    // into view, as a person would; false when the library lists no such score.
+    bool clickLibraryCard(const QString& id)
+    {
+        const std::optional<LibrarySection::CardPlace> place = libraryScreen().libraryView()->section()->showScore(id);
+        if (!place)
+            return false;
+        QCoreApplication::processEvents();
+        QTest::mouseClick(place->list->viewport(), Qt::LeftButton, {}, place->list->cardRect(place->row).center());
+        return true;
     }
 
     // Waits for the score screen to be shown (the end of opening a score).

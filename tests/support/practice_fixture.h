@@ -64,7 +64,10 @@ protected:
 
     AppContext& context() const { return app->context(); }
     PlaylistProvider& playlist() const { return context().playlist; }
-    PerformanceScreen& screen() const { return *app->window().findChild<PerformanceScreen*>(); }
+    PerformanceScreen& screen() const
+    {
+        return *static_cast<PerformanceScreen*>(layout().screenStack().buildScreen(NavigationProvider::practice));
+    }
     PracticePresenter& practice() const { return context().practice; }
     ResponsiveLayout& layout() const { return app->layout(); }
 

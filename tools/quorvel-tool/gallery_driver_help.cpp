@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "components/filled_button.h"
 #include "components/help/faq_item.h"
+#include "layout/responsive_layout.h"
 #include "providers/navigation_provider.h"
 #include "screens/help_screen.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 HelpScreen* helpScreen(Application& app)
 {
-    return app.window().findChild<HelpScreen*>();
+    return static_cast<HelpScreen*>(app.layout().screenStack().buildScreen(NavigationProvider::help));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The score screen's gallery states: the open score on the desktop and tablet layouts, an update
-// on offer, offline, a section without a page image, the replace prompt, a whole-score download
-// under way, and the tempo selector of a section with 14 tempos.
+// The score screen's gallery states: the open score on the desktop and tablet layouts, a cached
+// copy that cannot be read, an update on offer, offline, a section without a page image, the
+// replace prompt, a whole-score download under way, and the tempo selector of a section with 14
+// tempos.
 #include "gallery_driver.h"
 #include "gallery_states.h"
 
@@ -20,6 +21,7 @@
 #include "controllers/persistent_data_controller.h"
 #include "platform/run_to_completion.h"
 #include "providers/library_provider.h"
+#include "layout/responsive_layout.h"
 #include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
 #include "providers/score_provider.h"
@@ -27,6 +29,7 @@
 #include "screens/score_screen.h"
 #include "theme/fonts.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -51,7 +54,7 @@ std::optional<LibraryItem> libraryItem(GalleryDriver& driver, const QString& sho
 
 ScoreScreen& scoreScreen(GalleryDriver& driver)
 {
-    return *driver.app().window().findChild<ScoreScreen*>();
+    return *static_cast<ScoreScreen*>(driver.app().layout().screenStack().buildScreen(NavigationProvider::score));
 }
 
 // Waits until the current section's page image is there (or the section has none).
@@ -198,6 +201,24 @@ QList<GalleryState> scoreGalleryStates()
           },
           {},
           { QSize(980, 700), QSize(820, 640) } },
+        { QStringLiteral("score-unreadable"),
+          QStringLiteral("a cached copy that could not be read and that the service does not have: the problem and "
+                         "\"Delete local copy\""),
+          [](GalleryDriver& driver) {
+              const Result<QString> root = driver.app().storage().rootDirectory();
+              if (!root)
+                  return;
+              QFile broken(*root + QStringLiteral("/score_gallery-withdrawn.json"));
+              if (broken.open(QIODevice::WriteOnly))
+                  broken.write("{\"_id\": \"gallery-with");
+              broken.close();
+              LibraryItem item;
+              item.id = QStringLiteral("gallery-withdrawn");
+              item.rev = QStringLiteral("r1");
+              AppContext& context = driver.context();
+              (void)runToCompletion(openScoreFromLibrary({ context.score, context.library, context.navigation }, item,
+                                                         OpenedFrom::grid));
+          } },
         { QStringLiteral("score-update-available"),
           QStringLiteral("the library lists a newer revision than the cached copy: the turning red update button and "
                          "\"Update available\""),

@@ -2,12 +2,11 @@
 
 #include "components/app_context.h"
 #include "components/fading_label.h"
-#include "components/library/library_item_card.h"
+#include "components/library/composer_score_list.h"
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace quorvel {
@@ -20,10 +19,10 @@ QString LibraryComposer::tileTitle(const QString& composer, qsizetype scoreCount
     return title;
 }
 
-LibraryComposer::LibraryComposer(AppContext& context, const QString& composer, const QList<LibraryItem>& scores,
-                                 QWidget* parent)
+LibraryComposer::LibraryComposer(AppContext& context, QWidget* parent)
     : RoundedCard(parent)
-    , _title(new FadingLabel(tileTitle(composer, scores.size()), this))
+    , _title(new FadingLabel(QString(), this))
+    , _scores(new ComposerScoreList(context, this))
 {
     setObjectName(QStringLiteral("libraryComposer"));
     const ThemeData& theme = context.theme.themeData();
@@ -34,32 +33,19 @@ LibraryComposer::LibraryComposer(AppContext& context, const QString& composer, c
     _title->setFont(textFont(24, QFont::Light, 2));
     _title->setColor(theme.onSurface);
 
-    auto* list = new QWidget;
-    list->setObjectName(QStringLiteral("composerScores"));
-    auto* cards = new QVBoxLayout(list);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(2);
-    for (const LibraryItem& item : scores) {
-        auto* card = new LibraryItemCard(context, item, list);
-        cards->addWidget(card);
-        _cards << card;
-    }
-    cards->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(list);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
-    // The cards take the focus themselves; the scrolling area only follows it.
-    scroll->setFocusPolicy(Qt::NoFocus);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(16);
     layout->addWidget(_title);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(_scores, 1);
+}
+
+void LibraryComposer::setComposer(const QString& composer, const QList<LibraryItem>& scores)
+{
+    _composer = composer;
+    _title->setText(tileTitle(composer, scores.size()));
+    _scores->setAccessibleName(composer);
+    _scores->setScores(scores);
 }
 
 QString LibraryComposer::title() const

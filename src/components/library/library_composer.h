@@ -1,7 +1,8 @@
 #pragma once
 // One composer in the library grid: the name in capitals with the number of scores when there
-// are several, and below it a card for each score, in library order; the cards scroll inside
-// the tile when they do not fit.
+// are several, and below it a card for each score, in library order, in a list that scrolls
+// inside the tile when the cards do not fit. The grid shows a tile again for another composer
+// as it scrolls, so the tile is given its composer rather than made for one.
 #include "models/library.h"
 
 #include <QList>
@@ -11,24 +12,26 @@
 namespace quorvel {
 
 struct AppContext;
+class ComposerScoreList;
 class FadingLabel;
-class LibraryItemCard;
 
 class LibraryComposer final : public RoundedCard {
     Q_OBJECT
 public:
-    LibraryComposer(AppContext& context, const QString& composer, const QList<LibraryItem>& scores,
-                    QWidget* parent = nullptr);
+    explicit LibraryComposer(AppContext& context, QWidget* parent = nullptr);
 
     // "NAME " for one score, "NAME (3)" for three.
     static QString tileTitle(const QString& composer, qsizetype scoreCount);
 
+    void setComposer(const QString& composer, const QList<LibraryItem>& scores);
+    QString composer() const { return _composer; }
     QString title() const;
-    QList<LibraryItemCard*> cards() const { return _cards; }
+    ComposerScoreList* scores() const { return _scores; }
 
 private:
+    QString _composer;
     FadingLabel* _title;
-    QList<LibraryItemCard*> _cards;
+    ComposerScoreList* _scores;
 };
 
 } // namespace quorvel

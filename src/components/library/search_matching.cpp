@@ -1,5 +1,7 @@
 #include "components/library/search_matching.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace quorvel {
@@ -57,15 +59,19 @@ SearchSuggestions searchSuggestions(const QList<LibraryItem>& library, const QSt
     suggestions.query = searchCase(typed);
     if (suggestions.query.isEmpty())
         return suggestions;
+    // Each composer's group found by name: a library of thousands of composers would otherwise
+    // compare every match with every group before it.
+    QHash<QString, qsizetype> groupOf;
     for (const LibraryItem& item : library) {
         if (!searchCase(item.shortTitle).contains(suggestions.query) && !searchCase(item.composer).contains(suggestions.query))
             continue;
-        auto group = std::find_if(suggestions.groups.begin(), suggestions.groups.end(),
-                                  [&](const SuggestionGroup& g) { return g.composer == item.composer; });
-        if (group == suggestions.groups.end())
+        const auto found = groupOf.constFind(item.composer);
+        if (found == groupOf.cend()) {
+            groupOf.insert(item.composer, suggestions.groups.size());
             suggestions.groups.append({ item.composer, { item } });
-        else
-            group->items.append(item);
+        } else {
+            suggestions.groups[*found].items.append(item);
+        }
     }
     // QString's operator< compares UTF-16 code units: capitals come before small letters.
     std::stable_sort(suggestions.groups.begin(), suggestions.groups.end(),

@@ -73,10 +73,11 @@ void SuggestionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->fillRect(box, withAlpha(theme.highlight, selected ? 0.55 : 0.28));
     const QRect text = box.adjusted(leftPadding, 8, -leftPadding, -8);
     const int half = text.height() / 2;
-    drawSpans(*painter, QRect(text.left(), text.top(), text.width(), half + 2), row->title, textFont(15),
+    const auto* model = static_cast<const SuggestionModel*>(index.model());
+    drawSpans(*painter, QRect(text.left(), text.top(), text.width(), half + 2), model->titleSpans(index.row()), textFont(15),
               QColor(0xE0, 0xE0, 0xE0));
-    drawSpans(*painter, QRect(text.left(), text.top() + half, text.width(), text.height() - half), row->composerLine,
-              textFont(13), QColor(0x9E, 0x9E, 0x9E));
+    drawSpans(*painter, QRect(text.left(), text.top() + half, text.width(), text.height() - half),
+              model->composerSpans(index.row()), textFont(13), QColor(0x9E, 0x9E, 0x9E));
     painter->restore();
 }
 

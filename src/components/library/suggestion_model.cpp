@@ -6,19 +6,25 @@ void SuggestionModel::setSuggestions(const SearchSuggestions& suggestions)
 {
     beginResetModel();
     _rows.clear();
+    _query = suggestions.query;
     for (const SuggestionGroup& group : suggestions.groups) {
-        _rows.append(Row { .header = true, .composer = group.composer, .item = {}, .title = {}, .composerLine = {} });
-        for (const LibraryItem& item : group.items) {
-            _rows.append(Row {
-                .header = false,
-                .composer = group.composer,
-                .item = item,
-                .title = buildHighlightedSpans(item.shortTitle, getMatchedRanges(item.shortTitle, suggestions.query)),
-                .composerLine = buildHighlightedSpans(item.composer, getMatchedRanges(item.composer, suggestions.query)),
-            });
-        }
+        _rows.append(Row { .header = true, .composer = group.composer, .item = {} });
+        for (const LibraryItem& item : group.items)
+            _rows.append(Row { .header = false, .composer = group.composer, .item = item });
     }
     endResetModel();
+}
+
+QList<TextSpan> SuggestionModel::titleSpans(int index) const
+{
+    const QString& text = _rows.at(index).item.shortTitle;
+    return buildHighlightedSpans(text, getMatchedRanges(text, _query));
+}
+
+QList<TextSpan> SuggestionModel::composerSpans(int index) const
+{
+    const QString& text = _rows.at(index).item.composer;
+    return buildHighlightedSpans(text, getMatchedRanges(text, _query));
 }
 
 int SuggestionModel::rowCount(const QModelIndex& parent) const

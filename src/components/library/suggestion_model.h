@@ -1,6 +1,7 @@
 #pragma once
 // The rows of the search suggestions: for each composer group a header row, then one row per
-// matching score with its title and composer cut into highlighted pieces. A list view shows
+// matching score, whose title and composer are cut into highlighted pieces when they are drawn
+// (a keystroke can match thousands of scores, of which a dozen are seen). A list view shows
 // them through SuggestionDelegate; the rows carry plain texts for assistive technology.
 #include "components/library/search_matching.h"
 
@@ -18,8 +19,6 @@ public:
         QString composer;
         // Entries only.
         LibraryItem item;
-        QList<TextSpan> title;
-        QList<TextSpan> composerLine;
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -31,11 +30,15 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     const Row& row(int index) const { return _rows.at(index); }
+    // An entry's title and composer line, each occurrence of the query highlighted.
+    QList<TextSpan> titleSpans(int index) const;
+    QList<TextSpan> composerSpans(int index) const;
     // The row of the first entry (not a header), or -1.
     int firstEntryRow() const;
 
 private:
     QList<Row> _rows;
+    QString _query;
 };
 
 } // namespace quorvel

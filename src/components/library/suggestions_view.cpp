@@ -93,6 +93,10 @@ SuggestionsView::SuggestionsView(const ThemeProvider& theme, QWidget* parent)
     _list->setSelectionMode(QAbstractItemView::SingleSelection);
     _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _list->setUniformItemSizes(false);
+    // Thousands of matches are laid out a hundred at a time, the first hundred at once and the
+    // rest as the loop comes round, so that a keystroke waits only for what is seen.
+    _list->setLayoutMode(QListView::Batched);
+    _list->setBatchSize(100);
     _list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     _list->viewport()->setAutoFillBackground(false);
     _list->setCursor(Qt::PointingHandCursor);

@@ -1,6 +1,7 @@
 #include "components/preferences/page_parts.h"
 
 #include "theme/app_colors.h"
+#include "theme/constants.h"
 #include "theme/fonts.h"
 
 #include <QLabel>

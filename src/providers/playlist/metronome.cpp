@@ -1,5 +1,7 @@
 #include "providers/playlist/metronome.h"
 
+#include "platform/tasks_at_most.h"
+
 #include "providers/playlist/playlist_log.h"
 
 #include "platform/detached_task.h"
@@ -85,8 +87,15 @@ void Metronome::forgetSounds()
 
 void Metronome::loadClickFiles(const QList<Section>& sections)
 {
-    for (const Section& section : sections)
-        startDetached(_loadSectionClicks(section, _context.session.ticket()), QStringLiteral("loading the clicks of ") + section.key);
+    startDetached(_loadClicks(sections, _context.session.ticket()), QStringLiteral("loading the click tracks"));
+}
+
+QCoro::Task<void> Metronome::_loadClicks(QList<Section> sections, Epoch::Ticket ticket)
+{
+    co_await forEachAtMost(sections.size(), parallelClickTracks, [&](qsizetype i) -> QCoro::Task<void> {
+        if (ticket.isCurrent())
+            co_await _loadSectionClicks(sections[i], ticket);
+    });
 }
 
 QCoro::Task<void> Metronome::_loadSectionClicks(Section section, Epoch::Ticket ticket)
@@ -107,7 +116,9 @@ QCoro::Task<void> Metronome::_loadSectionClicks(Section section, Epoch::Ticket t
         }
     }
     qCInfo(lcPlaylist).noquote() << "Final currentPlaylistDurations count: " << _currentPlaylistDurations.size();
-    _context.notify();
+    // One notification for the tracks that came in together: a session of a thousand sections
+    // would otherwise rebuild the screens a thousand times as it starts.
+    _context.notifySoon();
 }
 
 void Metronome::start(quint64 voice, qint64 startFrame)

@@ -93,6 +93,11 @@ private:
         quint64 handle = 0;
     };
 
+
+    // Click tracks read side by side (see forEachAtMost).
+    static constexpr int parallelClickTracks = 64;
+
+    QCoro::Task<void> _loadClicks(QList<Section> sections, Epoch::Ticket ticket);
     QCoro::Task<void> _loadSectionClicks(Section section, Epoch::Ticket ticket);
     // Places the clicks from _nextToPlace on whose frames come within kPlaceAhead; `originFrame`
     // is the frame on which the voice's position 0 falls.

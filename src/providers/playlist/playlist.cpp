@@ -1,5 +1,7 @@
 #include "providers/playlist/playlist.h"
 
+#include <QSet>
+
 #include "providers/playlist/playlist_log.h"
 
 #include <algorithm>
@@ -70,11 +72,17 @@ Section* Playlist::section(const QString& sectionKey)
 
 int Playlist::position(const QString& sectionKey) const
 {
+    return _positions.value(sectionKey, -1);
+}
+
+void Playlist::_indexSections()
+{
+    _positions.clear();
+    _positions.reserve(_sections.size());
     for (qsizetype i = 0; i < _sections.size(); ++i) {
-        if (_sections[i].key == sectionKey)
-            return int(i);
+        if (!_positions.contains(_sections[i].key))
+            _positions.insert(_sections[i].key, int(i));
     }
-    return -1;
 }
 
 std::optional<int> Playlist::renderTailSeconds() const
@@ -146,8 +154,11 @@ void Playlist::addMovement(const Score& score, const Movement& movement)
 
 void Playlist::removeMovement(const Movement& movement)
 {
+    QSet<QString> removedKeys;
     for (const Section& removed : movement.setupSections)
-        _sections.removeIf([&](const Section& entry) { return entry.key == removed.key; });
+        removedKeys.insert(removed.key);
+    _sections.removeIf([&](const Section& entry) { return removedKeys.contains(entry.key); });
+    _indexSections();
     _sessionMovements.removeIf([&](const SessionMovement& m) { return m.movementKey == movement.key; });
     sortByIndex(_sessionMovements);
     if (_sessionMovements.isEmpty())
@@ -157,6 +168,7 @@ void Playlist::removeMovement(const Movement& movement)
 void Playlist::clear()
 {
     _sections.clear();
+    _positions.clear();
     _sessionMovements.clear();
     _currentScore.reset();
     _promptVisible = false;
@@ -179,6 +191,7 @@ void Playlist::build(const Score& score)
     }
     numberSections(sections);
     _sections = std::move(sections);
+    _indexSections();
     _currentScore = score;
 }
 
@@ -186,6 +199,7 @@ void Playlist::loadSession(const Score& score, const QList<Movement>& movements)
 {
     if (!_sections.isEmpty() && !_sessionMovements.isEmpty()) {
         _sections.clear();
+        _positions.clear();
         _sessionMovements.clear();
     }
     _currentScore = score;
@@ -200,6 +214,7 @@ void Playlist::loadSession(const Score& score, const QList<Movement>& movements)
     }
     numberSections(sections);
     _sections = std::move(sections);
+    _indexSections();
 }
 
 bool Playlist::selectIndex(int index)

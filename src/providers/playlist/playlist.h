@@ -8,6 +8,7 @@
 #include "models/section.h"
 #include "models/section_state.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -89,9 +90,13 @@ public:
     bool selectMovement(const QString& movementKey);
 
 private:
+    void _indexSections();
     void _followMovement(const QString& movementKey);
 
     QList<Section> _sections;
+    // Key → position of the first section with that key, kept with _sections: a session of a
+    // thousand sections looks its sections up by key thousands of times as it starts.
+    QHash<QString, int> _positions;
     QList<SessionMovement> _sessionMovements;
     std::optional<Score> _currentScore;
     std::optional<Movement> _pendingMovement;

@@ -19,11 +19,11 @@ namespace quorvel {
 
 class PlaylistMedia {
 public:
-    // A recording read through the cache: the local path (whether or not the file exists) and
-    // whether any bytes could be obtained from the cache or the download.
+    // A recording made present through the cache: the local path (whether or not the file
+    // exists) and whether the recording could be had, from the cache or the download.
     struct AudioFile {
         QString path;
-        bool hasBytes = false;
+        bool available = false;
     };
 
     virtual ~PlaylistMedia() = default;

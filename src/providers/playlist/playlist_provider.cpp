@@ -9,10 +9,24 @@ namespace quorvel {
 
 Q_LOGGING_CATEGORY(lcPlaylist, "PlaylistProvider")
 
+void PlaylistProvider::_notifySoon()
+{
+    if (_notificationPending)
+        return;
+    _notificationPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _notificationPending = false;
+            _notify();
+        },
+        Qt::QueuedConnection);
+}
+
 PlaylistProvider::PlaylistProvider(Scheduler& scheduler, PlaybackBackend& backend, PlaylistMedia& media,
                                    PreferenceStore& preferences, QObject* parent)
     : QObject(parent)
-    , _context { scheduler, backend, media, preferences, [this] { _notify(); }, {} }
+    , _context { scheduler, backend, media, preferences, [this] { _notify(); }, [this] { _notifySoon(); }, {} }
     , _status(_context)
     , _tempo(_context, _playlist)
     , _sources(_context, _status, _playlist)

@@ -126,6 +126,7 @@ signals:
 
 private:
     void _notify() { emit changed(); }
+    void _notifySoon();
 
     // Session start.
     QCoro::Task<void> _resetPlayers();
@@ -171,6 +172,7 @@ private:
     bool _isSessionLoading = false;
     // The mixer levels a saved session brings, for the start of its players to take.
     QList<Layer> _sessionLevels;
+    bool _notificationPending = false;
 };
 
 } // namespace quorvel

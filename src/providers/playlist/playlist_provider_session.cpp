@@ -195,7 +195,7 @@ QCoro::Task<void> PlaylistProvider::playSection(Section section)
         co_return;
     _status.dismissMessage();
     Result<quint64> source = fail(QString());
-    if (file.hasBytes)
+    if (file.available)
         source = co_await _context.backend.loadFile(file.path);
     else
         source = co_await _context.backend.loadUrl(address);

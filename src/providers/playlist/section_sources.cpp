@@ -1,5 +1,7 @@
 #include "providers/playlist/section_sources.h"
 
+#include "platform/tasks_at_most.h"
+
 #include "providers/playlist/playlist_log.h"
 
 #include "services/remote_addresses.h"
@@ -56,13 +58,7 @@ QCoro::Task<void> SectionSources::fetchAll()
     for (const Section& section : _playlist.sections())
         entries.append(AudioUrl { section.sectionIndex, section.key, recordingAddress(section) });
     _status.setMessage(QStringLiteral("Getting files..."));
-    // Every fetch starts at once; then each is waited for in turn.
-    std::vector<QCoro::Task<void>> fetches;
-    fetches.reserve(entries.size());
-    for (const AudioUrl& entry : entries)
-        fetches.push_back(_fetch(entry));
-    for (auto& fetch : fetches)
-        co_await fetch;
+    co_await forEachAtMost(entries.size(), parallelFiles, [&](qsizetype i) { return _fetch(entries[i]); });
     _isLoadingFiles = false;
     _context.notify();
 }
@@ -76,7 +72,7 @@ QCoro::Task<void> SectionSources::_fetch(AudioUrl entry)
         co_return;
     _localAudioFiles.append(AudioUrl { entry.sectionIndex, entry.sectionKey, file.path });
     ++_filesLoaded;
-    _context.notify();
+    _context.notifySoon();
 }
 
 QCoro::Task<void> SectionSources::createPools()
@@ -87,18 +83,34 @@ QCoro::Task<void> SectionSources::createPools()
     std::stable_sort(entries.begin(), entries.end(),
                      [](const AudioUrl& a, const AudioUrl& b) { return a.sectionIndex < b.sectionIndex; });
     _localAudioFiles = entries;
-    for (const AudioUrl& entry : entries) {
-        const Result<quint64> loaded = co_await _context.backend.loadFile(entry.path);
-        if (!ticket.isCurrent())
+    // The files are read side by side on the workers; the pools follow the playlist.
+    std::vector<std::optional<Result<PlaybackBackend::SourceId>>> loaded(size_t(entries.size()));
+    co_await forEachAtMost(entries.size(), parallelFiles, [&](qsizetype i) -> QCoro::Task<void> {
+        if (!ticket.isCurrent()) {
+            loaded[size_t(i)] = Result<PlaybackBackend::SourceId>(fail(QStringLiteral("the session was replaced")));
             co_return;
-        if (!loaded) {
-            _status.setError(QStringLiteral("Error loading audio source: ") + loaded.error());
+        }
+        loaded[size_t(i)] = co_await _context.backend.loadFile(entries[i].path);
+        if (ticket.isCurrent() && *loaded[size_t(i)]) {
+            ++_poolsCreated;
+            _context.notifySoon();
+        }
+    });
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const Result<PlaybackBackend::SourceId>& source = *loaded[size_t(i)];
+        if (!ticket.isCurrent()) {
+            // A newer session took over: what was loaded for this one goes again.
+            if (source)
+                _context.backend.dispose(*source);
             continue;
         }
-        _pools.append(PlayerPool { entry.sectionIndex, entry.sectionKey, *loaded, 1.0 });
-        ++_poolsCreated;
-        _context.notify();
+        if (!source) {
+            _status.setError(QStringLiteral("Error loading audio source: ") + source.error());
+            continue;
+        }
+        _pools.append(PlayerPool { entries[i].sectionIndex, entries[i].sectionKey, *source, 1.0 });
     }
+    _context.notifySoon();
 }
 
 void SectionSources::forgetPools()
@@ -116,7 +128,7 @@ QCoro::Task<Result<SectionSources::Loaded>> SectionSources::loadRecording(QStrin
     // Plain statements, not one conditional expression: g++ 12 destroys the result of a
     // co_await inside ?: twice.
     Result<quint64> source = fail(QString());
-    if (file.hasBytes)
+    if (file.available)
         source = co_await _context.backend.loadFile(file.path);
     else
         source = co_await _context.backend.loadUrl(address);
@@ -124,7 +136,7 @@ QCoro::Task<Result<SectionSources::Loaded>> SectionSources::loadRecording(QStrin
         co_return fail(QStringLiteral("the session was replaced"));
     if (!source)
         co_return fail(source.error());
-    co_return Loaded { *source, file.hasBytes };
+    co_return Loaded { *source, file.available };
 }
 
 QCoro::Task<Result<void>> SectionSources::replaceRecording(int tempo, QString sectionKey)

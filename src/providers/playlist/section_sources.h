@@ -72,6 +72,9 @@ public:
     std::function<void()> onRecordingReplaced;
 
 private:
+    // Files checked or loaded side by side: enough to keep the workers busy.
+    static constexpr int parallelFiles = 64;
+
     QCoro::Task<void> _fetch(AudioUrl entry);
 
     PlaybackContext& _context;

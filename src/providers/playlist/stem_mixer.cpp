@@ -129,7 +129,7 @@ QCoro::Task<void> StemMixer::_loadAndAddLayerPlayer(Section section, SectionLaye
     if (!ticket.isCurrent())
         co_return;
     // A stem that neither the cache nor the download provides leaves its layer silent.
-    if (!file.hasBytes)
+    if (!file.available)
         co_return;
     ++_layerFilesFetched;
     _context.notify();

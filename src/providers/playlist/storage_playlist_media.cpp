@@ -13,8 +13,9 @@ StoragePlaylistMedia::StoragePlaylistMedia(PersistentDataController& storage)
 
 QCoro::Task<PlaylistMedia::AudioFile> StoragePlaylistMedia::readAudioFile(QString scoreId, QString fileName, QString address)
 {
-    const quorvel::AudioFile file = co_await _storage.readAudioFile(scoreId, fileName, address);
-    co_return AudioFile { file.path, !file.bytes.isEmpty() };
+    // The engine maps the file itself: the cache only has to say that it is there.
+    const CachedAudio file = co_await _storage.cacheAudioFile(scoreId, fileName, address);
+    co_return AudioFile { file.path, file.available };
 }
 
 QCoro::Task<Result<QList<ClickData>>> StoragePlaylistMedia::readClickJsonFile(QString scoreId, QString sectionKey, QString address)

@@ -354,7 +354,7 @@ QCoro::Task<Result<audio::MixPlan>> TakesProvider::mixPlan(Take take, double bal
         const QString fileName = RemoteAddresses::audioFileName(address);
         auto read = _media.readAudioFile(take.scoreId, fileName, address);
         const PlaylistMedia::AudioFile file = co_await read;
-        if (!file.hasBytes)
+        if (!file.available)
             co_return fail(QStringLiteral("the accompaniment %1 is not to be had").arg(RemoteAddresses::audioFileName(address)));
         plan.voices.append(audio::MixVoice { file.path, float(volume * orchestra) });
         co_return Result<void>();

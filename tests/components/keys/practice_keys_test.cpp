@@ -7,7 +7,6 @@
 #include "actions/start_session.h"
 #include "components/icon_button.h"
 #include "components/library/find_score_dialog.h"
-#include "components/library/library_item_card.h"
 #include "components/practice/playlist_control.h"
 #include "providers/playlist/playlist_provider.h"
 #include "screens/performance_screen.h"
@@ -46,10 +45,7 @@ protected:
 
     void startViolinConcerto()
     {
-        for (LibraryItemCard* card : app->window().findChildren<LibraryItemCard*>()) {
-            if (card->item().id == violinId)
-                QTest::mouseClick(card, Qt::LeftButton);
-        }
+        ASSERT_TRUE(clickLibraryCard(violinId));
         waitForScoreScreen();
         const Score score = *context().score.currentScore();
         for (const Movement& movement : score.setupMovements)

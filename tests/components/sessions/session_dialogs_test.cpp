@@ -6,7 +6,6 @@
 
 #include "actions/session_service.h"
 #include "components/library/find_score_dialog.h"
-#include "components/library/library_item_card.h"
 #include "components/message_bar.h"
 #include "components/question_dialog.h"
 #include "components/sessions/save_load_session_dialog.h"
@@ -46,10 +45,7 @@ protected:
     // Opens the violin concerto from its library card and puts its movement in the playlist.
     void fillPlaylistWithViolinConcerto()
     {
-        for (LibraryItemCard* card : app->window().findChildren<LibraryItemCard*>()) {
-            if (card->item().id == violinId)
-                QTest::mouseClick(card, Qt::LeftButton);
-        }
+        ASSERT_TRUE(clickLibraryCard(violinId));
         waitForScoreScreen();
         const Score score = *context().score.currentScore();
         PlaylistProvider& engine = context().playlist;
@@ -344,10 +340,7 @@ TEST_F(SessionDialogsTest, DeletingReloadsTheListDownToTheFirstSteps)
 TEST_F(SessionDialogsTest, LoadingFromTheEmptyPlaylistShowsThePracticeScreenAtOnce)
 {
     // A session of the concerto's first section; the playlist stays empty.
-    for (LibraryItemCard* card : app->window().findChildren<LibraryItemCard*>()) {
-        if (card->item().id == violinId)
-            QTest::mouseClick(card, Qt::LeftButton);
-    }
+    ASSERT_TRUE(clickLibraryCard(violinId));
     waitForScoreScreen();
     const QString firstKey = context().score.currentScore()->setupMovements.first().setupSections.first().key;
     ASSERT_TRUE(context().playlist.playlist().sections().isEmpty());

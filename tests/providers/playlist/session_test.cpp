@@ -49,6 +49,33 @@ TEST(SessionStart, PoolsFollowThePlaylistWhateverOrderTheFilesArriveIn)
     EXPECT_EQ(messages, expected);
 }
 
+// A session of many sections tells the screens of its progress once per turn of the event loop,
+// not once per file, and still ends with every pool in playlist order.
+TEST(SessionStart, ALargeSessionNotifiesInBatchesAndKeepsThePlaylistOrder)
+{
+    PlaylistHarness h;
+    QList<SectionPlan> plans;
+    for (int i = 0; i < 300; ++i)
+        plans.append(SectionPlan(QStringLiteral("s%1").arg(i).toUtf8().constData()));
+    const Movement movement = makeMovement("m1", 1, plans);
+    const Score score = makeScore("score-1", { movement });
+    h.provideFiles(score);
+    int notifications = 0;
+    QObject::connect(&h.provider, &PlaylistProvider::changed, [&] { ++notifications; });
+    h.startSession(score, { movement });
+    h.scheduler.advance(100);
+
+    const PlaylistProvider& state = h.provider;
+    EXPECT_FALSE(state.isSessionLoading());
+    EXPECT_EQ(state.sources().filesLoaded(), 300);
+    EXPECT_EQ(state.sources().poolsCreated(), 300);
+    ASSERT_EQ(state.sources().pools().size(), 300);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(state.sources().pools()[i].sectionKey, state.playlist().sections()[i].key) << i;
+    EXPECT_EQ(state.playlist().position(QStringLiteral("s299")), 299);
+    EXPECT_LT(notifications, 100) << "once per file, pool and click track, it was about three per section";
+}
+
 TEST(SessionStart, NoNetworkAndNothingCachedEndsReadyWithoutPools)
 {
     PlaylistHarness h;
