@@ -74,7 +74,10 @@ Application::Application(Settings settings, Options options)
         _reachability = std::move(monitor);
     }
 
-    _http = std::make_unique<HttpClient>();
+    _networkScheduler = std::move(options.networkScheduler);
+    _http = std::make_unique<HttpClient>(_networkScheduler ? *_networkScheduler : *_scheduler, _settings.requestDeadlines);
+    // A request that fails to reach the service has the connection checked at once.
+    QObject::connect(_http.get(), &HttpClient::requestEnded, _reachability.get(), &Reachability::noteRequestEnded);
     _fileManager = options.fileManager ? std::move(options.fileManager) : std::make_unique<DesktopFileManager>();
 
     _prepareWindow();

@@ -8,6 +8,7 @@
 #include "platform/browser.h"
 #include "platform/file_manager.h"
 #include "platform/folder_picker.h"
+#include "platform/scheduler.h"
 #include "platform/settings.h"
 
 #include <QString>
@@ -58,6 +59,10 @@ public:
         // The version the program reports as running; the build's version when empty. The
         // gallery shows an update offered to an older program with it.
         QString runningVersion = {};
+        // The clock of the requests' deadlines; the scheduler above when none is given. Tests
+        // keep it apart, so that virtual time played through a screen never ends a real
+        // request that is merely slower than the virtual clock.
+        std::unique_ptr<Scheduler> networkScheduler = nullptr;
     };
 
     explicit Application(Settings settings);
@@ -69,6 +74,8 @@ public:
     MainWindow& window() const { return *_window; }
     AppContext& context() const { return *_context; }
     ResponsiveLayout& layout() const { return *_layout; }
+    // The one HTTP client (tests follow its requests).
+    HttpClient& http() const { return *_http; }
     // The holders' storage controller (tools use it to cache scores before going offline).
     PersistentDataController& storage() const { return *_storage; }
     audio::AudioEngine& audioEngine() const { return *_engine; }
@@ -81,6 +88,7 @@ private:
     Settings _settings;
     std::unique_ptr<PreferenceStore> _preferences;
     std::unique_ptr<Scheduler> _scheduler;
+    std::unique_ptr<Scheduler> _networkScheduler;
     std::unique_ptr<Reachability> _reachability;
     std::unique_ptr<Browser> _browser;
     std::unique_ptr<HttpClient> _http;

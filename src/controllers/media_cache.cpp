@@ -8,6 +8,7 @@
 #include "models/json_writer.h"
 #include "models/path_names.h"
 #include "platform/background_work.h"
+#include "platform/bounded_file.h"
 #include "services/score_setup.h"
 
 #include <QCoroFuture>
@@ -29,6 +30,13 @@ Result<QString> fileIn(const Result<QString>& directory, const QString& fileName
         return fail(QStringLiteral("%1 cannot name a cached file").arg(fileName));
     }
     return *directory + u'/' + fileName;
+}
+
+HttpOptions requestOf(HttpKind kind)
+{
+    HttpOptions options;
+    options.kind = kind;
+    return options;
 }
 
 Result<QList<ClickData>> decodeClicks(const QByteArray& bytes)
@@ -61,10 +69,6 @@ Result<void> storeVerified(const QString& path, const QByteArray& bytes, CachedK
 // Verifying decodes the whole file: tens of milliseconds for a recording, several for a printed
 // page, so it runs on a worker like the rest of decoding. Storing ends with the file synced to
 // the disk, which on a slow disk takes as long or longer: the window waits for neither.
-QFuture<Result<void>> storeOnWorker(QString path, QByteArray bytes, CachedKind kind)
-{
-    return runInBackground([path = std::move(path), bytes = std::move(bytes), kind] { return storeVerified(path, bytes, kind); });
-}
 
 // Downloaded bytes: whether they are whole and, when they are, whether they could be stored.
 struct Verified {
@@ -93,9 +97,33 @@ QFuture<CachedRecording> readRecordingOnWorker(QString path)
     return runInBackground([path = std::move(path)] {
         CachedRecording cached { checkCachedFile(path, CachedKind::recording) };
         if (cached.state == CachedState::verified)
-            cached.bytes = readWholeFile(path);
+            cached.bytes = readBoundedFile(path, FileKind::recording).result();
         return cached;
     });
+}
+
+// A stored click track, checked against its record (a track that is not JSON of beats is
+// deleted by the check) and decoded: tens of milliseconds for a long track, on a worker.
+struct StoredClicks {
+    CachedState state = CachedState::absent;
+    Result<QList<ClickData>> clicks = QList<ClickData>();
+};
+
+QFuture<StoredClicks> readClicksOnWorker(QString path)
+{
+    return runInBackground([path = std::move(path)] {
+        StoredClicks stored { checkCachedFile(path, CachedKind::clickTrack) };
+        if (stored.state != CachedState::verified)
+            return stored;
+        const Result<QByteArray> bytes = readBoundedFile(path, FileKind::clickTrack).result();
+        stored.clicks = bytes ? decodeClicks(*bytes) : Result<QList<ClickData>>(Error { bytes.error() });
+        return stored;
+    });
+}
+
+QFuture<Result<QList<ClickData>>> decodeClicksOnWorker(QByteArray bytes)
+{
+    return runInBackground([bytes = std::move(bytes)] { return decodeClicks(bytes); });
 }
 
 } // namespace
@@ -120,9 +148,14 @@ QCoro::Task<Result<QString>> PersistentDataController::readImageFile(QString sco
     if (address.isEmpty())
         co_return Error { QStringLiteral("image reference %1 cannot name an image").arg(imageRef) };
     const Result<QString> file = imageFile(scoreId, RemoteAddresses::segmentText(RemoteAddresses::imageFileName(address)));
-    if (!file || checkCachedFile(*file, CachedKind::image) == CachedState::verified)
+    if (!file)
         co_return file;
-    const HttpResponse response = co_await _http.get(QUrl(address));
+    // An image cached before records were kept is decoded once to be verified: on a worker.
+    const Epoch::Ticket alive = _lifetime.ticket();
+    QFuture<CachedState> checking = runInBackground([path = *file] { return checkCachedFile(path, CachedKind::image); });
+    if (co_await checking == CachedState::verified || !alive.isCurrent())
+        co_return file;
+    const HttpResponse response = co_await _http.get(QUrl(address), requestOf(HttpKind::image));
     if (!response.completed())
         co_return Error { response.error };
     // Any other status, or an answer that is not an image, stores nothing, so that the next read
@@ -175,7 +208,7 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
         qCWarning(lcStorage).noquote() << cached.bytes.error();
     }
     setMessage(QStringLiteral("Downloading ") + name);
-    const HttpResponse response = co_await _http.get(QUrl(address));
+    const HttpResponse response = co_await _http.get(QUrl(address), requestOf(HttpKind::recording));
     if (!alive.isCurrent())
         co_return AudioFile {};
     QString error;
@@ -225,10 +258,14 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFil
     if (!file) {
         co_return QList<ClickData>();
     }
+    const Epoch::Ticket alive = _lifetime.ticket();
     // A stored track that is not JSON of beats is deleted by the check and fetched again.
-    if (checkCachedFile(*file, CachedKind::clickTrack) == CachedState::verified) {
-        const Result<QByteArray> bytes = readWholeFile(*file);
-        Result<QList<ClickData>> clicks = bytes ? decodeClicks(*bytes) : Result<QList<ClickData>>(Error { bytes.error() });
+    QFuture<StoredClicks> reading = readClicksOnWorker(*file);
+    StoredClicks stored = co_await reading;
+    if (!alive.isCurrent())
+        co_return Error { _closedText() };
+    if (stored.state == CachedState::verified) {
+        Result<QList<ClickData>> clicks = std::move(stored.clicks);
         if (clicks && clicks->isEmpty())
             clicks = fail(QStringLiteral("%1: click track holds no beats").arg(*file));
         if (!clicks) {
@@ -241,8 +278,7 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFil
             clicks->prepend(ClickData { 0, 0 });
         co_return clicks;
     }
-    const Epoch::Ticket alive = _lifetime.ticket();
-    const HttpResponse response = co_await _http.get(QUrl(address));
+    const HttpResponse response = co_await _http.get(QUrl(address), requestOf(HttpKind::recording));
     if (!alive.isCurrent())
         co_return Error { _closedText() };
     if (!response.completed())
@@ -251,7 +287,10 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFil
         co_return QList<ClickData>();
     if (const Result<void> usable = checkDownload(CachedKind::clickTrack, response); !usable)
         co_return Error { QStringLiteral("%1: %2").arg(address, usable.error()) };
-    Result<QList<ClickData>> clicks = decodeClicks(response.body);
+    QFuture<Result<QList<ClickData>>> decoding = decodeClicksOnWorker(response.body);
+    Result<QList<ClickData>> clicks = co_await decoding;
+    if (!alive.isCurrent())
+        co_return Error { _closedText() };
     if (!clicks)
         co_return Error { QStringLiteral("%1: %2").arg(address, clicks.error()) };
     co_return co_await writeClickJsonFile(scoreId, sectionKey, std::move(clicks).value());
@@ -263,15 +302,15 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::writeClickJsonFi
     const Result<QString> file = jsonClickFile(scoreId, sectionKey);
     if (!file)
         co_return Error { file.error() };
-    const QByteArray encoded = encodeClicks(clicks);
-    if (!fileHolds(*file, encoded)) {
-        QFuture<Result<void>> storing = storeOnWorker(*file, encoded, CachedKind::clickTrack);
-        if (const Result<void> written = co_await storing; !written)
-            co_return Error { written.error() };
-    } else {
+    QFuture<Result<void>> storing = runInBackground([path = *file, encoded = encodeClicks(clicks)]() -> Result<void> {
+        if (!fileHolds(path, encoded))
+            return storeVerified(path, encoded, CachedKind::clickTrack);
         // The same text stays untouched; only a missing record is written.
-        checkCachedFile(*file, CachedKind::clickTrack);
-    }
+        checkCachedFile(path, CachedKind::clickTrack);
+        return {};
+    });
+    if (const Result<void> written = co_await storing; !written)
+        co_return Error { written.error() };
     co_return clicks;
 }
 

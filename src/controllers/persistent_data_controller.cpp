@@ -6,6 +6,7 @@
 #include "controllers/storage_log.h"
 #include "models/json_writer.h"
 #include "platform/background_work.h"
+#include "platform/bounded_file.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -20,9 +21,18 @@ Result<Json> parseJson(const QByteArray& bytes)
     return parseJsonText(bytes);
 }
 
-QFuture<Result<Json>> parseOnWorker(QByteArray bytes)
+// The errors name the file.
+QFuture<Result<Json>> readAndParseOnWorker(QString path, FileKind kind)
 {
-    return runInBackground([bytes = std::move(bytes)] { return parseJson(bytes); });
+    return runInBackground([path = std::move(path), kind]() -> Result<Json> {
+        const BoundedRead bytes = readBoundedFile(path, kind);
+        if (!bytes.ok())
+            return fail(bytes.error);
+        Result<Json> json = parseJson(bytes.bytes);
+        if (!json)
+            return fail(QStringLiteral("%1: %2").arg(path, json.error()));
+        return json;
+    });
 }
 
 QFuture<Result<InitScore>> readScoreOnWorker(Json document)
@@ -126,16 +136,13 @@ QCoro::Task<Result<std::optional<InitScore>>> PersistentDataController::readScor
     if (!path)
         co_return Error { path.error() };
     if (QFileInfo::exists(*path)) {
-        const Result<QByteArray> bytes = readWholeFile(*path);
-        if (!bytes)
-            co_return Error { bytes.error() };
-        // Decoding a large document would hold up the interface, so both steps run on workers.
-        // The futures are named: a temporary inside a co_await expression is not safe with the
-        // coroutine support of the compilers we build with.
-        QFuture<Result<Json>> parsing = parseOnWorker(*bytes);
+        // Reading and decoding a large document would hold up the interface, so every step runs
+        // on workers. The futures are named: a temporary inside a co_await expression is not
+        // safe with the coroutine support of the compilers we build with.
+        QFuture<Result<Json>> parsing = readAndParseOnWorker(*path, FileKind::scoreDocument);
         Result<Json> json = co_await parsing;
         if (!json)
-            co_return Error { QStringLiteral("%1: %2").arg(*path, json.error()) };
+            co_return Error { json.error() };
         QFuture<Result<InitScore>> reading = readScoreOnWorker(std::move(json).value());
         Result<InitScore> score = co_await reading;
         if (!score)
@@ -183,7 +190,7 @@ QCoro::Task<Result<bool>> PersistentDataController::checkScoreRevision(QString s
             qCWarning(lcStorage).noquote() << written.error();
         co_return true;
     }
-    const Result<QByteArray> bytes = readWholeFile(*path);
+    const Result<QByteArray> bytes = readBoundedFile(*path, FileKind::scoreRevision).result();
     if (!bytes)
         co_return Error { bytes.error() };
     const Result<Json> json = parseJson(*bytes);
@@ -203,7 +210,7 @@ QCoro::Task<Result<QString>> PersistentDataController::writeScoreRevision(QStrin
         co_return path;
     Json record = Json::object();
     if (QFileInfo::exists(*path)) {
-        const Result<QByteArray> bytes = readWholeFile(*path);
+        const Result<QByteArray> bytes = readBoundedFile(*path, FileKind::scoreRevision).result();
         if (!bytes)
             co_return Error { bytes.error() };
         Result<Json> json = parseJson(*bytes);

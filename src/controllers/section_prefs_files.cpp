@@ -4,6 +4,7 @@
 #include "controllers/persistent_data_controller.h"
 #include "controllers/storage_log.h"
 #include "models/json_writer.h"
+#include "platform/bounded_file.h"
 
 #include <QFileInfo>
 
@@ -24,14 +25,13 @@ Result<QString> PersistentDataController::jsonSectionFile(const QString& scoreId
 QCoro::Task<std::optional<Json>> PersistentDataController::readSectionJsonFile(QString scoreId, QString sectionKey)
 {
     const Result<QString> file = jsonSectionFile(scoreId, sectionKey);
-    if (!file || !QFileInfo::exists(*file))
+    if (!file)
         co_return std::nullopt;
-    const Result<QByteArray> bytes = readWholeFile(*file);
-    if (!bytes) {
-        qCWarning(lcStorage).noquote() << bytes.error();
+    // A missing file means no saved preferences; a refused one is logged where it is read.
+    const BoundedRead bytes = readBoundedFile(*file, FileKind::sectionPrefs);
+    if (!bytes.ok())
         co_return std::nullopt;
-    }
-    Result<Json> json = parseJsonText(*bytes);
+    Result<Json> json = parseJsonText(bytes.bytes);
     if (!json) {
         qCWarning(lcStorage).noquote() << *file + QStringLiteral(": ") + json.error();
         co_return std::nullopt;
@@ -54,7 +54,7 @@ QCoro::Task<Result<SectionPrefs>> PersistentDataController::writeSectionJsonFile
         co_return prefs;
     if (const Result<void> written = writeFileAtomically(*file, encoded); !written)
         co_return Error { written.error() };
-    const Result<QByteArray> readBack = readWholeFile(*file);
+    const Result<QByteArray> readBack = readBoundedFile(*file, FileKind::sectionPrefs).result();
     qCInfo(lcStorage).noquote() << QStringLiteral("wrote %1, autoContinue: %2")
                                        .arg(*file, readBack ? QString::fromUtf8(*readBack) : readBack.error());
     co_return prefs;

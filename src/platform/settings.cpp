@@ -1,5 +1,7 @@
 #include "platform/settings.h"
 
+#include "platform/bounded_file.h"
+
 #include "models/json_reader.h"
 
 #include <QFile>
@@ -98,11 +100,10 @@ ParsedOptions parseOptions(const QStringList& arguments)
 // Applies the settings file; returns an error text naming the file or key, or an empty text.
 QString applyFile(const QString& path, Settings& settings, QStringList& warnings)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("settings file %1: cannot be read (%2)").arg(path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    const Result<Json> parsed = parseJsonText(bytes);
+    const BoundedRead bytes = readBoundedFile(path, FileKind::settings);
+    if (!bytes.ok())
+        return QStringLiteral("settings file %1: cannot be read (%2)").arg(path, bytes.error);
+    const Result<Json> parsed = parseJsonText(bytes.bytes);
     if (!parsed)
         return QStringLiteral("settings file %1: not valid JSON (%2)").arg(path, parsed.error());
     const Json& document = *parsed;
@@ -114,6 +115,11 @@ QString applyFile(const QString& path, Settings& settings, QStringList& warnings
             warnings << QStringLiteral("settings file %1: \"%2\" is ignored; the token is read only "
                                        "from the environment or the keychain")
                             .arg(path, QLatin1String(tokenFileKey));
+            continue;
+        }
+        if (key == "requestDeadlines") {
+            if (const QString error = applyRequestDeadlines(value, settings.requestDeadlines); !error.isEmpty())
+                return QStringLiteral("settings file %1: %2").arg(path, error);
             continue;
         }
         const Field* field = nullptr;

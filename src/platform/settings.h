@@ -4,6 +4,8 @@
 // options, each overriding the one before. The CMS token is special: it is taken only from the
 // environment or the platform keychain, never from a file or the command line, and it is never
 // logged, shown or written by the program.
+#include "platform/http_deadlines.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,8 @@ struct Settings {
     QString contactAddress;
     // The settings file that was read, if any (for log lines; never holds secrets).
     QString configFile;
+    // How long requests may take; the settings file's "requestDeadlines" changes them.
+    HttpDeadlines requestDeadlines;
 };
 
 // Everything loadSettings() reads, so that tests can hand in their own environment.

@@ -115,7 +115,9 @@ QCoro::Task<std::optional<InitScore>> SanityService::fetchScore(QString id)
 
 QCoro::Task<std::optional<InitScore>> SanityService::_fetchScoreDocument(QString id, HttpHeaders headers)
 {
-    const HttpResponse response = co_await _http.get(queryUrl(queryScore(id)), std::move(headers));
+    HttpOptions options;
+    options.headers = std::move(headers);
+    const HttpResponse response = co_await _http.get(queryUrl(queryScore(id)), std::move(options));
     if (!response.completed()) {
         logError(response.error);
         co_return std::nullopt;

@@ -74,6 +74,8 @@ private:
     QCoro::Task<std::optional<InitScore>> _fetchScoreDocument(QString id, HttpHeaders headers);
     QString _apiBase() const;
     HttpHeaders _authorization() const;
+    // A request of `kind` with the Authorization header.
+    HttpOptions _authorized(HttpKind kind = HttpKind::query) const;
     // The uploaded image's asset id, or nothing (the reason logged).
     QCoro::Task<std::optional<QString>> _uploadImage(QString filePath);
 

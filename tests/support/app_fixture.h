@@ -59,6 +59,8 @@ protected:
         settings.cmsToken = cmsToken;
         auto virtualTime = std::make_unique<VirtualScheduler>();
         clock = virtualTime.get();
+        auto requestTime = std::make_unique<VirtualScheduler>();
+        requestClock = requestTime.get();
         if (!audioDevice) {
             auto device = std::make_unique<audio::ManualDevice>();
             audio::ManualDevice* manual = device.get();
@@ -77,6 +79,7 @@ protected:
             .audioDevice = std::move(audioDevice),
             .folderPicker = std::move(picker),
             .fileManager = std::move(files),
+            .networkScheduler = std::move(requestTime),
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
         app->window().resize(size);
@@ -122,6 +125,9 @@ protected:
     // The CMS token the program gets; none unless a test that writes sets it before start().
     std::optional<QString> cmsToken;
     VirtualScheduler* clock = nullptr;
+    // The clock of the requests' deadlines: it moves only when a test advances it, so that time
+    // played on `clock` never ends a real request that is slower than virtual time.
+    VirtualScheduler* requestClock = nullptr;
     ScriptedReachability* monitor = nullptr;
     RecordingBrowser* browser = nullptr;
     // Set before start() to play through this device instead of the default output.

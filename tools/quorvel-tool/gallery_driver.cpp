@@ -139,6 +139,8 @@ GalleryDriver::GalleryDriver(const Settings& settings, const QSize& size, const 
         .folderPicker = std::make_unique<GalleryFolderPicker>(_documents.path()),
         .fileManager = std::make_unique<QuietFileManager>(),
         .runningVersion = runningVersion,
+        // The requests keep real deadlines while the screens run in virtual time.
+        .networkScheduler = virtualTime ? std::make_unique<QtScheduler>() : nullptr,
     });
     _app->window().resize(size);
     _reachability->setOnline(true);
