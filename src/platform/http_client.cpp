@@ -3,7 +3,6 @@
 #include "platform/qt_scheduler.h"
 
 #include <QCoroNetworkReply>
-#include <QCoroSignal>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -206,7 +205,7 @@ QCoro::Task<HttpResponse> HttpClient::_exchange(Verb verb, QUrl url, QByteArray 
     const std::unique_ptr<HttpTransfers::Ticket> ticket = _transfers->open(url, options.kind, options.cancel);
     HttpTransferGate& gate = ticket->gate();
     if (!gate.isOpen())
-        co_await qCoro(&gate, &HttpTransferGate::opened);
+        co_await gate.opening();
     if (gate.failure() != HttpFailure::none) {
         qCWarning(lcHttp).noquote() << (verb == Verb::get ? "GET" : "POST") << url.toString(QUrl::RemoveQuery)
                                     << "failed:" << failureText(gate);
@@ -276,7 +275,7 @@ QCoro::Task<HttpDownloadResult> HttpClient::download(QUrl url, QString filePath,
     const std::unique_ptr<HttpTransfers::Ticket> ticket = _transfers->open(url, kind, cancel);
     HttpTransferGate& gate = ticket->gate();
     if (!gate.isOpen())
-        co_await qCoro(&gate, &HttpTransferGate::opened);
+        co_await gate.opening();
     if (gate.failure() != HttpFailure::none) {
         file.cancelWriting();
         result.failure = gate.failure();

@@ -33,6 +33,13 @@ QString seconds(std::chrono::milliseconds time)
 
 } // namespace
 
+void HttpTransferGate::_openNow()
+{
+    _open = true;
+    if (const std::coroutine_handle<> waiting = std::exchange(_waiting, {}))
+        waiting.resume();
+}
+
 HttpTransfers::Ticket::~Ticket()
 {
     if (HttpTransfers* owner = _gate->_owner)
@@ -59,8 +66,7 @@ HttpTransfers::~HttpTransfers()
             continue;
         gate->_failure = HttpFailure::closing;
         if (!gate->_open) {
-            gate->_open = true;
-            emit gate->opened();
+            gate->_openNow();
         } else if (gate->_reply) {
             gate->_reply->abort();
         }
@@ -109,11 +115,10 @@ bool HttpTransfers::_mayStart(const HttpTransferGate& gate) const
 
 void HttpTransfers::_start(HttpTransferGate& gate)
 {
-    gate._open = true;
     gate._state.started = true;
     gate._startedAt = _scheduler.nowMs();
     _armCheck();
-    emit gate.opened();
+    gate._openNow();
 }
 
 void HttpTransfers::_startWaiting()
@@ -179,8 +184,7 @@ void HttpTransfers::_end(HttpTransferGate& gate, HttpFailure failure, QString de
     gate._failure = failure;
     gate._detail = std::move(detail);
     if (!gate._open) {
-        gate._open = true;
-        emit gate.opened();
+        gate._openNow();
     } else if (gate._reply) {
         // The reply's owner resumes inside abort() and may finish the request at once.
         gate._reply->abort();

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <coroutine>
 #include <deque>
 #include <list>
 #include <memory>
@@ -39,23 +40,33 @@ struct HttpTransferState {
 };
 
 // One request's place in the registry. The request's coroutine holds it (through
-// HttpTransfers::Ticket) and awaits opened() when it has to wait for a slot.
+// HttpTransfers::Ticket) and awaits opening() when it has to wait for a slot.
 class HttpTransferGate final : public QObject {
     Q_OBJECT
 public:
+    // Resumes the awaiting coroutine at once, inside the call that opens the gate: a queued
+    // resumption would be lost when the registry ends and its gates go with it.
+    struct Opening {
+        HttpTransferGate& gate;
+        bool await_ready() const noexcept { return gate._open; }
+        void await_suspend(std::coroutine_handle<> waiting) noexcept { gate._waiting = waiting; }
+        void await_resume() const noexcept { }
+    };
+
     bool isOpen() const { return _open; }
+    // Done when the request may start now, or has ended before it could (failure() says why).
+    Opening opening() { return Opening { *this }; }
     // Why the request ended before or while it ran; none while it may go on.
     HttpFailure failure() const { return _failure; }
     // A line for the log saying which deadline passed; empty otherwise.
     const QString& detail() const { return _detail; }
 
-signals:
-    // The request may start now, or has ended before it could (failure() says why).
-    void opened();
-
 private:
     friend class HttpTransfers;
 
+    void _openNow();
+
+    std::coroutine_handle<> _waiting;
     HttpTransfers* _owner = nullptr;
     HttpTransferState _state;
     QString _host;

@@ -131,6 +131,24 @@ TEST_F(SettingsTest, UnknownArgumentsArePassedOn)
               QStringList({ QStringLiteral("check-score"), QStringLiteral("-"), QStringLiteral("--image-base"), QStringLiteral("x") }));
 }
 
+TEST_F(SettingsTest, RequestDeadlinesHaveDefaultsTheFileMayChange)
+{
+    const auto defaults = loadSettings({ .arguments = {}, .environment = {} });
+    ASSERT_TRUE(defaults.settings);
+    EXPECT_EQ(defaults.settings->requestDeadlines, HttpDeadlines {});
+
+    const QString path = writeFile(R"({"requestDeadlines": {"connectSeconds": 4, "querySeconds": 90,
+        "minimumBytesPerSecond": 256, "installerSeconds": 7200}})");
+    const auto result = loadSettings({ .arguments = { QStringLiteral("--config"), path }, .environment = {} });
+    ASSERT_TRUE(result.settings) << result.error.toStdString();
+    HttpDeadlines expected;
+    expected.connect = std::chrono::seconds(4);
+    expected.query = std::chrono::seconds(90);
+    expected.minimumBytesPerSecond = 256;
+    expected.installer = std::chrono::seconds(7200);
+    EXPECT_EQ(result.settings->requestDeadlines, expected);
+}
+
 TEST_F(SettingsTest, BrokenInputIsAnErrorNamingWhatFailed)
 {
     struct Case {
@@ -146,6 +164,12 @@ TEST_F(SettingsTest, BrokenInputIsAnErrorNamingWhatFailed)
         { "missing file", {}, { QStringLiteral("--config"), QStringLiteral("/nonexistent/quorvel.json") },
           QStringLiteral("/nonexistent/quorvel.json") },
         { "option without value", {}, { QStringLiteral("--cms-api-base") }, QStringLiteral("--cms-api-base") },
+        { "deadline that is not a whole number", R"({"requestDeadlines": {"querySeconds": 2.5}})", {},
+          QStringLiteral("requestDeadlines.querySeconds: expected a whole number above 0") },
+        { "deadline of no time", R"({"requestDeadlines": {"connectSeconds": 0}})", {},
+          QStringLiteral("requestDeadlines.connectSeconds") },
+        { "unknown deadline", R"({"requestDeadlines": {"lunchSeconds": 3}})", {},
+          QStringLiteral("requestDeadlines.lunchSeconds: unknown key") },
     };
     for (const Case& c : cases) {
         QStringList arguments = c.arguments;
