@@ -109,7 +109,7 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
 {
     _theme = std::make_unique<ThemeProvider>();
     _navigation = std::make_unique<NavigationProvider>();
-    _connection = std::make_unique<AppConnection>(*_reachability);
+    _connection = std::make_unique<AppConnection>(*_reachability, _http.get());
     // Its creation starts the version check.
     _update = std::make_unique<AppUpdateService>(*_http, _settings, *_folderPicker, *_fileManager);
 

@@ -183,10 +183,14 @@ QList<HttpTransferState> HttpClient::transfers() const
     return _transfers->states();
 }
 
-void HttpClient::_ended(const QUrl& url, HttpFailure failure)
+void HttpClient::_ended(const QUrl& url, HttpFailure failure, int status)
 {
-    if (failure != HttpFailure::cancelled && failure != HttpFailure::closing)
-        emit requestEnded(url, failure);
+    if (failure == HttpFailure::cancelled || failure == HttpFailure::closing)
+        return;
+    // A missing file is an answer; a server that fails is not.
+    if (failure == HttpFailure::none && status >= 500)
+        failure = HttpFailure::status;
+    emit requestEnded(url, failure, status);
 }
 
 QNetworkRequest HttpClient::_request(const QUrl& url, const HttpHeaders& headers) const
@@ -236,7 +240,7 @@ QCoro::Task<HttpResponse> HttpClient::_exchange(Verb verb, QUrl url, QByteArray 
                                     << "failed:" << response.error;
     // While the client closes, it is the client that resumed this request.
     if (response.failure != HttpFailure::closing)
-        _ended(url, response.failure);
+        _ended(url, response.failure, response.status);
     co_return response;
 }
 
@@ -358,7 +362,7 @@ QCoro::Task<HttpDownloadResult> HttpClient::download(QUrl url, QString filePath,
     }
     if (result.failure != HttpFailure::closing)
         _ended(url, result.failure == HttpFailure::status || result.failure == HttpFailure::localFile
-                        ? HttpFailure::none : result.failure);
+                        ? HttpFailure::none : result.failure, result.status);
     co_return result;
 }
 

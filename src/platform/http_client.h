@@ -118,16 +118,17 @@ public:
     QList<HttpTransferState> transfers() const;
 
 signals:
-    // A request ended, with its failure (none for a complete answer, whatever its status).
-    // Not emitted for cancelled requests or while the client closes.
-    void requestEnded(const QUrl& url, HttpFailure failure);
+    // A request ended, with its failure: none for a complete answer, whatever its status, but
+    // `status` for a server error (5xx), which `status` then names. Not emitted for cancelled
+    // requests or while the client closes.
+    void requestEnded(const QUrl& url, HttpFailure failure, int status);
 
 private:
     enum class Verb { get, post };
     QNetworkRequest _request(const QUrl& url, const HttpHeaders& headers) const;
     QCoro::Task<HttpResponse> _exchange(Verb verb, QUrl url, QByteArray body, QByteArray contentType,
                                         HttpOptions options);
-    void _ended(const QUrl& url, HttpFailure failure);
+    void _ended(const QUrl& url, HttpFailure failure, int status);
 
     std::unique_ptr<Scheduler> _ownScheduler;
     std::unique_ptr<QNetworkAccessManager> _manager;

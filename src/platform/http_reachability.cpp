@@ -81,7 +81,7 @@ QCoro::Task<void> HttpReachability::_probeAndReschedule(std::chrono::millisecond
         _scheduleNext();
 }
 
-void HttpReachability::noteRequestEnded(const QUrl& url, HttpFailure failure)
+void HttpReachability::noteRequestEnded(const QUrl& url, HttpFailure failure, int)
 {
     const QUrl probe = probeUrl();
     const bool sameService = probe.isValid() && url.scheme() == probe.scheme() && url.host() == probe.host()

@@ -41,7 +41,7 @@ public:
     void stop();
 
     QCoro::Task<bool> isReachable() override;
-    void noteRequestEnded(const QUrl& url, HttpFailure failure) override;
+    void noteRequestEnded(const QUrl& url, HttpFailure failure, int status) override;
 
     // The address probed, for tests and log lines.
     QUrl probeUrl() const;

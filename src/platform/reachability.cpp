@@ -2,7 +2,7 @@
 
 namespace quorvel {
 
-void Reachability::noteRequestEnded(const QUrl&, HttpFailure) { }
+void Reachability::noteRequestEnded(const QUrl&, HttpFailure, int) { }
 
 void Reachability::_report(bool reachable)
 {

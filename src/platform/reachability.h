@@ -27,7 +27,7 @@ public:
 
     // Told of every request the program's HTTP client ended, so that the finding follows what
     // the program meets between probes. This monitor ignores it.
-    virtual void noteRequestEnded(const QUrl& url, HttpFailure failure);
+    virtual void noteRequestEnded(const QUrl& url, HttpFailure failure, int status);
 
 signals:
     // Emitted for the first finding and then whenever the finding changes.

@@ -34,7 +34,10 @@ bool LibraryScreen::isShowingLibrary() const
 
 void LibraryScreen::_update()
 {
-    _fade->setCurrent(_context.library.isLoading() ? 0 : 1);
+    // The library is shown once there is one to show: a fetch that failed stays on the view
+    // that says so.
+    const bool waiting = _context.library.isLoading() || _context.library.loadError().has_value();
+    _fade->setCurrent(waiting ? 0 : 1);
 }
 
 void LibraryScreen::showEvent(QShowEvent* event)

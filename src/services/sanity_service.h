@@ -27,6 +27,10 @@ public:
 
     // Published scores ordered by title; empty on any failure, one bad element included.
     QCoro::Task<QList<LibraryItem>> fetchLibrary();
+    // The same list, or why there is none in a musician's words ("the server stopped
+    // answering"), the details logged. The answer is read on a worker; `cancel` ends the
+    // request.
+    QCoro::Task<Result<QList<LibraryItem>>> loadLibrary(std::shared_ptr<HttpCancel> cancel = {});
     // The query text that selects the score with this identifier; the identifier is a quoted
     // literal in which backslashes and single quotes are escaped, so it cannot change the query.
     static QString queryScore(const QString& id);

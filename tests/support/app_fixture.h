@@ -20,6 +20,7 @@
 #include "screens/library_screen.h"
 
 #include <QSignalSpy>
+#include <functional>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,8 @@ protected:
         settings.donationLink = QStringLiteral("https://donate.example/quorvel");
         settings.bugReportLink = QStringLiteral("https://chat.example/bugs");
         settings.cmsToken = cmsToken;
+        if (adjustSettings)
+            adjustSettings(settings);
         auto virtualTime = std::make_unique<VirtualScheduler>();
         clock = virtualTime.get();
         auto requestTime = std::make_unique<VirtualScheduler>();
@@ -124,6 +127,8 @@ protected:
     QTemporaryDir documents;
     // The CMS token the program gets; none unless a test that writes sets it before start().
     std::optional<QString> cmsToken;
+    // Changes the program's settings before start() (a test may scope the service's address).
+    std::function<void(Settings&)> adjustSettings;
     VirtualScheduler* clock = nullptr;
     // The clock of the requests' deadlines: it moves only when a test advances it, so that time
     // played on `clock` never ends a real request that is slower than virtual time.

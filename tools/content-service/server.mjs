@@ -465,7 +465,10 @@ async function handle(req, res) {
     req.resume();
     return writeReply(req, res, { status: 200, headers: { 'Content-Type': fault.contentType }, body: Buffer.from(fault.body) });
   }
-  const reply = await route(req, url, rawPath);
+  // A scoped path is answered as the path without its scope, while its controls and records
+  // keep the scope: a test can fail a path every other test uses (the query path) for itself.
+  const scoped = controls ? /^\/__scoped\/[^/]+(\/.*)$/.exec(rawPath) : null;
+  const reply = await route(req, url, scoped ? scoped[1] : rawPath);
   if (fault?.chunked) return writeChunkedReply(req, res, reply, fault, controls);
   if (fault?.trickle) return writeTrickleReply(req, res, reply, fault, controls);
   if (fault?.cutAfter !== undefined) return writeCutReply(req, res, reply, fault);

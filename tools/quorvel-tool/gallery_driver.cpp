@@ -17,7 +17,9 @@
 #include "layout/tablet_drawer.h"
 #include "layout/tablet_tab_bar.h"
 #include "platform/background_work.h"
+#include "platform/detached_task.h"
 #include "platform/file_manager.h"
+#include "platform/http_client.h"
 #include "platform/folder_picker.h"
 #include "platform/qt_scheduler.h"
 #include "platform/run_to_completion.h"
@@ -248,6 +250,27 @@ void GalleryDriver::reloadLibrary()
 {
     runToCompletion(context().library.getLibrary());
     _settle();
+}
+
+void GalleryDriver::holdLibrary()
+{
+    const QString path = QUrl(_settings.cmsApiBase + QStringLiteral("/v2024-12-20/data/query/production")).path();
+    if (!_control(QStringLiteral("/__test/control"), QJsonDocument(QJsonObject { { "path", path }, { "stall", true } }).toJson()))
+        QTextStream(stderr) << "gallery: the service takes no test controls; the library loads at once\n";
+    else
+        _heldPath = path;
+    startDetached(context().library.getLibrary(), QStringLiteral("fetching the library for the gallery"));
+    waitFor([this] { return !_app->http().transfers().isEmpty(); });
+    _settle();
+}
+
+void GalleryDriver::failLibrary()
+{
+    const QString path = QUrl(_settings.cmsApiBase + QStringLiteral("/v2024-12-20/data/query/production")).path();
+    const QJsonObject refuse { { "path", path }, { "status", 503 }, { "times", 1 } };
+    if (!_control(QStringLiteral("/__test/control"), QJsonDocument(refuse).toJson()))
+        QTextStream(stderr) << "gallery: the service takes no test controls; the library loads at once\n";
+    reloadLibrary();
 }
 
 void GalleryDriver::cacheLibrary()

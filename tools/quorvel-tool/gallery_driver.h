@@ -49,6 +49,10 @@ public:
     // Switches the connection and fetches the library again, waiting for it.
     void setOnline(bool online);
     void reloadLibrary();
+    // Fetches the library again while the service holds the answer back: the loading view.
+    void holdLibrary();
+    // Fetches the library again while the service answers it with an error: the failure view.
+    void failLibrary();
     // Opens every score of the library once, so that they are cached for offline use.
     void cacheLibrary();
     // Moves the first `count` scores of the library into the recently accessed list.

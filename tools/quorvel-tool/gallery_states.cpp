@@ -20,6 +20,14 @@ const QList<GalleryState>& galleryStates()
               driver.cacheLibrary();
               driver.setOnline(false);
           } },
+        { QStringLiteral("library-loading"),
+          QStringLiteral("the library while the service holds its answer back: \"L O A D I N G  L I B R A R Y\", "
+                         "the ring and \"Cancel\""),
+          [](GalleryDriver& driver) { driver.holdLibrary(); } },
+        { QStringLiteral("library-unavailable"),
+          QStringLiteral("the library when the service answers with an error: why, \"Retry\" and \"Show "
+                         "downloaded scores\""),
+          [](GalleryDriver& driver) { driver.failLibrary(); } },
         { QStringLiteral("library-search"),
           QStringLiteral("the search view for \"an\": matches under two composers, occurrences in bold"),
           [](GalleryDriver& driver) { driver.typeSearch(QStringLiteral("an")); } },
