@@ -39,6 +39,8 @@ QCoro::Task<Result<QString>> loadSavedSession(SessionActionContext context, User
     const Result<void> started = co_await context.playlist.loadNewSession(score, loaded->movements, session.type);
     if (!started)
         co_return fail(QStringLiteral("Failed to load session: ") + started.error());
+    if (!loaded->notes.isEmpty())
+        context.playlist.status().setError(loaded->notes.join(u' '));
     co_return QStringLiteral("Session loaded successfully, ") + session.name;
 }
 

@@ -198,10 +198,13 @@ QCoro::Task<Result<LoadedSession>> SessionService::openSession(QString stem, Ses
             scoreSections.emplace(section.key, &section);
     }
     std::map<QString, Section> copies;
+    QStringList notes;
     for (const SectionPrefs& prefs : stored->prefs) {
         const auto found = scoreSections.find(prefs.sectionKey);
-        if (found != scoreSections.end())
-            copies.insert_or_assign(prefs.sectionKey, found->second->withSettings(settingsOf(prefs)));
+        if (found != scoreSections.end()) {
+            const Section& section = *found->second;
+            copies.insert_or_assign(prefs.sectionKey, section.withSettings(section.fitted(settingsOf(prefs), &notes)));
+        }
     }
 
     QList<Movement> movements;
@@ -223,7 +226,7 @@ QCoro::Task<Result<LoadedSession>> SessionService::openSession(QString stem, Ses
     score.movements = opened->movements;
 
     _preferences.setText(PreferenceKeys::sessionName, stem);
-    co_return LoadedSession { std::move(movements), std::move(score) };
+    co_return LoadedSession { std::move(movements), std::move(score), std::move(notes) };
 }
 
 QCoro::Task<Result<void>> SessionService::deleteSession(QString stem, SessionType type)

@@ -32,6 +32,9 @@ class ScoreProvider;
 struct LoadedSession {
     QList<Movement> movements;
     Score score;
+    // What of the stored settings did not fit the score and was left out, in words for the
+    // screen (a tempo the section no longer offers, say).
+    QStringList notes;
 };
 
 // The section preferences of a stored session and the score they belong to.
