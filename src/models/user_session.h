@@ -24,6 +24,9 @@ struct UserSession {
     SessionType type = SessionType::practice;
     // One entry per playlist section, in playlist order.
     QList<SectionPrefs> sections;
+    // The name of the file the session was listed from; empty for a session not read from one.
+    // A session is loaded and deleted by it, whatever stem its name and time would give now.
+    QString file = {};
 
     // "name", "timestamp" and "scoreId" must be texts and "sections" an array; a "type" that
     // is missing or names no kind reads as practice.
@@ -34,8 +37,11 @@ struct UserSession {
 
     // The stem of this session's file (see sessionFileStem).
     QString stem() const;
+    // The name as a list shows it: at most 120 characters, a longer one cut with "…".
+    QString shownName() const;
 
-    bool operator==(const UserSession&) const = default;
+    // The same session, from whichever file it was read.
+    bool operator==(const UserSession& other) const;
 };
 
 // The stem of a session file: name + "_" + the timestamp as "MMM d, yyyy HH:mm" in local time

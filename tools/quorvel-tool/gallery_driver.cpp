@@ -322,6 +322,12 @@ void GalleryDriver::_settle()
     MainWindow& window = _app->window();
     QTest::mouseMove(&window, QPoint(window.width() - 2, window.height() - 2));
     QCoreApplication::processEvents();
+    // Files are read on the background pool (the session list, click tracks, documents): what
+    // they bring is shown once the reads are done and their coroutines have resumed.
+    for (int round = 0; round < 4; ++round) {
+        backgroundPool().waitForDone();
+        QCoreApplication::processEvents();
+    }
     for (CrossFade* fade : _app->window().findChildren<CrossFade*>())
         fade->finish();
     // Score pages are made ready on a pool thread, outside virtual time.

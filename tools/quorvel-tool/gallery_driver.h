@@ -84,6 +84,8 @@ public:
     void storeSessions(const QList<QPair<QString, bool /*performance*/>>& sessions, const QDateTime& first);
     // The sessions dialog of the practice screen (its session button or O).
     void openSessionDialog();
+    // Scrolls the open sessions dialog's list to a fraction of its length (1.0: the end).
+    void scrollSessionList(double fraction);
     // In the open sessions dialog: types `name`, chooses practice, presses "Save New".
     void typeAndSave(const QString& name);
     // The load-only panel in the practice screen's place for an empty playlist.

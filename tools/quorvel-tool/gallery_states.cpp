@@ -76,6 +76,18 @@ const QList<GalleryState>& galleryStates()
                                    QDateTime(QDate(2025, 3, 1), QTime(9, 5)));
               driver.openSessionDialog();
           } },
+        { QStringLiteral("session-dialog-many"),
+          QStringLiteral("the sessions dialog with more sessions than one page, scrolled to its end: \"Show more "
+                         "sessions\" below the first fifty"),
+          [](GalleryDriver& driver) {
+              driver.fillPlaylist(2);
+              QList<QPair<QString, bool>> sessions;
+              for (int i = 0; i < 64; ++i)
+                  sessions.append({ QStringLiteral("Run-through %1").arg(i + 1), i % 3 == 0 });
+              driver.storeSessions(sessions, QDateTime(QDate(2025, 3, 1), QTime(9, 5)));
+              driver.openSessionDialog();
+              driver.scrollSessionList(1.0);
+          } },
         { QStringLiteral("session-dialog-empty"),
           QStringLiteral("the load-only sessions panel of an empty playlist: \"No saved sessions\", the three steps "
                          "and \"back to Library\""),
