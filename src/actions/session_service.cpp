@@ -146,7 +146,14 @@ QCoro::Task<Result<void>> SessionService::saveSession(QString name, QString scor
     const QString stem = session.stem();
 
     const Result<QString> path = sessionFile(stem, type);
-    Result<void> written = path ? writeFileAtomically(*path, userSessionText(session)) : Result<void>(fail(path.error()));
+    Result<void> written = path ? Result<void>() : Result<void>(fail(path.error()));
+    if (path) {
+        // Written and synced, with its folder, on a worker.
+        QFuture<Result<void>> writing = runInBackground([target = *path, text = userSessionText(session)] {
+            return writeFileAtomically(target, text);
+        });
+        written = co_await writing;
+    }
     if (!written) {
         qCWarning(lcSessions).noquote() << "Error saving session: " + written.error();
         co_return written;

@@ -4,7 +4,10 @@
 #include "controllers/persistent_data_controller.h"
 #include "controllers/storage_log.h"
 #include "models/json_writer.h"
+#include "platform/background_work.h"
 #include "platform/bounded_file.h"
+
+#include <QCoroFuture>
 
 #include <QFileInfo>
 
@@ -49,14 +52,20 @@ QCoro::Task<Result<SectionPrefs>> PersistentDataController::writeSectionJsonFile
     const Result<QString> file = jsonSectionFile(scoreId, sectionKey);
     if (!file)
         co_return Error { file.error() };
-    const QByteArray encoded = compactJson(prefs.toJson());
-    if (fileHolds(*file, encoded))
-        co_return prefs;
-    if (const Result<void> written = writeFileAtomically(*file, encoded); !written)
+    // The write ends with the file and its folder synced to the disk: on a worker, as a sync on
+    // a slow disk would hold the window in the middle of a practice.
+    QFuture<Result<void>> writing = runInBackground([path = *file, encoded = compactJson(prefs.toJson())]() -> Result<void> {
+        if (fileHolds(path, encoded))
+            return {};
+        if (const Result<void> written = writeFileAtomically(path, encoded); !written)
+            return written;
+        const Result<QByteArray> readBack = readBoundedFile(path, FileKind::sectionPrefs).result();
+        qCInfo(lcStorage).noquote() << QStringLiteral("wrote %1, autoContinue: %2")
+                                           .arg(path, readBack ? QString::fromUtf8(*readBack) : readBack.error());
+        return {};
+    });
+    if (const Result<void> written = co_await writing; !written)
         co_return Error { written.error() };
-    const Result<QByteArray> readBack = readBoundedFile(*file, FileKind::sectionPrefs).result();
-    qCInfo(lcStorage).noquote() << QStringLiteral("wrote %1, autoContinue: %2")
-                                       .arg(*file, readBack ? QString::fromUtf8(*readBack) : readBack.error());
     co_return prefs;
 }
 
