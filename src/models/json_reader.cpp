@@ -128,6 +128,30 @@ std::optional<QString> JsonObject::optionalText(std::string_view key) const
     return value ? std::optional(readText(*value, pathOf(key))) : std::nullopt;
 }
 
+namespace {
+
+QString cutForDisplay(QString text)
+{
+    if (text.size() > kLongestShownText)
+        text = text.left(kLongestShownText - 1) + QStringLiteral("…");
+    return text;
+}
+
+} // namespace
+
+QString JsonObject::shownText(std::string_view key) const
+{
+    return cutForDisplay(text(key));
+}
+
+std::optional<QString> JsonObject::optionalShownText(std::string_view key) const
+{
+    std::optional<QString> value = optionalText(key);
+    if (value)
+        value = cutForDisplay(std::move(*value));
+    return value;
+}
+
 int JsonObject::integer(std::string_view key) const
 {
     return readInteger(require(key, "integer"), pathOf(key));

@@ -1,8 +1,9 @@
 // Values from files checked against what they apply to: saved settings made to fit their
 // section (a tempo it does not offer, a layer tempo without stems, a volume out of range, a
-// layer it has not), and click tracks whose beats go back in time, start before the recording
-// or run past it.
+// layer it has not), click tracks whose beats go back in time, start before the recording or
+// run past it, and texts shown on one line that are cut to a length a label can show.
 #include "models/click_data.h"
+#include "models/library.h"
 #include "models/section.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,20 @@ TEST(Ranges, AClickTrackMustStartAtZeroOrLaterRiseAndEndWithinItsRecording)
             EXPECT_TRUE(checked.ok()) << checked.error().toStdString();
         }
     }
+}
+
+TEST(Ranges, AOneLineTextOfADocumentIsCutToWhatALabelCanShow)
+{
+    const std::string composer(100'000, 'x');
+    Json item = { { "_id", "s1" }, { "_updatedAt", "2026-11-20T10:00:00Z" }, { "_rev", "r" }, { "composer", composer },
+                  { "instrument", "violin" }, { "pathName", "P" }, { "shortTitle", "Short" }, { "slug", "s" } };
+    const Result<LibraryItem> read = LibraryItem::fromJson(item);
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    EXPECT_EQ(read->composer.size(), kLongestShownText);
+    EXPECT_TRUE(read->composer.endsWith(QStringLiteral("…")));
+    EXPECT_EQ(read->shortTitle, "Short") << "a text within the length is kept as it is";
+    // What was cut reads back unchanged.
+    EXPECT_EQ(LibraryItem::fromJson(read->toJson())->composer, read->composer);
 }
 
 } // namespace
