@@ -30,20 +30,24 @@ QCoro::Task<std::optional<Json>> PersistentDataController::readSectionJsonFile(Q
     const Result<QString> file = jsonSectionFile(scoreId, sectionKey);
     if (!file)
         co_return std::nullopt;
-    // A missing file means no saved preferences; a refused one is logged where it is read.
-    const BoundedRead bytes = readBoundedFile(*file, FileKind::sectionPrefs);
-    if (!bytes.ok())
-        co_return std::nullopt;
-    Result<Json> json = parseJsonText(bytes.bytes);
-    if (!json) {
-        qCWarning(lcStorage).noquote() << *file + QStringLiteral(": ") + json.error();
-        co_return std::nullopt;
-    }
-    if (!json->is_object()) {
-        qCWarning(lcStorage).noquote() << *file + QStringLiteral(": expected object");
-        co_return std::nullopt;
-    }
-    co_return std::move(json).value();
+    // Every section's file is read as a session starts: on a worker. A missing file means no
+    // saved preferences; a refused one is logged where it is read.
+    QFuture<std::optional<Json>> reading = runInBackground([path = *file]() -> std::optional<Json> {
+        const BoundedRead bytes = readBoundedFile(path, FileKind::sectionPrefs);
+        if (!bytes.ok())
+            return std::nullopt;
+        Result<Json> json = parseJsonText(bytes.bytes);
+        if (!json) {
+            qCWarning(lcStorage).noquote() << path + QStringLiteral(": ") + json.error();
+            return std::nullopt;
+        }
+        if (!json->is_object()) {
+            qCWarning(lcStorage).noquote() << path + QStringLiteral(": expected object");
+            return std::nullopt;
+        }
+        return std::move(json).value();
+    });
+    co_return co_await reading;
 }
 
 QCoro::Task<Result<SectionPrefs>> PersistentDataController::writeSectionJsonFile(QString scoreId, QString sectionKey,
