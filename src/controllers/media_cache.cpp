@@ -191,7 +191,7 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
     const Result<QString> path = fileIn(audioDirectory(scoreId), RemoteAddresses::segmentText(fileName));
     if (!path) {
         setMessage(path.error());
-        co_return AudioFile {};
+        co_return AudioFile { {}, {}, QStringLiteral("its address cannot name a file") };
     }
     const QString name = QFileInfo(*path).fileName();
     const Epoch::Ticket alive = _lifetime.ticket();
@@ -212,6 +212,7 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
     if (!alive.isCurrent())
         co_return AudioFile {};
     QString error;
+    QString reason = response.reason();
     if (!response.completed()) {
         error = response.error;
     } else if (response.status != 200) {
@@ -219,6 +220,7 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
         error = QStringLiteral("Failed to download audio file");
     } else if (const Result<void> usable = checkDownload(CachedKind::recording, response); !usable) {
         error = QStringLiteral("Failed to download audio file: ") + usable.error();
+        reason = httpFailureReason(HttpFailure::unexpectedContent);
     } else {
         QFuture<Verified> storing = verifyAndStoreOnWorker(CachedKind::recording, response.body, *path);
         const Verified recording = co_await storing;
@@ -226,6 +228,7 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
             co_return AudioFile {};
         if (!recording.whole) {
             error = QStringLiteral("Failed to download audio file: %1 is not a whole recording: %2").arg(name, recording.whole.error());
+            reason = httpFailureReason(HttpFailure::unexpectedContent);
         } else {
             setMessage(QString());
             if (recording.stored)
@@ -239,7 +242,7 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
     }
     setMessage(error);
     qCWarning(lcStorage).noquote() << error;
-    co_return AudioFile { QByteArray(), *path };
+    co_return AudioFile { QByteArray(), *path, reason };
 }
 
 Result<QString> PersistentDataController::jsonClickFile(const QString& scoreId, const QString& sectionKey) const

@@ -30,6 +30,8 @@ namespace quorvel {
 struct AudioFile {
     QByteArray bytes;
     QString path;
+    // Why the bytes are empty, in a musician's words ("the server stopped answering").
+    QString failure = {};
 };
 
 class PersistentDataController : public QObject {

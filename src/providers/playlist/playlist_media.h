@@ -24,6 +24,8 @@ public:
     struct AudioFile {
         QString path;
         bool hasBytes = false;
+        // Why there are no bytes, in a musician's words ("the server stopped answering").
+        QString failure = {};
     };
 
     virtual ~PlaylistMedia() = default;

@@ -1,5 +1,7 @@
 #include "providers/playlist/section_sources.h"
 
+#include "platform/http_failure.h"
+
 #include "providers/playlist/playlist_log.h"
 
 #include "services/remote_addresses.h"
@@ -45,6 +47,7 @@ std::chrono::milliseconds SectionSources::length(const QString& sectionKey) cons
 void SectionSources::beginLoading()
 {
     _localAudioFiles.clear();
+    _fetchFailures.clear();
     _poolsCreated = 0;
     _filesLoaded = 0;
     _isLoadingFiles = true;
@@ -75,6 +78,8 @@ QCoro::Task<void> SectionSources::_fetch(AudioUrl entry)
     if (!ticket.isCurrent())
         co_return;
     _localAudioFiles.append(AudioUrl { entry.sectionIndex, entry.sectionKey, file.path });
+    if (!file.hasBytes)
+        _fetchFailures.insert(entry.sectionKey, file.failure);
     ++_filesLoaded;
     _context.notify();
 }
@@ -88,6 +93,14 @@ QCoro::Task<void> SectionSources::createPools()
                      [](const AudioUrl& a, const AudioUrl& b) { return a.sectionIndex < b.sectionIndex; });
     _localAudioFiles = entries;
     for (const AudioUrl& entry : entries) {
+        // A recording that could not be had is said as such, not as a file that is missing.
+        if (const auto failed = _fetchFailures.constFind(entry.sectionKey); failed != _fetchFailures.cend()) {
+            const Section* section = _playlist.section(entry.sectionKey);
+            const QString reason = failed->isEmpty() ? httpFailureReason(HttpFailure::unreachable) : *failed;
+            _status.setError(QStringLiteral("The recording of section %1 could not be downloaded: %2")
+                                 .arg(section ? section->name : entry.sectionKey, reason));
+            continue;
+        }
         const Result<quint64> loaded = co_await _context.backend.loadFile(entry.path);
         if (!ticket.isCurrent())
             co_return;

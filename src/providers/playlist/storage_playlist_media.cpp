@@ -14,7 +14,7 @@ StoragePlaylistMedia::StoragePlaylistMedia(PersistentDataController& storage)
 QCoro::Task<PlaylistMedia::AudioFile> StoragePlaylistMedia::readAudioFile(QString scoreId, QString fileName, QString address)
 {
     const quorvel::AudioFile file = co_await _storage.readAudioFile(scoreId, fileName, address);
-    co_return AudioFile { file.path, !file.bytes.isEmpty() };
+    co_return AudioFile { file.path, !file.bytes.isEmpty(), file.failure };
 }
 
 QCoro::Task<Result<QList<ClickData>>> StoragePlaylistMedia::readClickJsonFile(QString scoreId, QString sectionKey, QString address)
