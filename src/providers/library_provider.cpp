@@ -28,14 +28,20 @@ LibraryProvider::~LibraryProvider()
         cancel->cancel();
 }
 
-QCoro::Task<QList<LibraryItem>> LibraryProvider::getLibrary()
+quint64 LibraryProvider::_beginLoading()
 {
-    const auto alive = _alive;
     const quint64 generation = ++_generation;
     if (const std::shared_ptr<HttpCancel> earlier = std::exchange(_cancel, nullptr))
         earlier->cancel();
     _loadError.reset();
     setIsLoading(true);
+    return generation;
+}
+
+QCoro::Task<QList<LibraryItem>> LibraryProvider::getLibrary()
+{
+    const auto alive = _alive;
+    const quint64 generation = _beginLoading();
     const bool online = co_await _storage.isOnline();
     if (!*alive)
         co_return QList<LibraryItem>();
@@ -88,11 +94,7 @@ void LibraryProvider::cancelLoading()
 QCoro::Task<QList<LibraryItem>> LibraryProvider::showLocalLibrary()
 {
     const auto alive = _alive;
-    const quint64 generation = ++_generation;
-    if (const std::shared_ptr<HttpCancel> earlier = std::exchange(_cancel, nullptr))
-        earlier->cancel();
-    _loadError.reset();
-    setIsLoading(true);
+    const quint64 generation = _beginLoading();
     co_await _readLocalLibrary(generation);
     if (!*alive)
         co_return QList<LibraryItem>();

@@ -68,6 +68,8 @@ signals:
     void changed();
 
 private:
+    // Starts a fetch: the one before ends, the error goes, loading shows; gives its generation.
+    quint64 _beginLoading();
     QCoro::Task<void> _readLocalLibrary(quint64 generation);
 
     PersistentDataController& _storage;

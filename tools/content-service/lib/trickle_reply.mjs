@@ -4,17 +4,13 @@
 // go only when a test releases them (POST /__test/release), so that a test in virtual time can
 // say exactly which bytes have arrived when its clock moves.
 import fs from 'node:fs';
-import http from 'node:http';
+import { headLinesWithoutLength, takeSocket } from './raw_reply.mjs';
 
 export function writeTrickleReply(req, res, reply, fault, controls) {
   const body = reply.file ? fs.readFileSync(reply.file) : reply.body;
-  const lines = [`HTTP/1.1 ${reply.status} ${http.STATUS_CODES[reply.status] ?? ''}`];
-  for (const [name, value] of Object.entries(reply.headers)) {
-    if (name.toLowerCase() !== 'content-length') lines.push(`${name}: ${value}`);
-  }
+  const lines = headLinesWithoutLength(reply);
   lines.push(`Content-Length: ${body.length}`, 'Connection: close', '', '');
-  const socket = req.socket;
-  res.detachSocket?.(socket);
+  const socket = takeSocket(req, res);
   socket.write(lines.join('\r\n'));
   if (req.method === 'HEAD') {
     socket.end();
