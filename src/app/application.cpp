@@ -96,6 +96,11 @@ Application::~Application()
     // picture of what it showed), which would reach holders already gone.
     if (_window)
         _window->hide();
+    // Requests still under way end now, while the holders that wait for them exist: their
+    // coroutines resume with the program's end as the failure and finish, instead of resuming
+    // later inside holders already gone.
+    if (_http)
+        _http->closeAll();
 }
 
 void Application::_prepareWindow()

@@ -173,6 +173,11 @@ HttpClient::~HttpClient()
     _transfers.reset();
 }
 
+void HttpClient::closeAll()
+{
+    _transfers->close();
+}
+
 const HttpDeadlines& HttpClient::deadlines() const
 {
     return _transfers->deadlines();

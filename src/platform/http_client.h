@@ -113,6 +113,11 @@ public:
                                              std::shared_ptr<HttpCancel> cancel = {},
                                              HttpKind kind = HttpKind::installer);
 
+    // Ends every request waiting or running, each with HttpFailure::closing, and every later
+    // one at once: the program's end calls it while the holders that wait for answers still
+    // exist, so that their coroutines finish and are freed.
+    void closeAll();
+
     const HttpDeadlines& deadlines() const;
     // The requests waiting or running, oldest first (tests wait on them; log lines name them).
     QList<HttpTransferState> transfers() const;

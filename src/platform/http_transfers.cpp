@@ -54,7 +54,14 @@ HttpTransfers::HttpTransfers(Scheduler& scheduler, HttpDeadlines deadlines)
 
 HttpTransfers::~HttpTransfers()
 {
+    close();
+}
+
+void HttpTransfers::close()
+{
+    _closed = true;
     _scheduler.cancelTimer(_checkTimer);
+    _checkTimer = Scheduler::NoId;
     // The gates leave the registry first: the coroutines that resume below finish their
     // requests while the list is being walked.
     const std::list<std::shared_ptr<HttpTransferGate>> gates = std::move(_gates);
@@ -83,6 +90,11 @@ std::unique_ptr<HttpTransfers::Ticket> HttpTransfers::open(const QUrl& url, Http
     gate->_host = hostOf(url);
     _gates.push_back(gate);
     auto ticket = std::make_unique<Ticket>(gate);
+    // Once closed, what is asked for ends at once, as what was running did.
+    if (_closed) {
+        _end(*gate, HttpFailure::closing, {});
+        return ticket;
+    }
     if (cancel) {
         if (cancel->isCancelled()) {
             _end(*gate, HttpFailure::cancelled, {});

@@ -102,9 +102,12 @@ public:
     };
 
     HttpTransfers(Scheduler& scheduler, HttpDeadlines deadlines);
-    // Ends every request: those waiting open with `closing`, those running are aborted, so
-    // that no coroutine is left waiting for an answer that cannot come.
+    // Closes (see close()).
     ~HttpTransfers() override;
+    // Ends every request: those waiting open with `closing`, those running are aborted, so
+    // that no coroutine is left waiting for an answer that cannot come; a request made after
+    // this ends at once the same way.
+    void close();
 
     const HttpDeadlines& deadlines() const { return _deadlines; }
 
@@ -132,6 +135,7 @@ private:
     HttpDeadlines _deadlines;
     std::list<std::shared_ptr<HttpTransferGate>> _gates;
     Scheduler::Id _checkTimer = Scheduler::NoId;
+    bool _closed = false;
 };
 
 } // namespace quorvel

@@ -244,11 +244,18 @@ TEST_F(HttpDeadlinesTest, CancelAndClosingEndWaitingAndRunningRequests)
         pending->task = keepResponse(closing->get(url()), pending.get());
         left.push_back(std::move(pending));
     }
-    closing.reset();
+    closing->closeAll();
     for (const auto& pending : left) {
         ASSERT_TRUE(pending->response);
         EXPECT_EQ(pending->response->failure, HttpFailure::closing);
     }
+    // What is asked for after the close ends at once.
+    auto late = std::make_unique<Pending>();
+    late->task = keepResponse(closing->get(url()), late.get());
+    ASSERT_TRUE(late->response);
+    EXPECT_EQ(late->response->failure, HttpFailure::closing);
+    EXPECT_TRUE(closing->transfers().isEmpty());
+    closing.reset();
 }
 
 } // namespace
