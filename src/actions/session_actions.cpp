@@ -24,7 +24,7 @@ QCoro::Task<Result<QString>> loadSavedSession(SessionActionContext context, User
     // The performance screen shows its loading view from here on, and the start key waits.
     context.playlist.beginSessionLoading();
     SessionService sessions(context.storage, context.scores, context.preferences);
-    Result<LoadedSession> loaded = co_await sessions.openSession(sessionFileStem(session.name, session.timestamp), session.type);
+    Result<LoadedSession> loaded = co_await sessions.openSession(session);
     if (!loaded) {
         // Nothing will start: without this the engine would stay in its loading state.
         context.playlist.sessionLoadFailed(loaded.error());
@@ -39,6 +39,8 @@ QCoro::Task<Result<QString>> loadSavedSession(SessionActionContext context, User
     const Result<void> started = co_await context.playlist.loadNewSession(score, loaded->movements, session.type, loaded->layers);
     if (!started)
         co_return fail(QStringLiteral("Failed to load session: ") + started.error());
+    if (!loaded->notes.isEmpty())
+        context.playlist.status().setError(loaded->notes.join(u' '));
     co_return QStringLiteral("Session loaded successfully, ") + session.name;
 }
 

@@ -1,11 +1,14 @@
 #include "actions/session_service.h"
 
 #include "controllers/atomic_file.h"
+#include "platform/background_work.h"
+#include "platform/bounded_file.h"
 #include "models/path_names.h"
 #include "platform/preference_store.h"
 #include "providers/playlist/playlist_provider.h"
 #include "providers/score_provider.h"
 
+#include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,10 +63,35 @@ SectionUserSettings settingsOf(const SectionPrefs& prefs)
 
 Result<UserSession> readSessionFile(const QString& path)
 {
-    const Result<QByteArray> bytes = readWholeFile(path);
+    const Result<QByteArray> bytes = readBoundedFile(path, FileKind::session).result();
     if (!bytes)
         return fail(bytes.error());
     return parseUserSession(*bytes);
+}
+
+// Every session file of the folder, read on a worker: a folder of thousands is seconds of reading.
+QList<UserSession> readSessionFolder(const QString& directory)
+{
+    QList<UserSession> sessions;
+    QDir folder(directory);
+    folder.setFilter(QDir::Files | QDir::Hidden);
+    folder.setSorting(QDir::NoSort);
+    folder.setNameFilters({ QStringLiteral("*.json") });
+    const QStringList names = folder.entryList();
+    sessions.reserve(names.size());
+    for (const QString& name : names) {
+        const QString path = directory + u'/' + name;
+        Result<UserSession> session = readSessionFile(path);
+        if (!session) {
+            qCWarning(lcSessions).noquote() << "Error reading session file: " + path + ": " + session.error();
+            continue;
+        }
+        session->file = name;
+        sessions.append(std::move(session).value());
+    }
+    std::stable_sort(sessions.begin(), sessions.end(),
+                     [](const UserSession& a, const UserSession& b) { return a.timestamp > b.timestamp; });
+    return sessions;
 }
 
 } // namespace
@@ -93,30 +121,30 @@ Result<QString> SessionService::sessionFile(const QString& stem, SessionType typ
     return *directory + QStringLiteral("/") + fileName;
 }
 
+Result<QString> SessionService::sessionFile(const UserSession& session) const
+{
+    if (session.file.isEmpty())
+        return sessionFile(session.stem(), session.type);
+    if (!isSafePathComponent(session.file) || !session.file.endsWith(QStringLiteral(".json"))) {
+        qCWarning(lcSessions).noquote() << "refused listed session file name:" << session.file;
+        return fail(QStringLiteral("session file %1 cannot be read").arg(session.file));
+    }
+    const Result<QString> directory = sessionDirectoryPath();
+    if (!directory)
+        return directory;
+    return *directory + QStringLiteral("/") + session.file;
+}
+
 QCoro::Task<QList<UserSession>> SessionService::getSessions()
 {
-    QList<UserSession> sessions;
     const Result<QString> directory = sessionDirectoryPath();
     if (!directory || !QFileInfo(*directory).isDir()) {
         if (!directory)
             qCWarning(lcSessions).noquote() << "session directory unavailable:" << directory.error();
-        co_return sessions;
+        co_return QList<UserSession>();
     }
-    const QFileInfoList entries = QDir(*directory).entryInfoList(QDir::Files, QDir::Name);
-    for (const QFileInfo& entry : entries) {
-        const QString path = entry.filePath();
-        if (!path.endsWith(QStringLiteral(".json")))
-            continue;
-        Result<UserSession> session = readSessionFile(path);
-        if (!session) {
-            qCWarning(lcSessions).noquote() << "Error reading session file: " + path + ": " + session.error();
-            continue;
-        }
-        sessions.append(std::move(session).value());
-    }
-    std::stable_sort(sessions.begin(), sessions.end(),
-                     [](const UserSession& a, const UserSession& b) { return a.timestamp > b.timestamp; });
-    co_return sessions;
+    QFuture<QList<UserSession>> reading = runInBackground([path = *directory] { return readSessionFolder(path); });
+    co_return co_await reading;
 }
 
 QCoro::Task<Result<void>> SessionService::saveSession(QString name, QString scoreId, SessionType type,
@@ -132,7 +160,14 @@ QCoro::Task<Result<void>> SessionService::saveSession(QString name, QString scor
     const QString stem = session.stem();
 
     const Result<QString> path = sessionFile(stem, type);
-    Result<void> written = path ? writeFileAtomically(*path, userSessionText(session)) : Result<void>(fail(path.error()));
+    Result<void> written = path ? Result<void>() : Result<void>(fail(path.error()));
+    if (path) {
+        // Written and synced, with its folder, on a worker.
+        QFuture<Result<void>> writing = runInBackground([target = *path, text = userSessionText(session)] {
+            return writeFileAtomically(target, text);
+        });
+        written = co_await writing;
+    }
     if (!written) {
         qCWarning(lcSessions).noquote() << "Error saving session: " + written.error();
         co_return written;
@@ -144,10 +179,10 @@ QCoro::Task<Result<void>> SessionService::saveSession(QString name, QString scor
     for (const UserSession& old : existing) {
         if (old.name != name || old.type != type)
             continue;
-        const QString oldStem = old.stem();
-        if (oldStem == stem)
+        const Result<QString> oldPath = sessionFile(old);
+        if (!oldPath || *oldPath == *path)
             continue;
-        if (const Result<void> removed = co_await deleteSession(oldStem, type); !removed)
+        if (const Result<void> removed = co_await _remove(oldPath); !removed)
             qCWarning(lcSessions).noquote() << "replaced session file not removed:" << removed.error();
     }
 
@@ -162,13 +197,19 @@ QCoro::Task<Result<StoredSessionPrefs>> SessionService::readSessionPrefs(QString
     const Result<QString> path = sessionFile(stem, type);
     if (!path)
         co_return fail(QStringLiteral("Failed to read session: ") + path.error());
-    qCInfo(lcSessions).noquote() << "Session file: " + *path;
-    if (!QFileInfo::exists(*path))
-        co_return fail(QStringLiteral("Session file not found: ") + stem);
+    co_return co_await _readPrefsAt(*path, stem);
+}
 
-    Result<UserSession> session = readSessionFile(*path);
+QCoro::Task<Result<StoredSessionPrefs>> SessionService::_readPrefsAt(QString path, QString label)
+{
+    qCInfo(lcSessions).noquote() << "Session file: " + path;
+    if (!QFileInfo::exists(path))
+        co_return fail(QStringLiteral("Session file not found: ") + label);
+
+    QFuture<Result<UserSession>> reading = runInBackground([path] { return readSessionFile(path); });
+    Result<UserSession> session = co_await reading;
     if (!session) {
-        qCWarning(lcSessions).noquote() << "Error reading session file: " + stem + ": " + session.error();
+        qCWarning(lcSessions).noquote() << "Error reading session file: " + label + ": " + session.error();
         co_return fail(QStringLiteral("Failed to read session: ") + session.error());
     }
     if (session->sections.isEmpty())
@@ -189,19 +230,54 @@ QCoro::Task<std::optional<LoadedSession>> SessionService::loadSession(QString st
     co_return std::move(*opened);
 }
 
+namespace {
+
+// What a musician reads when a stored session cannot be loaded; the store's own text, which
+// may name files, goes to the log.
+QString loadFailureReason(const QString& error)
+{
+    if (error.startsWith(QStringLiteral("Session file not found")))
+        return QStringLiteral("the session file is no longer there");
+    if (error.startsWith(QStringLiteral("No section preferences")))
+        return QStringLiteral("it holds no sections");
+    if (error.startsWith(QStringLiteral("Invalid section preferences")))
+        return QStringLiteral("its sections could not be read");
+    return QStringLiteral("the session file could not be read");
+}
+
+} // namespace
+
 QCoro::Task<Result<LoadedSession>> SessionService::openSession(QString stem, SessionType type)
 {
-    const Result<StoredSessionPrefs> stored = co_await readSessionPrefs(stem, type);
+    Result<StoredSessionPrefs> stored = co_await readSessionPrefs(stem, type);
+    co_return co_await _open(std::move(stored), stem);
+}
+
+QCoro::Task<Result<LoadedSession>> SessionService::openSession(UserSession listed)
+{
+    const Result<QString> path = sessionFile(listed);
+    if (!path) {
+        Result<StoredSessionPrefs> refused = Error { QStringLiteral("Failed to read session: ") + path.error() };
+        co_return co_await _open(std::move(refused), listed.stem());
+    }
+    // The stem the file stands for: its name without the kind in front and ".json" behind.
+    const QString stem = listed.file.isEmpty() ? listed.stem() : listed.file.chopped(5).section(u'_', 1);
+    Result<StoredSessionPrefs> stored = co_await _readPrefsAt(*path, stem);
+    co_return co_await _open(std::move(stored), stem);
+}
+
+QCoro::Task<Result<LoadedSession>> SessionService::_open(Result<StoredSessionPrefs> stored, QString stem)
+{
     if (!stored || stored->scoreId.isEmpty()) {
-        const QString reason = stored ? QStringLiteral("the session names no score") : stored.error();
-        qCWarning(lcSessions).noquote() << "Error loading session: " + reason;
-        co_return fail(reason);
+        const QString error = stored ? QStringLiteral("the session names no score") : stored.error();
+        qCWarning(lcSessions).noquote() << "Error loading session: " + error;
+        co_return fail(stored ? QStringLiteral("it names no score") : loadFailureReason(error));
     }
     const QString scoreId = stored->scoreId;
     const std::optional<Score> opened = co_await _scores.getScore(scoreId);
     if (!opened) {
         qCWarning(lcSessions).noquote() << "Score not found: " + scoreId;
-        co_return fail(QStringLiteral("Score not found: ") + scoreId);
+        co_return fail(QStringLiteral("its score could not be opened"));
     }
 
     // The score's own sections are copied with the session's settings; the default tempo stays
@@ -212,10 +288,13 @@ QCoro::Task<Result<LoadedSession>> SessionService::openSession(QString stem, Ses
             scoreSections.emplace(section.key, &section);
     }
     std::map<QString, Section> copies;
+    QStringList notes;
     for (const SectionPrefs& prefs : stored->prefs) {
         const auto found = scoreSections.find(prefs.sectionKey);
-        if (found != scoreSections.end())
-            copies.insert_or_assign(prefs.sectionKey, found->second->withSettings(settingsOf(prefs)));
+        if (found != scoreSections.end()) {
+            const Section& section = *found->second;
+            copies.insert_or_assign(prefs.sectionKey, section.withSettings(section.fitted(settingsOf(prefs), &notes)));
+        }
     }
 
     QList<Movement> movements;
@@ -237,15 +316,27 @@ QCoro::Task<Result<LoadedSession>> SessionService::openSession(QString stem, Ses
     score.movements = opened->movements;
 
     _preferences.setText(PreferenceKeys::sessionName, stem);
-    co_return LoadedSession { std::move(movements), std::move(score), SessionLayers { stored->layersEnabled, sessionLevels(stored->prefs) } };
+    co_return LoadedSession { std::move(movements), std::move(score),
+                              SessionLayers { stored->layersEnabled, sessionLevels(stored->prefs) }, std::move(notes) };
 }
 
 QCoro::Task<Result<void>> SessionService::deleteSession(QString stem, SessionType type)
 {
-    const Result<QString> path = sessionFile(stem, type);
+    co_return co_await _remove(sessionFile(stem, type));
+}
+
+QCoro::Task<Result<void>> SessionService::deleteSession(UserSession listed)
+{
+    co_return co_await _remove(sessionFile(listed));
+}
+
+QCoro::Task<Result<void>> SessionService::_remove(Result<QString> path)
+{
     if (!path)
         co_return fail(path.error());
-    if (QFileInfo::exists(*path) && !QFile::remove(*path))
+    const QFileInfo file(*path);
+    // A link is removed as a link; what it points to is not ours.
+    if ((file.exists() || file.isSymLink()) && !QFile::remove(*path))
         co_return fail(QStringLiteral("session file %1 could not be removed").arg(*path));
     co_return Result<void>();
 }

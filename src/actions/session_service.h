@@ -35,6 +35,9 @@ struct LoadedSession {
     QList<Movement> movements;
     Score score;
     SessionLayers layers;
+    // What of the stored settings did not fit the score and was left out, in words for the
+    // screen (a tempo the section no longer offers, say).
+    QStringList notes;
 };
 
 // The section preferences of a stored session, the score they belong to and its layer switch.
@@ -53,7 +56,9 @@ public:
     SessionService(PersistentDataController& storage, ScoreProvider& scores, PreferenceStore& preferences,
                    Clock clock = {});
 
-    // Every readable session file, newest first. Unreadable files are skipped with a log line.
+    // Every readable session file, newest first, each with the file it was read from.
+    // Unreadable files are skipped with a log line. The files are read on the background pool,
+    // so that a folder of thousands of sessions never holds the window.
     QCoro::Task<QList<UserSession>> getSessions();
 
     // Saves the playlist's settings under name and type, replacing the session of the same name
@@ -64,21 +69,31 @@ public:
     // The movements and score of a stored session; nothing when the file is missing or invalid
     // or its score cannot be opened (the reason is logged).
     QCoro::Task<std::optional<LoadedSession>> loadSession(QString stem, SessionType type);
-    // The same load, giving the reason when nothing could be loaded, for the screens to show.
+    // The same load, giving the reason when nothing could be loaded, in words for the screens.
     QCoro::Task<Result<LoadedSession>> openSession(QString stem, SessionType type);
+    // The load of a listed session, from the file it was listed from.
+    QCoro::Task<Result<LoadedSession>> openSession(UserSession listed);
 
     // The stored preferences with their score identifier, or the error text the user is shown.
     QCoro::Task<Result<StoredSessionPrefs>> readSessionPrefs(QString stem, SessionType type);
 
     // Removes the session's file when it exists.
     QCoro::Task<Result<void>> deleteSession(QString stem, SessionType type);
+    // Removes the file a listed session was listed from.
+    QCoro::Task<Result<void>> deleteSession(UserSession listed);
 
     // The path of the session file of this stem and type. A stem that would leave the session
     // directory is refused.
     Result<QString> sessionFile(const QString& stem, SessionType type) const;
     Result<QString> sessionDirectoryPath() const;
+    // The file of a listed session: the one it was listed from, else the one its stem names.
+    Result<QString> sessionFile(const UserSession& session) const;
 
 private:
+    QCoro::Task<Result<StoredSessionPrefs>> _readPrefsAt(QString path, QString label);
+    QCoro::Task<Result<LoadedSession>> _open(Result<StoredSessionPrefs> stored, QString stem);
+    QCoro::Task<Result<void>> _remove(Result<QString> path);
+
     PersistentDataController& _storage;
     ScoreProvider& _scores;
     PreferenceStore& _preferences;

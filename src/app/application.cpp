@@ -91,7 +91,10 @@ Application::Application(Settings settings, Options options)
         _reachability = std::move(monitor);
     }
 
-    _http = std::make_unique<HttpClient>();
+    _networkScheduler = std::move(options.networkScheduler);
+    _http = std::make_unique<HttpClient>(_networkScheduler ? *_networkScheduler : *_scheduler, current.requestDeadlines);
+    // A request that fails to reach the service has the connection checked at once.
+    QObject::connect(_http.get(), &HttpClient::requestEnded, _reachability.get(), &Reachability::noteRequestEnded);
     _fileManager = options.fileManager ? std::move(options.fileManager) : std::make_unique<DesktopFileManager>();
     // Every MIDI input port is opened from the start, so a pedal works as soon as it is bound.
     _midiPedals = std::make_unique<MidiPedals>(options.midiBackend ? std::move(options.midiBackend)
@@ -127,6 +130,11 @@ Application::~Application()
     // picture of what it showed), which would reach holders already gone.
     if (_window)
         _window->hide();
+    // Requests still under way end now, while the holders that wait for them exist: their
+    // coroutines resume with the program's end as the failure and finish, instead of resuming
+    // later inside holders already gone.
+    if (_http)
+        _http->closeAll();
 }
 
 void Application::_prepareWindow()
@@ -149,7 +157,7 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
 {
     _theme = std::make_unique<ThemeProvider>();
     _navigation = std::make_unique<NavigationProvider>();
-    _connection = std::make_unique<AppConnection>(*_reachability);
+    _connection = std::make_unique<AppConnection>(*_reachability, _http.get());
     // Its creation starts the version check.
     _update = std::make_unique<AppUpdateService>(*_http, _settings->settings(), *_folderPicker, *_fileManager);
 

@@ -11,6 +11,7 @@
 #include "platform/folder_picker.h"
 #include "platform/midi_backend.h"
 #include "platform/keychain.h"
+#include "platform/scheduler.h"
 #include "platform/settings.h"
 
 #include <QString>
@@ -77,6 +78,10 @@ public:
         std::optional<SettingsInput> settingsInput = std::nullopt;
         // Replaces the platform keychain (tests keep the token in memory).
         std::unique_ptr<Keychain> keychain = nullptr;
+        // The clock of the requests' deadlines; the scheduler above when none is given. Tests
+        // keep it apart, so that virtual time played through a screen never ends a real
+        // request that is merely slower than the virtual clock.
+        std::unique_ptr<Scheduler> networkScheduler = nullptr;
     };
 
     explicit Application(Settings settings);
@@ -88,6 +93,8 @@ public:
     MainWindow& window() const { return *_window; }
     AppContext& context() const { return *_context; }
     ResponsiveLayout& layout() const { return *_layout; }
+    // The one HTTP client (tests follow its requests).
+    HttpClient& http() const { return *_http; }
     // The holders' storage controller (tools use it to cache scores before going offline).
     PersistentDataController& storage() const { return *_storage; }
     audio::AudioEngine& audioEngine() const { return *_engine; }
@@ -106,6 +113,7 @@ private:
     std::unique_ptr<Keychain> _keychain;
     std::unique_ptr<SettingsProvider> _settings;
     std::unique_ptr<Scheduler> _scheduler;
+    std::unique_ptr<Scheduler> _networkScheduler;
     std::unique_ptr<Reachability> _reachability;
     // The reachability monitor when it is the program's own, which follows the settings.
     HttpReachability* _httpReachability = nullptr;

@@ -350,7 +350,9 @@ QCoro::Task<Result<SourceHandle>> AudioEngine::loadMemory(QByteArray bytes)
 
 QCoro::Task<Result<SourceHandle>> AudioEngine::loadUrl(HttpClient& http, QUrl url)
 {
-    auto request = http.get(url);
+    HttpOptions options;
+    options.kind = HttpKind::recording;
+    auto request = http.get(url, std::move(options));
     const QPointer<AudioEngine> alive(this);
     const HttpResponse response = co_await request;
     if (!alive)

@@ -1,5 +1,7 @@
 #include "audio/source_loader.h"
 
+#include "platform/bounded_file.h"
+
 #include "audio/mp3_decoder.h"
 #include "audio/resampler.h"
 
@@ -163,11 +165,26 @@ std::shared_ptr<SourceData> decodedAtRate(const SourceData& source, int engineRa
     return changed;
 }
 
+namespace {
+
+// A recording is opened as every file of the data root is: a regular file within the cap of a
+// recording (a link to a device would be read without end, a pipe would wait for ever).
+Result<std::unique_ptr<QFile>> openSourceFile(const QString& path)
+{
+    Result<std::unique_ptr<QFile>> opened = openBoundedFile(path, FileKind::recording);
+    if (!opened)
+        return fail(QStringLiteral("cannot open %1").arg(opened.error()));
+    return opened;
+}
+
+} // namespace
+
 Result<std::shared_ptr<SourceData>> loadSourceFromFile(const QString& path, int engineRate)
 {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot open %1: %2").arg(path, file->errorString()));
+    Result<std::unique_ptr<QFile>> opened = openSourceFile(path);
+    if (!opened)
+        return fail(opened.error());
+    std::unique_ptr<QFile> file = std::move(opened).value();
     auto source = std::make_shared<SourceData>();
     const qint64 size = file->size();
     // A mapping costs no copy and lets the kernel drop pages that are not being played.

@@ -1,5 +1,8 @@
 #include "components/page_pictures.h"
 
+#include "platform/bounded_file.h"
+
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QtConcurrent>
@@ -18,7 +21,13 @@ PagePictures::~PagePictures() = default;
 
 QImage PagePictures::fitted(const QString& file, QSize box)
 {
-    QImageReader reader(file);
+    // Read as every file of the data root is: a regular file within the cap of a page image,
+    // so that a pipe or a device in its place cannot hold the pool's thread.
+    FileRefusal refusal = FileRefusal::none;
+    Result<std::unique_ptr<QFile>> opened = openBoundedFile(file, FileKind::image, &refusal);
+    if (!opened)
+        return {};
+    QImageReader reader(opened->get());
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull() || box.isEmpty())

@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace quorvel {
 
 Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes)
@@ -18,7 +21,20 @@ Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes)
     }
     if (!file.commit())
         return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    syncFolderOf(path);
     return {};
+}
+
+void syncFolderOf(const QString& path)
+{
+    // The rename that put the file in place lives in its folder: until the folder reaches the
+    // disk, a power cut can bring back the old name (or none) even though the data was synced.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 Result<QByteArray> readWholeFile(const QString& path)

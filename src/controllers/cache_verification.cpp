@@ -6,6 +6,7 @@
 #include "models/click_data.h"
 #include "models/json_reader.h"
 #include "models/json_writer.h"
+#include "platform/bounded_file.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -39,7 +40,7 @@ std::optional<Record> readRecord(const QString& file)
     const QString path = verificationRecordPath(file);
     if (!QFileInfo(path).isFile())
         return std::nullopt;
-    const Result<QByteArray> bytes = readWholeFile(path);
+    const Result<QByteArray> bytes = readBoundedFile(path, FileKind::cacheRecord).result();
     if (!bytes)
         return std::nullopt;
     const Result<Json> json = parseJsonText(*bytes);
@@ -56,6 +57,24 @@ std::optional<Record> readRecord(const QString& file)
 bool matchesRecord(const Record& record, const QFileInfo& info, CachedKind kind)
 {
     return record.kind == cachedKindName(kind) && record.size == info.size() && record.modified == modifiedMs(info);
+}
+
+FileKind fileKindOf(CachedKind kind)
+{
+    switch (kind) {
+    case CachedKind::recording:
+        return FileKind::recording;
+    case CachedKind::clickTrack:
+        return FileKind::clickTrack;
+    case CachedKind::image:
+        return FileKind::image;
+    }
+    return FileKind::recording;
+}
+
+Result<QByteArray> readCached(const QString& file, CachedKind kind)
+{
+    return readBoundedFile(file, fileKindOf(kind)).result();
 }
 
 QString sha256(const QByteArray& bytes)
@@ -139,7 +158,7 @@ QString verificationRecordPath(const QString& file)
 
 Result<void> writeVerificationRecord(const QString& file, CachedKind kind)
 {
-    const Result<QByteArray> bytes = readWholeFile(file);
+    const Result<QByteArray> bytes = readCached(file, kind);
     if (!bytes)
         return fail(bytes.error());
     const QFileInfo info(file);
@@ -168,7 +187,7 @@ CachedState checkCachedFile(const QString& file, CachedKind kind, QString* error
         return CachedState::verified;
     // No record (cached before records were kept) or a file that changed since: the content
     // decides, once.
-    const Result<QByteArray> bytes = readWholeFile(file);
+    const Result<QByteArray> bytes = readCached(file, kind);
     Result<void> verified = bytes ? verifyContent(kind, *bytes) : Result<void>(Error { bytes.error() });
     if (verified) {
         if (const Result<void> recorded = writeVerificationRecord(file, kind); !recorded)
@@ -210,7 +229,7 @@ QList<CacheFinding> verifyCacheTree(const QString& root)
                     continue;
                 }
                 CacheFinding finding { path, kind, {}, {} };
-                const Result<QByteArray> bytes = readWholeFile(path);
+                const Result<QByteArray> bytes = readCached(path, kind);
                 const std::optional<Record> record = readRecord(path);
                 Result<void> verified = bytes ? verifyContent(kind, *bytes) : Result<void>(Error { bytes.error() });
                 // Bytes that differ from the verified ones are damage the content check cannot

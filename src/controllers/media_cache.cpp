@@ -8,6 +8,7 @@
 #include "models/json_writer.h"
 #include "models/path_names.h"
 #include "platform/background_work.h"
+#include "platform/bounded_file.h"
 #include "services/score_setup.h"
 
 #include <QCoroFuture>
@@ -29,6 +30,13 @@ Result<QString> fileIn(const Result<QString>& directory, const QString& fileName
         return fail(QStringLiteral("%1 cannot name a cached file").arg(fileName));
     }
     return *directory + u'/' + fileName;
+}
+
+HttpOptions requestOf(HttpKind kind)
+{
+    HttpOptions options;
+    options.kind = kind;
+    return options;
 }
 
 Result<QList<ClickData>> decodeClicks(const QByteArray& bytes)
@@ -92,7 +100,7 @@ QFuture<std::optional<Result<QList<ClickData>>>> readClicksOnWorker(QString path
     return runInBackground([path = std::move(path)]() -> std::optional<Result<QList<ClickData>>> {
         if (checkCachedFile(path, CachedKind::clickTrack) != CachedState::verified)
             return std::nullopt;
-        const Result<QByteArray> bytes = readWholeFile(path);
+        const Result<QByteArray> bytes = readBoundedFile(path, FileKind::clickTrack).result();
         if (!bytes)
             return Result<QList<ClickData>>(Error { bytes.error() });
         return decodeClicks(*bytes);
@@ -113,7 +121,12 @@ QFuture<Result<void>> storeClicksOnWorker(QString path, QByteArray encoded)
 
 QFuture<Result<QByteArray>> readRecordingOnWorker(QString path)
 {
-    return runInBackground([path = std::move(path)] { return readWholeFile(path); });
+    return runInBackground([path = std::move(path)] { return readBoundedFile(path, FileKind::recording).result(); });
+}
+
+QFuture<Result<QList<ClickData>>> decodeClicksOnWorker(QByteArray bytes)
+{
+    return runInBackground([bytes = std::move(bytes)] { return decodeClicks(bytes); });
 }
 
 } // namespace
@@ -152,9 +165,14 @@ QCoro::Task<Result<QString>> PersistentDataController::readImageFile(QString sco
     if (address.isEmpty())
         co_return Error { QStringLiteral("image reference %1 cannot name an image").arg(imageRef) };
     const Result<QString> file = imageFile(scoreId, RemoteAddresses::segmentText(RemoteAddresses::imageFileName(address)));
-    if (!file || checkCachedFile(*file, CachedKind::image) == CachedState::verified)
+    if (!file)
         co_return file;
-    const HttpResponse response = co_await _http.get(QUrl(address));
+    // An image cached before records were kept is decoded once to be verified: on a worker.
+    const Epoch::Ticket alive = _lifetime.ticket();
+    QFuture<CachedState> checking = runInBackground([path = *file] { return checkCachedFile(path, CachedKind::image); });
+    if (co_await checking == CachedState::verified || !alive.isCurrent())
+        co_return file;
+    const HttpResponse response = co_await _http.get(QUrl(address), requestOf(HttpKind::image));
     if (!response.completed())
         co_return Error { response.error };
     // Any other status, or an answer that is not an image, stores nothing, so that the next read
@@ -189,7 +207,7 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
 {
     CachedAudio cached = co_await cacheAudioFile(scoreId, fileName, address);
     if (!cached.available || !cached.downloaded.isEmpty())
-        co_return AudioFile { std::move(cached.downloaded), cached.path, cached.error };
+        co_return AudioFile { std::move(cached.downloaded), cached.path, cached.failure };
     const Epoch::Ticket alive = _lifetime.ticket();
     QFuture<Result<QByteArray>> reading = readRecordingOnWorker(cached.path);
     Result<QByteArray> bytes = co_await reading;
@@ -207,7 +225,7 @@ QCoro::Task<CachedAudio> PersistentDataController::cacheAudioFile(QString scoreI
     const Result<QString> path = _cachedFilePath(scoreId, QStringLiteral("audio"), RemoteAddresses::segmentText(fileName));
     if (!path) {
         setMessage(path.error());
-        co_return CachedAudio {};
+        co_return CachedAudio { {}, false, {}, QStringLiteral("its address cannot name a file") };
     }
     const QString name = QFileInfo(*path).fileName();
     const Epoch::Ticket alive = _lifetime.ticket();
@@ -222,10 +240,11 @@ QCoro::Task<CachedAudio> PersistentDataController::cacheAudioFile(QString scoreI
         co_return CachedAudio { *path, true, {}, {} };
     }
     setMessage(QStringLiteral("Downloading ") + name);
-    const HttpResponse response = co_await _http.get(QUrl(address));
+    const HttpResponse response = co_await _http.get(QUrl(address), requestOf(HttpKind::recording));
     if (!alive.isCurrent())
         co_return CachedAudio {};
     QString error;
+    QString reason = response.reason();
     if (!response.completed()) {
         error = response.error;
     } else if (response.status != 200) {
@@ -233,6 +252,7 @@ QCoro::Task<CachedAudio> PersistentDataController::cacheAudioFile(QString scoreI
         error = QStringLiteral("Failed to download audio file");
     } else if (const Result<void> usable = checkDownload(CachedKind::recording, response); !usable) {
         error = QStringLiteral("Failed to download audio file: ") + usable.error();
+        reason = httpFailureReason(HttpFailure::unexpectedContent);
     } else if (const Result<QString> directory = audioDirectory(scoreId); !directory) {
         error = directory.error();
     } else {
@@ -242,6 +262,7 @@ QCoro::Task<CachedAudio> PersistentDataController::cacheAudioFile(QString scoreI
             co_return CachedAudio {};
         if (!recording.whole) {
             error = QStringLiteral("Failed to download audio file: %1 is not a whole recording: %2").arg(name, recording.whole.error());
+            reason = httpFailureReason(HttpFailure::unexpectedContent);
         } else {
             setMessage(QString());
             if (recording.stored)
@@ -255,7 +276,7 @@ QCoro::Task<CachedAudio> PersistentDataController::cacheAudioFile(QString scoreI
     }
     setMessage(error);
     qCWarning(lcStorage).noquote() << error;
-    co_return CachedAudio { *path, false, {}, error };
+    co_return CachedAudio { *path, false, {}, reason.isEmpty() ? error : reason };
 }
 
 Result<QString> PersistentDataController::jsonClickFile(const QString& scoreId, const QString& sectionKey) const
@@ -296,7 +317,7 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFil
             clicks->prepend(ClickData { 0, 0 });
         co_return clicks;
     }
-    const HttpResponse response = co_await _http.get(QUrl(address));
+    const HttpResponse response = co_await _http.get(QUrl(address), requestOf(HttpKind::recording));
     if (!alive.isCurrent())
         co_return Error { _closedText() };
     if (!response.completed())
@@ -305,7 +326,10 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFil
         co_return QList<ClickData>();
     if (const Result<void> usable = checkDownload(CachedKind::clickTrack, response); !usable)
         co_return Error { QStringLiteral("%1: %2").arg(address, usable.error()) };
-    Result<QList<ClickData>> clicks = decodeClicks(response.body);
+    QFuture<Result<QList<ClickData>>> decoding = decodeClicksOnWorker(response.body);
+    Result<QList<ClickData>> clicks = co_await decoding;
+    if (!alive.isCurrent())
+        co_return Error { _closedText() };
     if (!clicks)
         co_return Error { QStringLiteral("%1: %2").arg(address, clicks.error()) };
     co_return co_await writeClickJsonFile(scoreId, sectionKey, std::move(clicks).value());

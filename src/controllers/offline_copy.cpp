@@ -90,7 +90,7 @@ QCoro::Task<Result<qint64>> fetchOfflineFile(PersistentDataController& storage, 
         // Only made present in the cache, not read: the download counts the bytes of the file.
         const CachedAudio cached = co_await storage.cacheAudioFile(scoreId, RemoteAddresses::audioFileName(file.source), file.source);
         if (!cached.available)
-            co_return fail(cached.error.isEmpty() ? QStringLiteral("Failed to download audio file") : cached.error);
+            co_return fail(cached.failure.isEmpty() ? QStringLiteral("Failed to download audio file") : cached.failure);
         co_return cached.downloaded.isEmpty() ? QFileInfo(cached.path).size() : qint64(cached.downloaded.size());
     }
     case CachedKind::clickTrack: {

@@ -7,6 +7,7 @@
 #include "controllers/storage_log.h"
 #include "models/json_writer.h"
 #include "platform/background_work.h"
+#include "platform/bounded_file.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -227,7 +228,7 @@ QCoro::Task<Result<bool>> PersistentDataController::checkScoreRevision(QString s
             qCWarning(lcStorage).noquote() << written.error();
         co_return true;
     }
-    const Result<QByteArray> bytes = readWholeFile(*path);
+    const Result<QByteArray> bytes = readBoundedFile(*path, FileKind::scoreRevision).result();
     if (!bytes)
         co_return Error { bytes.error() };
     const Result<Json> json = parseJson(*bytes);
@@ -247,7 +248,7 @@ QCoro::Task<Result<QString>> PersistentDataController::writeScoreRevision(QStrin
         co_return path;
     Json record = Json::object();
     if (QFileInfo::exists(*path)) {
-        const Result<QByteArray> bytes = readWholeFile(*path);
+        const Result<QByteArray> bytes = readBoundedFile(*path, FileKind::scoreRevision).result();
         if (!bytes)
             co_return Error { bytes.error() };
         Result<Json> json = parseJson(*bytes);

@@ -31,7 +31,8 @@ namespace quorvel {
 struct AudioFile {
     QByteArray bytes;
     QString path;
-    QString error;
+    // Why the bytes are empty, in a musician's words ("the server stopped answering").
+    QString failure = {};
 };
 
 // A recording made present in the cache: the path of the cached file, whether it can be played
@@ -40,8 +41,8 @@ struct CachedAudio {
     QString path;
     bool available = false;
     QByteArray downloaded;
-    // Why the recording is not available, in words for the person waiting.
-    QString error;
+    // Why the recording is not available, in a musician's words.
+    QString failure = {};
 };
 
 class PersistentDataController : public QObject {

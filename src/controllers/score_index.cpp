@@ -150,31 +150,16 @@ ScoreDocumentRead readScoreIndexEntry(const QFileInfo& info)
 
 Result<QByteArray> readCachedScoreDocument(const QString& path)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink())
-        return fail(QStringLiteral("%1 is a link, not a cached document").arg(info.fileName()));
-    if (!info.isFile())
-        return fail(QStringLiteral("%1 is not a regular file").arg(info.fileName()));
-    if (info.size() > maxScoreDocumentBytes)
-        return fail(QStringLiteral("%1 is larger than %2 MB").arg(info.fileName()).arg(maxScoreDocumentBytes / (1024 * 1024)));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    // Read to the bound and one byte past it, so that a file that grew since is refused too.
-    QByteArray bytes = file.read(maxScoreDocumentBytes + 1);
-    if (bytes.size() > maxScoreDocumentBytes)
-        return fail(QStringLiteral("%1 is larger than %2 MB").arg(info.fileName()).arg(maxScoreDocumentBytes / (1024 * 1024)));
-    return bytes;
+    return readBoundedFile(path, FileKind::scoreDocument).result();
 }
 
 bool setAside(const QString& path, const QString& reason)
 {
-    const QString target = path + setAsideSuffix;
-    QFile::remove(target);
-    const bool moved = QFile::rename(path, target);
-    qCWarning(lcStorage).noquote() << (moved ? "set aside" : "could not set aside") << QFileInfo(path).fileName()
-                                   << "as" << QFileInfo(target).fileName() << "because" << reason;
-    return moved;
+    // A file over its cap was set aside by the read already.
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    return setFileAside(path, reason).ok();
 }
 
 QList<LibraryItem> scanLocalLibrary(const QString& root)

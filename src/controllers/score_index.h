@@ -7,14 +7,15 @@
 // an index that is missing or cannot be read is rebuilt from the documents.
 //
 // A file that cannot be read as the cached score its name says is set aside: renamed with
-// ".unreadable" appended (so that it is neither listed nor read again) and logged; the others
-// are listed.
+// ".set-aside" appended, as every file refused by the bounded read is (so that it is neither
+// listed nor read again), and logged; the others are listed.
 //
 // These functions do file work and run on the background pool; the index is read, changed and
 // written under one lock of the process, so that two writes of documents cannot lose each
 // other's entries.
 #include "models/library.h"
 #include "models/result.h"
+#include "platform/bounded_file.h"
 
 #include <QByteArray>
 #include <QList>
@@ -27,12 +28,10 @@ namespace quorvel {
 // The index's file name inside the data root.
 inline constexpr QLatin1StringView scoreIndexFileName { "library.index" };
 // What a set-aside file's name is given at its end.
-inline constexpr QLatin1StringView setAsideSuffix { ".unreadable" };
-// The largest cached score document read; a larger one is not the program's.
-inline constexpr qint64 maxScoreDocumentBytes = 32 * 1024 * 1024;
+inline constexpr QLatin1StringView setAsideSuffix { kSetAsideSuffix };
 
-// A cached score document's bytes: a regular file (not a link, a device or a pipe) of at most
-// maxScoreDocumentBytes.
+// A cached score document's bytes: a regular file (not a link, a device or a pipe) within the
+// score document's cap of the bounded read.
 Result<QByteArray> readCachedScoreDocument(const QString& path);
 
 // One library entry per cached score document directly in `root`, in the order the file system

@@ -4,6 +4,10 @@
 #include "controllers/persistent_data_controller.h"
 #include "controllers/storage_log.h"
 #include "models/json_writer.h"
+#include "platform/background_work.h"
+#include "platform/bounded_file.h"
+
+#include <QCoroFuture>
 
 #include <QFileInfo>
 
@@ -29,21 +33,24 @@ QCoro::Task<std::optional<Json>> PersistentDataController::readSectionJsonFile(Q
         : jsonSectionFile(scoreId, sectionKey);
     if (!file || !QFileInfo::exists(*file))
         co_return std::nullopt;
-    const Result<QByteArray> bytes = readWholeFile(*file);
-    if (!bytes) {
-        qCWarning(lcStorage).noquote() << bytes.error();
-        co_return std::nullopt;
-    }
-    Result<Json> json = parseJsonText(*bytes);
-    if (!json) {
-        qCWarning(lcStorage).noquote() << *file + QStringLiteral(": ") + json.error();
-        co_return std::nullopt;
-    }
-    if (!json->is_object()) {
-        qCWarning(lcStorage).noquote() << *file + QStringLiteral(": expected object");
-        co_return std::nullopt;
-    }
-    co_return std::move(json).value();
+    // Every section's file is read as a session starts: on a worker. A missing file means no
+    // saved preferences; a refused one is logged where it is read.
+    QFuture<std::optional<Json>> reading = runInBackground([path = *file]() -> std::optional<Json> {
+        const BoundedRead bytes = readBoundedFile(path, FileKind::sectionPrefs);
+        if (!bytes.ok())
+            return std::nullopt;
+        Result<Json> json = parseJsonText(bytes.bytes);
+        if (!json) {
+            qCWarning(lcStorage).noquote() << path + QStringLiteral(": ") + json.error();
+            return std::nullopt;
+        }
+        if (!json->is_object()) {
+            qCWarning(lcStorage).noquote() << path + QStringLiteral(": expected object");
+            return std::nullopt;
+        }
+        return std::move(json).value();
+    });
+    co_return co_await reading;
 }
 
 QCoro::Task<Result<SectionPrefs>> PersistentDataController::writeSectionJsonFile(QString scoreId, QString sectionKey,
@@ -52,14 +59,20 @@ QCoro::Task<Result<SectionPrefs>> PersistentDataController::writeSectionJsonFile
     const Result<QString> file = jsonSectionFile(scoreId, sectionKey);
     if (!file)
         co_return Error { file.error() };
-    const QByteArray encoded = compactJson(prefs.toJson());
-    if (fileHolds(*file, encoded))
-        co_return prefs;
-    if (const Result<void> written = writeFileAtomically(*file, encoded); !written)
+    // The write ends with the file and its folder synced to the disk: on a worker, as a sync on
+    // a slow disk would hold the window in the middle of a practice.
+    QFuture<Result<void>> writing = runInBackground([path = *file, encoded = compactJson(prefs.toJson())]() -> Result<void> {
+        if (fileHolds(path, encoded))
+            return {};
+        if (const Result<void> written = writeFileAtomically(path, encoded); !written)
+            return written;
+        const Result<QByteArray> readBack = readBoundedFile(path, FileKind::sectionPrefs).result();
+        qCInfo(lcStorage).noquote() << QStringLiteral("wrote %1, autoContinue: %2")
+                                           .arg(path, readBack ? QString::fromUtf8(*readBack) : readBack.error());
+        return {};
+    });
+    if (const Result<void> written = co_await writing; !written)
         co_return Error { written.error() };
-    const Result<QByteArray> readBack = readWholeFile(*file);
-    qCInfo(lcStorage).noquote() << QStringLiteral("wrote %1, autoContinue: %2")
-                                       .arg(*file, readBack ? QString::fromUtf8(*readBack) : readBack.error());
     co_return prefs;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <optional>
+
 namespace quorvel {
 
 struct ClickData {
@@ -18,6 +20,10 @@ struct ClickData {
 
     // A whole click track; an error names the element, e.g. "[3].beat: expected integer".
     static Result<QList<ClickData>> listFromJson(const Json& json);
+    // Whether a track can be followed: its times start at 0 or later, rise from beat to beat,
+    // and end within `lengthMs` (the recording's length at the default tempo) when it is known;
+    // its beat numbers are not negative. The error says which beat breaks which rule.
+    static Result<void> checkTrack(const QList<ClickData>& clicks, std::optional<qint64> lengthMs);
 
     bool operator==(const ClickData&) const = default;
 };

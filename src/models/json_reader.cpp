@@ -3,8 +3,10 @@
 #include "models/iso_date_time.h"
 
 #include <limits>
-#include <set>
+#include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quorvel {
@@ -126,6 +128,30 @@ std::optional<QString> JsonObject::optionalText(std::string_view key) const
     return value ? std::optional(readText(*value, pathOf(key))) : std::nullopt;
 }
 
+namespace {
+
+QString cutForDisplay(QString text)
+{
+    if (text.size() > kLongestShownText)
+        text = text.left(kLongestShownText - 1) + QStringLiteral("…");
+    return text;
+}
+
+} // namespace
+
+QString JsonObject::shownText(std::string_view key) const
+{
+    return cutForDisplay(text(key));
+}
+
+std::optional<QString> JsonObject::optionalShownText(std::string_view key) const
+{
+    std::optional<QString> value = optionalText(key);
+    if (value)
+        value = cutForDisplay(std::move(*value));
+    return value;
+}
+
 int JsonObject::integer(std::string_view key) const
 {
     return readInteger(require(key, "integer"), pathOf(key));
@@ -217,69 +243,160 @@ std::optional<JsonObject> JsonObject::optionalObject(std::string_view key) const
 
 namespace {
 
-// Thrown from the parser's callback to stop at the first level too deep; it carries nothing
-// because the message is always the same.
+// Thrown from the builder to stop at the first level too deep; it carries nothing because the
+// message is always the same.
 struct NestedTooDeep { };
 
-// Follows the parser through the text: refuses nesting beyond kMaxJsonDepth before the level is
-// built, and, when asked, a key given twice in one object, naming its path.
-class ParseWatch {
-public:
-    explicit ParseWatch(DuplicateKeys duplicates) : _checkDuplicates(duplicates == DuplicateKeys::refused) { }
+// Builds the value from the parser's events in one pass, in time linear in the text: refuses
+// nesting beyond kMaxJsonDepth before the level is built, and, when asked, a key given twice in
+// one object, naming its path. Each object keeps its keys findable in constant time once it
+// grows beyond a few, so an object of a million keys is no slower per key than one of three
+// (the ordered map the value is held in searches its keys one by one).
+class JsonBuilder {
+    // The ordered map is a list of members underneath; its own lookups search it key by key.
+    using Members = std::vector<Json::object_t::value_type>;
+    static Members& membersOf(Json& object) { return static_cast<Members&>(object.get_ref<Json::object_t&>()); }
 
-    bool operator()(int, Json::parse_event_t event, Json& parsed)
+public:
+    explicit JsonBuilder(DuplicateKeys duplicates) : _refuseDuplicates(duplicates == DuplicateKeys::refused) { }
+
+    Json take() { return std::move(_root); }
+
+    bool null() { return _place(Json(nullptr)); }
+    bool boolean(bool value) { return _place(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return _place(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return _place(Json(value)); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return _place(Json(value)); }
+    bool string(Json::string_t& value) { return _place(Json(std::move(value))); }
+    bool binary(Json::binary_t& value) { return _place(Json::binary(std::move(value))); }
+
+    bool start_object(std::size_t) { return _open(Json::object()); }
+    bool start_array(std::size_t) { return _open(Json::array()); }
+    bool end_object() { return _close(); }
+    bool end_array() { return _close(); }
+
+    bool key(Json::string_t& name)
     {
-        switch (event) {
-        case Json::parse_event_t::object_start:
-        case Json::parse_event_t::array_start:
-            if (_levels.size() >= size_t(kMaxJsonDepth))
-                throw NestedTooDeep {};
-            _levels.push_back(Level { event == Json::parse_event_t::array_start, 0, {}, {} });
-            break;
-        case Json::parse_event_t::key:
-            if (_checkDuplicates && !_levels.empty()) {
-                Level& level = _levels.back();
-                level.key = parsed.get_ref<const std::string&>();
-                if (!level.keys.insert(level.key).second)
-                    throw JsonError(_path(), QStringLiteral("duplicate key"));
-            }
-            break;
-        case Json::parse_event_t::object_end:
-        case Json::parse_event_t::array_end:
-            if (!_levels.empty())
-                _levels.pop_back();
-            _elementDone();
-            break;
-        case Json::parse_event_t::value:
-            _elementDone();
-            break;
-        }
+        Level& level = _levels.back();
+        level.key = std::move(name);
+        const std::optional<std::size_t> earlier = _find(level, membersOf(*level.value));
+        if (earlier && _refuseDuplicates)
+            throw JsonError(_path(), QStringLiteral("duplicate key"));
+        level.duplicateOf = earlier;
         return true;
     }
 
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error)
+    {
+        // The parser's own exception, thrown as the kind it is, as its DOM parser does.
+        switch ((error.id / 100) % 100) {
+        case 1:
+            throw *static_cast<const nlohmann::detail::parse_error*>(&error);
+        case 4:
+            throw *static_cast<const nlohmann::detail::out_of_range*>(&error);
+        case 2:
+            throw *static_cast<const nlohmann::detail::invalid_iterator*>(&error);
+        case 3:
+            throw *static_cast<const nlohmann::detail::type_error*>(&error);
+        default:
+            throw *static_cast<const nlohmann::detail::other_error*>(&error);
+        }
+    }
+
 private:
+    // Objects with more keys than this look theirs up in an index instead of one by one.
+    static constexpr std::size_t kScannedKeys = 16;
+
     struct Level {
-        bool array = false;
-        qsizetype index = 0;
+        Json* value = nullptr;
+        // The key of the member being read (objects only).
         std::string key;
-        std::set<std::string> keys;
+        // Where that key stood already, when it was given before.
+        std::optional<std::size_t> duplicateOf;
+        // Key to position, once the object has more than kScannedKeys members.
+        std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
     };
 
-    void _elementDone()
+    std::optional<std::size_t> _find(Level& level, const Members& members) const
     {
-        if (!_levels.empty() && _levels.back().array)
-            ++_levels.back().index;
+        if (!level.index && members.size() <= kScannedKeys) {
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                if (members[i].first == level.key)
+                    return i;
+            }
+            return std::nullopt;
+        }
+        if (!level.index) {
+            level.index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+            for (std::size_t i = 0; i < members.size(); ++i)
+                level.index->emplace(members[i].first, i);
+        }
+        const auto found = level.index->find(level.key);
+        return found == level.index->end() ? std::nullopt : std::optional(found->second);
+    }
+
+    // Puts a value where the text has it: the root, the next element of an array, or the member
+    // of the key just read (replacing the earlier one of a key given twice, where it stood).
+    Json* _insert(Json&& value)
+    {
+        if (_levels.empty()) {
+            _root = std::move(value);
+            return &_root;
+        }
+        Level& level = _levels.back();
+        if (level.value->is_array()) {
+            auto& elements = level.value->get_ref<Json::array_t&>();
+            elements.push_back(std::move(value));
+            return &elements.back();
+        }
+        Members& list = membersOf(*level.value);
+        if (level.duplicateOf) {
+            Json& member = list[*level.duplicateOf].second;
+            member = std::move(value);
+            return &member;
+        }
+        // Straight onto the map's own list: its emplace would search every key again.
+        list.emplace_back(level.key, std::move(value));
+        if (level.index)
+            level.index->emplace(level.key, list.size() - 1);
+        return &list.back().second;
+    }
+
+    bool _place(Json&& value)
+    {
+        _insert(std::move(value));
+        return true;
+    }
+
+    bool _open(Json&& container)
+    {
+        if (_levels.size() >= std::size_t(kMaxJsonDepth))
+            throw NestedTooDeep {};
+        Json* placed = _insert(std::move(container));
+        _levels.push_back(Level { placed, {}, std::nullopt, nullptr });
+        return true;
+    }
+
+    bool _close()
+    {
+        _levels.pop_back();
+        return true;
     }
 
     QString _path() const
     {
         QString path;
-        for (const Level& level : _levels)
-            path = level.array ? jsonPath(path, level.index) : jsonPath(path, level.key);
+        for (const Level& level : _levels) {
+            if (level.value->is_array())
+                path = jsonPath(path, qsizetype(level.value->size()) - 1);
+            else
+                path = jsonPath(path, level.key);
+        }
         return path;
     }
 
-    bool _checkDuplicates;
+    bool _refuseDuplicates;
+    Json _root;
     std::vector<Level> _levels;
 };
 
@@ -311,7 +428,9 @@ Result<Json> parseJsonText(const QByteArray& text, DuplicateKeys duplicates)
 {
     const QString prefix = QStringLiteral("invalid JSON: ");
     try {
-        return Json::parse(text.begin(), text.end(), ParseWatch(duplicates));
+        JsonBuilder builder(duplicates);
+        Json::sax_parse(text.begin(), text.end(), &builder);
+        return builder.take();
     } catch (const NestedTooDeep&) {
         return fail(prefix + QStringLiteral("nested deeper than %1 levels").arg(kMaxJsonDepth));
     } catch (const JsonError& error) {

@@ -54,6 +54,10 @@ public:
 
     QString text(std::string_view key) const;
     std::optional<QString> optionalText(std::string_view key) const;
+    // A text that is shown on one line (a title, a composer): one longer than kLongestShownText
+    // is cut there and ends in "…", so that no document can make a label of megabytes.
+    QString shownText(std::string_view key) const;
+    std::optional<QString> optionalShownText(std::string_view key) const;
 
     // A JSON integer that fits an int; a number with a fraction is rejected.
     int integer(std::string_view key) const;
@@ -119,6 +123,9 @@ private:
     const Json& _value;
     QString _path;
 };
+
+// The longest one-line text a document may give for display (see JsonObject::shownText).
+inline constexpr qsizetype kLongestShownText = 300;
 
 // Deepest nesting of arrays and objects a JSON text may have: far above any document the
 // program reads, and low enough that nothing that walks a value recursively (copies, writers,

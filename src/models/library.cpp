@@ -29,7 +29,7 @@ LibraryItem LibraryItem::read(const Json& json, const QString& path)
     const JsonObject object(json, path);
     LibraryItem item;
     item.pathName = object.text("pathName");
-    item.shortTitle = object.text("shortTitle");
+    item.shortTitle = object.shownText("shortTitle");
     item.slug = object.text("slug");
     item.layers = object.optionalTextList("layers").value_or(QStringList());
     item.updatedAt = object.dateTime("_updatedAt");
@@ -40,7 +40,7 @@ LibraryItem LibraryItem::read(const Json& json, const QString& path)
     item.ready = object.optionalBoolean("ready");
     item.complete = object.optionalInteger("complete").value_or(0);
     item.id = object.text("_id");
-    item.composer = object.text("composer");
+    item.composer = object.shownText("composer");
     return item;
 }
 

@@ -17,7 +17,7 @@ InitMovement InitMovement::read(const Json& json, const QString& path)
         movement.score = ScoreRef::read(*score, object.pathOf("score"));
     movement.index = object.integer("index");
     movement.key = object.text("_key");
-    movement.title = object.text("title");
+    movement.title = object.shownText("title");
     movement.sections = object.list("sections", InitSection::read);
     movement.renderTail = object.optionalInteger("renderTail");
     return movement;

@@ -32,11 +32,11 @@ InitScore InitScore::read(const Json& json, const QString& path)
     score.price = object.optionalInteger("price").value_or(0);
     const Json* tips = object.find("tips");
     score.tips = tips ? *tips : Json::array();
-    score.title = object.optionalText("title").value_or(empty);
+    score.title = object.optionalShownText("title").value_or(empty);
     score.id = object.text("_id");
     score.ready = object.optionalBoolean("ready").value_or(false);
-    score.shortTitle = object.text("shortTitle");
-    score.composer = object.text("composer");
+    score.shortTitle = object.shownText("shortTitle");
+    score.composer = object.shownText("composer");
     score.complete = object.optionalInteger("complete").value_or(0);
     fillOwningScore(score.movements, score.id);
     return score;

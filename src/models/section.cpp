@@ -36,6 +36,37 @@ Section Section::withSettings(const SectionUserSettings& settings) const
     return copy;
 }
 
+SectionUserSettings Section::fitted(SectionUserSettings settings, QStringList* notes) const
+{
+    const auto note = [&](const QString& text) {
+        if (notes)
+            notes->append(text);
+    };
+    if (settings.userTempo && !tempoRange.contains(*settings.userTempo)) {
+        note(QStringLiteral("Section %1 does not offer the saved tempo %2: its default tempo %3 plays.")
+                 .arg(name)
+                 .arg(*settings.userTempo)
+                 .arg(defaultTempo));
+        settings.userTempo.reset();
+    }
+    if (settings.userLayerTempo && !(tempoRangeLayers && tempoRangeLayers->contains(*settings.userLayerTempo))) {
+        note(QStringLiteral("Section %1 has no layers at the saved tempo %2: its default layer tempo plays.")
+                 .arg(name)
+                 .arg(*settings.userLayerTempo));
+        settings.userLayerTempo.reset();
+    }
+    // NaN fails both comparisons and takes the recorded level.
+    if (!(settings.sectionVolume >= 0.0 && settings.sectionVolume <= 2.0))
+        settings.sectionVolume = settings.sectionVolume > 2.0 ? 2.0 : settings.sectionVolume < 0.0 ? 0.0 : 1.0;
+    if (settings.layers) {
+        const qsizetype before = settings.layers->size();
+        settings.layers->removeIf([&](const QString& layer) { return !layers || !layers->contains(layer); });
+        if (settings.layers->size() != before)
+            note(QStringLiteral("Section %1 has not every saved layer: the others are left out.").arg(name));
+    }
+    return settings;
+}
+
 SectionUserSettings Section::settings() const
 {
     return SectionUserSettings { userTempo, userLayerTempo, autoContinue, sectionVolume, skipped, looped, layers };

@@ -60,6 +60,11 @@ struct Section : InitSection {
 
     // A copy of this section with the user's settings replaced; everything else is unchanged.
     Section withSettings(const SectionUserSettings& settings) const;
+    // Settings read from a file, made to fit this section: a tempo it does not offer is dropped
+    // (its default tempo plays), as is a layer tempo outside its layer tempos and a layer it
+    // has not; the volume is kept within 0.0 to 2.0. Each change adds a sentence to `notes`,
+    // in words for the screen.
+    SectionUserSettings fitted(SectionUserSettings settings, QStringList* notes = nullptr) const;
     SectionUserSettings settings() const;
 
     // The set-up JSON form. It leaves out scoreId, movementKey, clickDataUrl and looped.

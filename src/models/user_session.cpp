@@ -54,6 +54,18 @@ QString UserSession::stem() const
     return sessionFileStem(name, timestamp);
 }
 
+QString UserSession::shownName() const
+{
+    constexpr qsizetype kLongest = 120;
+    return name.size() <= kLongest ? name : name.left(kLongest - 1) + QStringLiteral("…");
+}
+
+bool UserSession::operator==(const UserSession& other) const
+{
+    return name == other.name && timestamp == other.timestamp && scoreId == other.scoreId && type == other.type
+        && sections == other.sections;
+}
+
 QString sessionFileStem(const QString& name, const QDateTime& timestamp)
 {
     // Unicode white space counts too, so a non-breaking space typed in a name never reaches a

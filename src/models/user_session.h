@@ -28,6 +28,9 @@ struct UserSession {
     // Whether the stems were heard instead of the full mix; none in files written before the
     // switch was kept, which leave it as it is.
     std::optional<bool> layersEnabled;
+    // The name of the file the session was listed from; empty for a session not read from one.
+    // A session is loaded and deleted by it, whatever stem its name and time would give now.
+    QString file = {};
 
     // "name", "timestamp" and "scoreId" must be texts and "sections" an array; a "type" that
     // is missing or names no kind reads as practice.
@@ -39,8 +42,11 @@ struct UserSession {
 
     // The stem of this session's file (see sessionFileStem).
     QString stem() const;
+    // The name as a list shows it: at most 120 characters, a longer one cut with "…".
+    QString shownName() const;
 
-    bool operator==(const UserSession&) const = default;
+    // The same session, from whichever file it was read.
+    bool operator==(const UserSession& other) const;
 };
 
 // The stem of a session file: name + "_" + the timestamp as "MMM d, yyyy HH:mm" in local time

@@ -1,5 +1,7 @@
 #include "platform/http_client.h"
 
+#include "platform/qt_scheduler.h"
+
 #include <QCoroNetworkReply>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -64,7 +66,57 @@ int statusOf(const QNetworkReply& reply)
     return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
+// The kind of a failure Qt reports (deadlines and cancellations are known before).
+HttpFailure failureOf(const QNetworkReply& reply)
+{
+    switch (reply.error()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+    case QNetworkReply::UnknownNetworkError:
+        return HttpFailure::unreachable;
+    case QNetworkReply::TimeoutError:
+        return HttpFailure::stalled;
+    case QNetworkReply::SslHandshakeFailedError:
+        return HttpFailure::secureConnection;
+    case QNetworkReply::OperationCanceledError:
+        return HttpFailure::cancelled;
+    default:
+        return HttpFailure::cut;
+    }
+}
+
+// The response of a request that ended before it was sent.
+HttpResponse unsent(const HttpTransferGate& gate)
+{
+    HttpResponse response;
+    response.failure = gate.failure();
+    response.error = httpFailureReason(gate.failure());
+    return response;
+}
+
+// The log text of a failure that a deadline or a cancel caused.
+QString failureText(const HttpTransferGate& gate)
+{
+    const QString reason = httpFailureReason(gate.failure());
+    return gate.detail().isEmpty() ? reason : reason + QStringLiteral(" (") + gate.detail() + u')';
+}
+
 } // namespace
+
+HttpFailure HttpResponse::outcome() const
+{
+    if (!completed())
+        return failure == HttpFailure::none ? HttpFailure::cut : failure;
+    return status == 200 ? HttpFailure::none : HttpFailure::status;
+}
 
 std::optional<QByteArray> HttpResponse::header(const QByteArray& name) const
 {
@@ -102,71 +154,142 @@ void HttpCancel::cancel()
     emit cancelled();
 }
 
-HttpClient::HttpClient(int transferTimeoutMs)
-    : _manager(std::make_unique<QNetworkAccessManager>())
-    , _transferTimeoutMs(transferTimeoutMs)
+HttpClient::HttpClient()
+    : _ownScheduler(std::make_unique<QtScheduler>())
+    , _manager(std::make_unique<QNetworkAccessManager>())
+    , _transfers(std::make_unique<HttpTransfers>(*_ownScheduler, HttpDeadlines {}))
 {
 }
 
-HttpClient::~HttpClient() = default;
+HttpClient::HttpClient(Scheduler& scheduler, HttpDeadlines deadlines)
+    : _manager(std::make_unique<QNetworkAccessManager>())
+    , _transfers(std::make_unique<HttpTransfers>(scheduler, deadlines))
+{
+}
+
+HttpClient::~HttpClient()
+{
+    // Ended while the managers still stand: the requests' coroutines resume inside.
+    _transfers.reset();
+}
+
+void HttpClient::closeAll()
+{
+    _transfers->close();
+}
+
+const HttpDeadlines& HttpClient::deadlines() const
+{
+    return _transfers->deadlines();
+}
+
+QList<HttpTransferState> HttpClient::transfers() const
+{
+    return _transfers->states();
+}
+
+void HttpClient::_ended(const QUrl& url, HttpFailure failure, int status)
+{
+    if (failure == HttpFailure::cancelled || failure == HttpFailure::closing)
+        return;
+    // A missing file is an answer; a server that fails is not.
+    if (failure == HttpFailure::none && status >= 500)
+        failure = HttpFailure::status;
+    emit requestEnded(url, failure, status);
+}
 
 QNetworkRequest HttpClient::_request(const QUrl& url, const HttpHeaders& headers) const
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(_transferTimeoutMs);
+    // The deadlines are ours, on the scheduler's clock.
+    request.setTransferTimeout(0);
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
     return request;
 }
 
-QCoro::Task<HttpResponse> HttpClient::_finish(QNetworkReply* reply)
+QCoro::Task<HttpResponse> HttpClient::_exchange(Verb verb, QUrl url, QByteArray body, QByteArray contentType,
+                                                HttpOptions options)
 {
+    const std::unique_ptr<HttpTransfers::Ticket> ticket = _transfers->open(url, options.kind, options.cancel);
+    HttpTransferGate& gate = ticket->gate();
+    if (!gate.isOpen())
+        co_await gate.opening();
+    if (gate.failure() != HttpFailure::none) {
+        qCWarning(lcHttp).noquote() << (verb == Verb::get ? "GET" : "POST") << url.toString(QUrl::RemoveQuery)
+                                    << "failed:" << failureText(gate);
+        co_return unsent(gate);
+    }
+    QNetworkRequest request = _request(url, options.headers);
+    if (!contentType.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    QNetworkReply* reply = verb == Verb::get ? _manager->get(request) : _manager->post(request, body);
     // The reply is owned here: whatever happens below, it is released once we are done.
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(
         reply, [](QNetworkReply* r) { r->deleteLater(); });
+    _transfers->attach(gate, reply, false);
     co_await reply;
     HttpResponse response;
     response.status = statusOf(*reply);
     response.headers = headersOf(*reply);
     response.body = reply->readAll();
     response.error = incompleteness(*reply, response.body.size());
+    if (gate.failure() != HttpFailure::none) {
+        response.failure = gate.failure();
+        response.error = failureText(gate);
+    } else if (!response.completed()) {
+        response.failure = failureOf(*reply);
+    }
     if (!response.completed())
         qCWarning(lcHttp).noquote() << reply->operation() << reply->url().toString(QUrl::RemoveQuery)
                                     << "failed:" << response.error;
+    // While the client closes, it is the client that resumed this request.
+    if (response.failure != HttpFailure::closing)
+        _ended(url, response.failure, response.status);
     co_return response;
 }
 
-QCoro::Task<HttpResponse> HttpClient::get(QUrl url, HttpHeaders headers)
+// Plain functions, not coroutines: the arguments move straight into the exchange's frame.
+QCoro::Task<HttpResponse> HttpClient::get(QUrl url, HttpOptions options)
 {
-    co_return co_await _finish(_manager->get(_request(url, headers)));
+    return _exchange(Verb::get, std::move(url), {}, {}, std::move(options));
 }
 
-QCoro::Task<HttpResponse> HttpClient::postJson(QUrl url, QByteArray json, HttpHeaders headers)
+QCoro::Task<HttpResponse> HttpClient::postJson(QUrl url, QByteArray json, HttpOptions options)
 {
-    QNetworkRequest request = _request(url, headers);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-    co_return co_await _finish(_manager->post(request, json));
+    return _exchange(Verb::post, std::move(url), std::move(json), QByteArray("application/json"), std::move(options));
 }
 
 QCoro::Task<HttpResponse> HttpClient::postBytes(QUrl url, QByteArray body, QByteArray contentType,
-                                                HttpHeaders headers)
+                                                HttpOptions options)
 {
-    QNetworkRequest request = _request(url, headers);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    co_return co_await _finish(_manager->post(request, body));
+    return _exchange(Verb::post, std::move(url), std::move(body), std::move(contentType), std::move(options));
 }
 
 QCoro::Task<HttpDownloadResult> HttpClient::download(QUrl url, QString filePath, HttpProgress progress,
-                                                     std::shared_ptr<HttpCancel> cancel)
+                                                     std::shared_ptr<HttpCancel> cancel, HttpKind kind)
 {
     HttpDownloadResult result;
     if (cancel && cancel->isCancelled()) {
         result.error = QStringLiteral("cancelled");
+        result.failure = HttpFailure::cancelled;
         co_return result;
     }
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly)) {
         result.error = file.errorString();
+        result.failure = HttpFailure::localFile;
+        co_return result;
+    }
+    const std::unique_ptr<HttpTransfers::Ticket> ticket = _transfers->open(url, kind, cancel);
+    HttpTransferGate& gate = ticket->gate();
+    if (!gate.isOpen())
+        co_await gate.opening();
+    if (gate.failure() != HttpFailure::none) {
+        file.cancelWriting();
+        result.failure = gate.failure();
+        result.error = gate.failure() == HttpFailure::cancelled ? QStringLiteral("cancelled") : failureText(gate);
+        qCWarning(lcHttp).noquote() << "download" << url.toString(QUrl::RemoveQuery) << "failed:" << result.error;
         co_return result;
     }
     // A download has a manager of its own, ended with it. Qt keeps the connection of an aborted
@@ -177,6 +300,7 @@ QCoro::Task<HttpDownloadResult> HttpClient::download(QUrl url, QString filePath,
     std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager*)> manager(
         new QNetworkAccessManager, [](QNetworkAccessManager* m) { m->deleteLater(); });
     QNetworkReply* reply = manager->get(_request(url, {}));
+    _transfers->attach(gate, reply, true);
 
     QString writeError;
     // Progress is reported from the bytes written, not from downloadProgress: Qt holds that
@@ -198,10 +322,9 @@ QCoro::Task<HttpDownloadResult> HttpClient::download(QUrl url, QString filePath,
             return;
         }
         result.bytes += chunk.size();
+        _transfers->received(gate, result.bytes);
         report();
     });
-    if (cancel)
-        QObject::connect(cancel.get(), &HttpCancel::cancelled, reply, [reply] { reply->abort(); });
 
     co_await reply;
     // Bytes that arrived together with the finished signal (an aborted reply is closed already).
@@ -211,27 +334,40 @@ QCoro::Task<HttpDownloadResult> HttpClient::download(QUrl url, QString filePath,
             writeError = file.errorString();
         else
             result.bytes += rest.size();
-        if (writeError.isEmpty() && !(cancel && cancel->isCancelled()))
+        if (writeError.isEmpty() && gate.failure() == HttpFailure::none)
             report();
     }
     QObject::disconnect(reply, nullptr, nullptr, nullptr);
 
     result.status = statusOf(*reply);
-    if (cancel && cancel->isCancelled())
+    if (gate.failure() == HttpFailure::cancelled) {
         result.error = QStringLiteral("cancelled");
-    else if (!writeError.isEmpty())
+        result.failure = HttpFailure::cancelled;
+    } else if (gate.failure() != HttpFailure::none) {
+        result.error = failureText(gate);
+        result.failure = gate.failure();
+    } else if (!writeError.isEmpty()) {
         result.error = writeError;
-    else if (const QString broken = incompleteness(*reply, result.bytes); !broken.isEmpty())
+        result.failure = HttpFailure::localFile;
+    } else if (const QString broken = incompleteness(*reply, result.bytes); !broken.isEmpty()) {
         result.error = broken;
-    else if (result.status != 200)
+        result.failure = reply->error() == QNetworkReply::NoError ? HttpFailure::cut : failureOf(*reply);
+    } else if (result.status != 200) {
         result.error = QStringLiteral("HTTP status %1").arg(result.status);
+        result.failure = HttpFailure::status;
+    }
 
-    if (result.ok() && !file.commit())
+    if (result.ok() && !file.commit()) {
         result.error = file.errorString();
+        result.failure = HttpFailure::localFile;
+    }
     if (!result.ok()) {
         file.cancelWriting();
         qCWarning(lcHttp).noquote() << "download" << url.toString(QUrl::RemoveQuery) << "failed:" << result.error;
     }
+    if (result.failure != HttpFailure::closing)
+        _ended(url, result.failure == HttpFailure::status || result.failure == HttpFailure::localFile
+                        ? HttpFailure::none : result.failure, result.status);
     co_return result;
 }
 

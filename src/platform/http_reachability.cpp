@@ -53,7 +53,7 @@ void HttpReachability::start()
     if (_running)
         return;
     _running = true;
-    _probeAndReschedule();
+    _probeAndReschedule(_options.timeout);
 }
 
 void HttpReachability::setCmsApiBase(QString cmsApiBase)
@@ -66,7 +66,7 @@ void HttpReachability::setCmsApiBase(QString cmsApiBase)
         return;
     _scheduler.cancelTimer(_timer);
     _timer = Scheduler::NoId;
-    _probeAndReschedule();
+    _probeAndReschedule(_options.timeout);
 }
 
 void HttpReachability::stop()
@@ -82,19 +82,46 @@ void HttpReachability::_scheduleNext()
         return;
     _timer = _scheduler.startTimer(_options.interval, [this] {
         _timer = Scheduler::NoId;
-        _probeAndReschedule();
+        _probeAndReschedule(_options.timeout);
     });
 }
 
-QCoro::Task<void> HttpReachability::_probeAndReschedule()
+QCoro::Task<void> HttpReachability::_probeAndReschedule(std::chrono::milliseconds timeout)
 {
     auto alive = _alive;
-    co_await isReachable();
+    co_await _probe(timeout);
     if (*alive)
         _scheduleNext();
 }
 
+void HttpReachability::noteRequestEnded(const QUrl& url, HttpFailure failure, int)
+{
+    const QUrl probe = probeUrl();
+    const bool sameService = probe.isValid() && url.scheme() == probe.scheme() && url.host() == probe.host()
+        && url.port(-1) == probe.port(-1);
+    if (failure == HttpFailure::none && sameService) {
+        _report(true);
+        return;
+    }
+    const bool worthAProbe = isConnectionFailure(failure) || (failure == HttpFailure::none && status() == false);
+    if (!worthAProbe || _probesInFlight > 0)
+        return;
+    if (_running) {
+        // The probe made now takes the place of the next planned one.
+        _scheduler.cancelTimer(_timer);
+        _timer = Scheduler::NoId;
+        _probeAndReschedule(_options.urgentTimeout);
+    } else {
+        _probe(_options.urgentTimeout);
+    }
+}
+
 QCoro::Task<bool> HttpReachability::isReachable()
+{
+    co_return co_await _probe(_options.timeout);
+}
+
+QCoro::Task<bool> HttpReachability::_probe(std::chrono::milliseconds timeout)
 {
     const QUrl url = probeUrl();
     if (!url.isValid() || url.scheme().isEmpty()) {
@@ -102,14 +129,16 @@ QCoro::Task<bool> HttpReachability::isReachable()
         co_return false;
     }
     QNetworkRequest request(url);
-    request.setTransferTimeout(int(_options.timeout.count()));
+    request.setTransferTimeout(int(timeout.count()));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     auto alive = _alive;
     const quint64 generation = _addressGeneration;
     QNetworkReply* reply = _network->get(request);
+    ++_probesInFlight;
     co_await reply;
     if (!*alive)
         co_return false;
+    --_probesInFlight;
     if (generation != _addressGeneration) {
         reply->deleteLater();
         co_return false;

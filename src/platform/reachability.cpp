@@ -2,6 +2,8 @@
 
 namespace quorvel {
 
+void Reachability::noteRequestEnded(const QUrl&, HttpFailure, int) { }
+
 void Reachability::_report(bool reachable)
 {
     if (_status == reachable)

@@ -3,8 +3,11 @@
 // not merely that a network interface is up, so this works where the platform offers no
 // network-information backend. The monitor reports its first finding and every change after
 // that; isReachable() asks once, now, for callers that need the network at a given moment.
+#include "platform/http_failure.h"
+
 #include <QCoroTask>
 #include <QObject>
+#include <QUrl>
 
 #include <optional>
 
@@ -21,6 +24,10 @@ public:
 
     // The last finding; absent until the first probe has finished.
     std::optional<bool> status() const { return _status; }
+
+    // Told of every request the program's HTTP client ended, so that the finding follows what
+    // the program meets between probes. This monitor ignores it.
+    virtual void noteRequestEnded(const QUrl& url, HttpFailure failure, int status);
 
 signals:
     // Emitted for the first finding and then whenever the finding changes.

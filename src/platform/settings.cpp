@@ -1,5 +1,7 @@
 #include "platform/settings.h"
 
+#include "platform/bounded_file.h"
+
 #include "models/json_reader.h"
 #include "platform/preference_store.h"
 
@@ -127,18 +129,17 @@ ParsedOptions parseOptions(const QStringList& arguments)
 // One source's values by settings-file key.
 using Layer = QList<QPair<const Field*, QString>>;
 
-// Reads a settings file whole: its values, or an error text naming the file or key. A file
-// with one value of the wrong kind is not used at all, so that a mistake never leaves the
-// program half on one service and half on another.
-std::optional<Layer> readSettingsFile(const QString& path, QString& error, QStringList& warnings)
+// Reads a settings file whole: its values (its request deadlines go onto `deadlines`), or an
+// error text naming the file or key. A file with one value of the wrong kind is not used at
+// all, so that a mistake never leaves the program half on one service and half on another.
+std::optional<Layer> readSettingsFile(const QString& path, QString& error, QStringList& warnings, HttpDeadlines& deadlines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("The settings file %1 cannot be read (%2).").arg(path, file.errorString());
+    const BoundedRead bytes = readBoundedFile(path, FileKind::settings);
+    if (!bytes.ok()) {
+        error = QStringLiteral("The settings file %1 cannot be read (%2).").arg(path, bytes.error);
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    const Result<Json> parsed = parseJsonText(bytes);
+    const Result<Json> parsed = parseJsonText(bytes.bytes);
     if (!parsed) {
         error = QStringLiteral("The settings file %1 is not valid JSON (%2).").arg(path, parsed.error());
         return std::nullopt;
@@ -157,6 +158,13 @@ std::optional<Layer> readSettingsFile(const QString& path, QString& error, QStri
             warnings << QStringLiteral("settings file %1: \"%2\" is ignored; the token is read only "
                                        "from the environment or the keychain")
                             .arg(path, QLatin1String(tokenFileKey));
+            continue;
+        }
+        if (key == "requestDeadlines") {
+            if (const QString problem = applyRequestDeadlines(value, deadlines); !problem.isEmpty()) {
+                error = QStringLiteral("The settings file %1 cannot be used: %2.").arg(path, problem);
+                return std::nullopt;
+            }
             continue;
         }
         const Field* field = fieldOfKey(QString::fromStdString(key));
@@ -335,8 +343,10 @@ SettingsResult loadSettings(const SettingsInput& input)
     };
     const auto applyFile = [&](const QString& path, SettingOrigin origin) {
         QString error;
-        if (const std::optional<Layer> layer = readSettingsFile(path, error, result.warnings)) {
+        HttpDeadlines deadlines = settings.requestDeadlines;
+        if (const std::optional<Layer> layer = readSettingsFile(path, error, result.warnings, deadlines)) {
             apply(*layer, origin, path);
+            settings.requestDeadlines = deadlines;
             settings.configFile = path;
         } else {
             result.problems << SettingsProblem { SettingsProblem::Kind::settingsFile, QString(), error };

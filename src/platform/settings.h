@@ -18,6 +18,8 @@
 // A settings file that cannot be used, a documents folder that cannot be written and a service
 // address that is not one are problems the program says in its window; it starts without the
 // file, or with what it has. Only a malformed command line stops it.
+#include "platform/http_deadlines.h"
+
 #include <QHash>
 #include <QList>
 #include <QProcessEnvironment>
@@ -43,6 +45,8 @@ struct Settings {
     QString contactAddress;
     // The settings file that was read, if any (for log lines; never holds secrets).
     QString configFile;
+    // How long requests may take; the settings file's "requestDeadlines" changes them.
+    HttpDeadlines requestDeadlines;
 
     // Whether a content service is set up: its API address is given and is an address.
     bool hasContentService() const;

@@ -41,8 +41,14 @@ void VirtualScheduler::advanceTo(qint64 targetMs)
             break;
         _renderTo(next);
         _now = std::max(_now, next);
-        while (_fireOneDueTimer())
+        int firedHere = 0;
+        while (_fireOneDueTimer()) {
             drain();
+            if (_spinLimit > 0 && ++firedHere > _spinLimit) {
+                _spun = true;
+                return;
+            }
+        }
         if (_nextTick <= _now) {
             _tickAll();
             drain();

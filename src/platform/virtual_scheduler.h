@@ -30,6 +30,12 @@ public:
     // moving the clock.
     void drain();
 
+    // Stops an advance once more than `timers` timers have fired without the clock moving: a
+    // timer that starts itself again at no delay would otherwise hold the clock for ever. 0 (the
+    // default) sets no limit. spun() then tells that an advance stopped so.
+    void setSpinLimit(int timers) { _spinLimit = timers; }
+    bool spun() const { return _spun; }
+
     // Number of pending one-shot timers and live ticker subscriptions (for tests).
     int pendingTimers() const { return int(_timers.size()); }
     int activeTickers() const { return int(_tickers.size()); }
@@ -50,6 +56,8 @@ private:
     qint64 _nextTick;
     Id _nextId = 1;
     RenderHook _render;
+    int _spinLimit = 0;
+    bool _spun = false;
     // Keyed by (due time, id), so timers due together fire in the order they were started.
     std::map<std::pair<qint64, Id>, std::function<void()>> _timers;
     std::map<Id, qint64> _timerDue;

@@ -1,5 +1,6 @@
 #include "providers/app_connection.h"
 
+#include "platform/http_client.h"
 #include "platform/reachability.h"
 
 #include <QLoggingCategory>
@@ -8,10 +9,12 @@ namespace quorvel {
 
 Q_LOGGING_CATEGORY(lcConnection, "quorvel.connection")
 
-AppConnection::AppConnection(Reachability& reachability, QObject* parent)
+AppConnection::AppConnection(Reachability& reachability, HttpClient* http, QObject* parent)
     : QObject(parent)
 {
     connect(&reachability, &Reachability::reachabilityChanged, this, &AppConnection::_onReport);
+    if (http)
+        connect(http, &HttpClient::requestEnded, this, &AppConnection::_onRequestEnded);
     // The monitor may have reported before this holder existed.
     if (const auto status = reachability.status())
         _onReport(*status);
@@ -26,6 +29,15 @@ void AppConnection::_onReport(bool reachable)
         _status = AppState::offline;
         qCInfo(lcConnection) << "Disconnected";
     }
+    emit changed();
+}
+
+void AppConnection::_onRequestEnded(const QUrl&, HttpFailure failure, int status)
+{
+    const QString reason = httpFailureReason(failure, status);
+    if (reason == _lastFailure)
+        return;
+    _lastFailure = reason;
     emit changed();
 }
 

@@ -20,14 +20,31 @@ LibraryProvider::LibraryProvider(PersistentDataController& storage, PreferenceSt
         startDetached(getLibrary(), QStringLiteral("fetching the library"));
 }
 
-LibraryProvider::~LibraryProvider() { *_alive = false; }
+LibraryProvider::~LibraryProvider()
+{
+    *_alive = false;
+    // A fetch still under way ends now; its coroutine resumes, finds the holder gone and ends.
+    if (const std::shared_ptr<HttpCancel> cancel = std::exchange(_cancel, nullptr))
+        cancel->cancel();
+}
+
+quint64 LibraryProvider::_beginLoading()
+{
+    const quint64 generation = ++_generation;
+    if (const std::shared_ptr<HttpCancel> earlier = std::exchange(_cancel, nullptr))
+        earlier->cancel();
+    _loadError.reset();
+    setIsLoading(true);
+    return generation;
+}
 
 QCoro::Task<QList<LibraryItem>> LibraryProvider::getLibrary()
 {
     const auto alive = _alive;
-    const quint64 generation = ++_generation;
-    setIsLoading(true);
-    const bool online = co_await _storage.isOnline();
+    const quint64 generation = _beginLoading();
+    // With no content service set up there is nothing to ask: the library is what is kept here,
+    // and the screen says that no service is set up rather than that a request failed.
+    const bool online = _storage.sanity().hasContentService() && co_await _storage.isOnline();
     if (!*alive)
         co_return QList<LibraryItem>();
     if (generation != _generation)
@@ -35,33 +52,74 @@ QCoro::Task<QList<LibraryItem>> LibraryProvider::getLibrary()
 
     if (online) {
         qCInfo(lcLibrary) << "fetching library";
-        QList<LibraryItem> items = co_await _storage.sanity().fetchLibrary();
+        const auto cancel = std::make_shared<HttpCancel>();
+        _cancel = cancel;
+        Result<QList<LibraryItem>> items = co_await _storage.sanity().loadLibrary(cancel);
         if (!*alive)
             co_return QList<LibraryItem>();
         if (generation != _generation)
             co_return QList<LibraryItem>(_library); // a copy: the holder keeps its list
-        setLibrary(items);
-        setIndexedLibrary(libraryIndex(_library));
-        getRecentlyUpdatedItems(_library);
-        loadRecentlyAccessedItems(_library);
-    } else {
-        qCInfo(lcLibrary) << "fetching local library";
-        const Result<QList<LibraryItem>> local = co_await _storage.getLocalLibrary();
-        if (!*alive)
-            co_return QList<LibraryItem>();
-        if (generation != _generation)
-            co_return QList<LibraryItem>(_library); // a copy: the holder keeps its list
-        if (local) {
-            setLibrary(*local);
+        _cancel.reset();
+        if (items) {
+            setLibrary(*items);
             setIndexedLibrary(libraryIndex(_library));
-            // The recently updated list is only rebuilt from an online fetch.
+            getRecentlyUpdatedItems(_library);
             loadRecentlyAccessedItems(_library);
         } else {
-            qCWarning(lcLibrary).noquote() << "local library unreadable:" << local.error();
+            qCWarning(lcLibrary).noquote() << "library not loaded:" << items.error();
+            _loadError = QStringLiteral("The library could not be loaded: ") + items.error();
         }
+    } else {
+        co_await _readLocalLibrary(generation);
+        if (!*alive)
+            co_return QList<LibraryItem>();
+        if (generation != _generation)
+            co_return QList<LibraryItem>(_library); // a copy: the holder keeps its list
     }
     setIsLoading(false);
     co_return QList<LibraryItem>(_library); // a copy: the holder keeps its list
+}
+
+void LibraryProvider::cancelLoading()
+{
+    if (!_isLoading)
+        return;
+    qCInfo(lcLibrary) << "library fetch cancelled";
+    // The fetch finds itself stale when it resumes and writes nothing.
+    ++_generation;
+    if (const std::shared_ptr<HttpCancel> cancel = std::exchange(_cancel, nullptr))
+        cancel->cancel();
+    _loadError = QStringLiteral("Loading the library was cancelled.");
+    setIsLoading(false);
+}
+
+QCoro::Task<QList<LibraryItem>> LibraryProvider::showLocalLibrary()
+{
+    const auto alive = _alive;
+    const quint64 generation = _beginLoading();
+    co_await _readLocalLibrary(generation);
+    if (!*alive)
+        co_return QList<LibraryItem>();
+    if (generation == _generation)
+        setIsLoading(false);
+    co_return QList<LibraryItem>(_library); // a copy: the holder keeps its list
+}
+
+QCoro::Task<void> LibraryProvider::_readLocalLibrary(quint64 generation)
+{
+    const auto alive = _alive;
+    qCInfo(lcLibrary) << "fetching local library";
+    const Result<QList<LibraryItem>> local = co_await _storage.getLocalLibrary();
+    if (!*alive || generation != _generation)
+        co_return;
+    if (local) {
+        setLibrary(*local);
+        setIndexedLibrary(libraryIndex(_library));
+        // The recently updated list is only rebuilt from an online fetch.
+        loadRecentlyAccessedItems(_library);
+    } else {
+        qCWarning(lcLibrary).noquote() << "local library unreadable:" << local.error();
+    }
 }
 
 const QList<LibraryItem>& LibraryProvider::getRecentlyUpdatedItems(const QList<LibraryItem>& items)

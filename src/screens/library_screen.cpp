@@ -57,9 +57,11 @@ bool LibraryScreen::isShowingLibrary() const
 
 void LibraryScreen::_update()
 {
-    const bool loading = _context.library.isLoading();
-    const bool empty = !loading && _context.library.library().isEmpty();
-    _fade->setCurrent(loading ? 0 : 1);
+    // The library is shown once there is one to show: a fetch that failed stays on the view that
+    // says so, with Retry; an empty library says why it is empty.
+    const bool waiting = _context.library.isLoading() || _context.library.loadError().has_value();
+    const bool empty = !waiting && _context.library.library().isEmpty();
+    _fade->setCurrent(waiting ? 0 : 1);
     _fade->setVisible(!empty);
     _empty->setVisible(empty);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The library screen, the first screen of the program: while the library is fetched it shows
-// its loading view, then cross-fades in 200 ms to the library view (banner, search, composer
-// grid, recent lists); an empty library shows why it is empty instead. Settings that cannot be
-// used are said above it. It keeps nothing but what its widgets hold.
+// The library screen, the first screen of the program: while the library is fetched, or when
+// fetching it failed, it shows its loading view (which says why and offers Retry), then
+// cross-fades in 200 ms to the library view (banner, search, composer grid, recent lists); an
+// empty library shows why it is empty instead. Settings that cannot be used are said above it.
+// It keeps nothing but what its widgets hold.
 #include <QWidget>
 
 namespace quorvel {

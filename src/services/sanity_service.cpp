@@ -1,7 +1,9 @@
 #include "services/sanity_service.h"
 
 #include "models/json_reader.h"
+#include "platform/background_work.h"
 
+#include <QCoroFuture>
 #include <QLoggingCategory>
 
 namespace quorvel {
@@ -74,36 +76,47 @@ QString SanityService::queryScore(const QString& id)
 
 QCoro::Task<QList<LibraryItem>> SanityService::fetchLibrary()
 {
-    const HttpResponse response = co_await _http.get(queryUrl(libraryQuery));
+    Result<QList<LibraryItem>> items = co_await loadLibrary();
+    co_return items ? std::move(items).value() : QList<LibraryItem>();
+}
+
+QCoro::Task<Result<QList<LibraryItem>>> SanityService::loadLibrary(std::shared_ptr<HttpCancel> cancel)
+{
+    HttpOptions options;
+    options.cancel = std::move(cancel);
+    const HttpResponse response = co_await _http.get(queryUrl(libraryQuery), std::move(options));
     if (!response.completed()) {
         logError(response.error);
-        co_return QList<LibraryItem>();
+        co_return fail(response.reason());
     }
     if (response.status != 200) {
         qCWarning(lcSanity).noquote() << response.text();
-        co_return QList<LibraryItem>();
+        co_return fail(response.reason());
     }
-    const Result<Json> result = resultOf(response);
-    if (!result) {
-        logError(result.error());
-        co_return QList<LibraryItem>();
-    }
-    if (!result->is_array()) {
-        logError(QStringLiteral("result: expected array"));
-        co_return QList<LibraryItem>();
-    }
-    QList<LibraryItem> items;
-    items.reserve(qsizetype(result->size()));
-    qsizetype index = 0;
-    for (const Json& element : *result) {
-        Result<LibraryItem> item = LibraryItem::fromJson(element);
-        if (!item) {
+    // A library of many scores is tens of milliseconds of decoding: on a worker.
+    QFuture<Result<QList<LibraryItem>>> reading = runInBackground([response]() -> Result<QList<LibraryItem>> {
+        const Result<Json> result = resultOf(response);
+        if (!result)
+            return fail(result.error());
+        if (!result->is_array())
+            return fail(QStringLiteral("result: expected array"));
+        QList<LibraryItem> items;
+        items.reserve(qsizetype(result->size()));
+        qsizetype index = 0;
+        for (const Json& element : *result) {
+            Result<LibraryItem> item = LibraryItem::fromJson(element);
             // One bad element empties the whole list rather than showing a partial library.
-            logError(QStringLiteral("result[%1]: %2").arg(index).arg(item.error()));
-            co_return QList<LibraryItem>();
+            if (!item)
+                return fail(QStringLiteral("result[%1]: %2").arg(index).arg(item.error()));
+            items.append(std::move(item).value());
+            ++index;
         }
-        items.append(std::move(item).value());
-        ++index;
+        return items;
+    });
+    Result<QList<LibraryItem>> items = co_await reading;
+    if (!items) {
+        logError(items.error());
+        co_return fail(httpFailureReason(HttpFailure::unexpectedContent));
     }
     co_return items;
 }
@@ -115,7 +128,9 @@ QCoro::Task<std::optional<InitScore>> SanityService::fetchScore(QString id)
 
 QCoro::Task<std::optional<InitScore>> SanityService::_fetchScoreDocument(QString id, HttpHeaders headers)
 {
-    const HttpResponse response = co_await _http.get(queryUrl(queryScore(id)), std::move(headers));
+    HttpOptions options;
+    options.headers = std::move(headers);
+    const HttpResponse response = co_await _http.get(queryUrl(queryScore(id)), std::move(options));
     if (!response.completed()) {
         logError(response.error);
         co_return std::nullopt;

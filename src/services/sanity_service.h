@@ -26,9 +26,15 @@ public:
     SanityService(HttpClient& http, Settings settings);
     // Asks the service these settings name from the next request on.
     void setSettings(Settings settings) { _settings = std::move(settings); }
+    // Whether a content service is set up at all: without one nothing is asked of the network.
+    bool hasContentService() const { return _settings.hasContentService(); }
 
     // Published scores ordered by title; empty on any failure, one bad element included.
     QCoro::Task<QList<LibraryItem>> fetchLibrary();
+    // The same list, or why there is none in a musician's words ("the server stopped
+    // answering"), the details logged. The answer is read on a worker; `cancel` ends the
+    // request.
+    QCoro::Task<Result<QList<LibraryItem>>> loadLibrary(std::shared_ptr<HttpCancel> cancel = {});
     // The query text that selects the score with this identifier; the identifier is a quoted
     // literal in which backslashes and single quotes are escaped, so it cannot change the query.
     static QString queryScore(const QString& id);
@@ -76,6 +82,8 @@ private:
     QCoro::Task<std::optional<InitScore>> _fetchScoreDocument(QString id, HttpHeaders headers);
     QString _apiBase() const;
     HttpHeaders _authorization() const;
+    // A request of `kind` with the Authorization header.
+    HttpOptions _authorized(HttpKind kind = HttpKind::query) const;
     // The uploaded image's asset id, or nothing (the reason logged).
     QCoro::Task<std::optional<QString>> _uploadImage(QString filePath);
 

@@ -69,6 +69,14 @@ HttpHeaders SanityService::_authorization() const
     return { { QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + _settings.cmsToken->toUtf8() } };
 }
 
+HttpOptions SanityService::_authorized(HttpKind kind) const
+{
+    HttpOptions options;
+    options.kind = kind;
+    options.headers = _authorization();
+    return options;
+}
+
 QUrl SanityService::mutateUrl(bool returnDocuments) const
 {
     return QUrl(_apiBase() + QStringLiteral("/data/mutate/production")
@@ -150,7 +158,7 @@ QCoro::Task<bool> SanityService::ensureDraft(QString scoreId)
 {
     const QString query = QStringLiteral("{\"draft\": *[_id == %1][0]._id, \"published\": *[_id == %2][0]}")
                               .arg(quoted(draftPrefix + scoreId), quoted(scoreId));
-    const HttpResponse response = co_await _http.get(queryUrl(query), _authorization());
+    const HttpResponse response = co_await _http.get(queryUrl(query), _authorized());
     if (!response.completed()) {
         logWrite(QStringLiteral("Error reading the draft: ") + response.error);
         co_return false;
@@ -178,7 +186,7 @@ QCoro::Task<bool> SanityService::ensureDraft(QString scoreId)
         draft.erase(system);
     draft["_id"] = toJsonValue(draftPrefix + scoreId);
     const HttpResponse created = co_await _http.postJson(mutateUrl(false), compactJson(oneMutation("createIfNotExists", draft)),
-                                                         _authorization());
+                                                         _authorized());
     if (!created.completed()) {
         logWrite(QStringLiteral("Error creating the draft: ") + created.error);
         co_return false;
@@ -194,7 +202,7 @@ QCoro::Task<std::optional<QString>> SanityService::createEmptyMovement(QString s
 {
     const QString key = QStringLiteral("movement_") + QString::number(QDateTime::currentMSecsSinceEpoch());
     const Json body = createMovementBody(scoreId, key, movementIndex, title);
-    const HttpResponse response = co_await _http.postJson(mutateUrl(true), compactJson(body), _authorization());
+    const HttpResponse response = co_await _http.postJson(mutateUrl(true), compactJson(body), _authorized());
     if (!response.completed()) {
         logWrite(QStringLiteral("Error creating movement: ") + response.error);
         co_return std::nullopt;
@@ -217,7 +225,7 @@ QCoro::Task<std::optional<QString>> SanityService::_uploadImage(QString filePath
     const QByteArray bytes = file.readAll();
     file.close();
     const HttpResponse response = co_await _http.postBytes(imageUploadUrl(), bytes, imageMediaType(filePath),
-                                                           _authorization());
+                                                           _authorized(HttpKind::image));
     if (!response.completed()) {
         logWrite(QStringLiteral("Error processing image: ") + response.error);
         co_return std::nullopt;
@@ -293,7 +301,7 @@ QCoro::Task<bool> SanityService::updateMovementSections(QString scoreId, QString
 
     report(QStringLiteral("Updating movement with sections..."), std::nullopt);
     const Json body = setSectionsBody(scoreId, movementKey, toWrite);
-    const HttpResponse response = co_await _http.postJson(mutateUrl(false), compactJson(body), _authorization());
+    const HttpResponse response = co_await _http.postJson(mutateUrl(false), compactJson(body), _authorized());
     if (!response.completed()) {
         logWrite(QStringLiteral("Error updating movement sections: ") + response.error);
         co_return false;
@@ -313,7 +321,7 @@ QCoro::Task<bool> SanityService::updateMovementSections(QString scoreId, QString
 QCoro::Task<bool> SanityService::publishDraft(QString scoreId)
 {
     const HttpResponse response = co_await _http.postJson(actionsUrl(), compactJson(publishBody(scoreId)),
-                                                          _authorization());
+                                                          _authorized());
     if (!response.completed()) {
         logWrite(QStringLiteral("Error publishing the draft: ") + response.error);
         co_return false;

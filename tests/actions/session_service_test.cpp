@@ -15,6 +15,7 @@
 #include "actions/session_service.h"
 #include "layout/status_texts.h"
 #include "services/remote_addresses.h"
+#include "platform/bounded_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -174,6 +177,53 @@ TEST_F(SessionServiceTest, ListingIsNewestFirstAndSkipsWhatItCannotRead)
     EXPECT_EQ(names, QStringList({ "new", "mid", "old", "untyped" }));
     EXPECT_EQ(types, QList<SessionType>({ SessionType::practice, SessionType::performance, SessionType::practice,
                                           SessionType::practice }));
+}
+
+TEST_F(SessionServiceTest, ListingPassesOverLinksPipesAndOversizedFilesWithoutWaitingOnThem)
+{
+    ASSERT_TRUE(save("Kept", SessionType::practice, local(10, 0)).ok());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), sessionDir + "/practice_zero.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(sessionDir + "/practice_pipe.json").constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(sessionDir + "/practice_folder.json"));
+    QFile large(sessionDir + "/practice_large.json");
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(fileSizeLimit(FileKind::session) + 1));
+    large.close();
+
+    const QList<UserSession> sessions = test::wait(service->getSessions());
+    ASSERT_EQ(sessions.size(), 1);
+    EXPECT_EQ(sessions.first().name, "Kept");
+    EXPECT_EQ(sessions.first().file, "practice_Kept_May_6,_2024_10_00.json");
+    // The oversized file is set aside; the others stay where they are, refused at each listing.
+    EXPECT_TRUE(QFileInfo::exists(sessionDir + "/practice_large.json.set-aside"));
+    EXPECT_TRUE(QFileInfo(sessionDir + "/practice_zero.json").isSymLink());
+}
+
+TEST_F(SessionServiceTest, AListedSessionLoadsAndDeletesByTheFileItWasListedFrom)
+{
+    ASSERT_TRUE(test::wait(storage->writeScoreData("score-1", threeMovementScore())).ok());
+    SectionPrefs a1;
+    a1.sectionKey = "a1";
+    a1.defaultTempo = 60;
+    const UserSession stored { "Renamed", local(9, 30), "score-1", SessionType::practice, { a1 } };
+    // A file whose name is not the stem its name and minute would give (copied, renamed, or
+    // saved by another version).
+    putSession("practice_copied by hand.json", userSessionText(stored));
+    const QList<UserSession> listed = test::wait(service->getSessions());
+    ASSERT_EQ(listed.size(), 1);
+    ASSERT_EQ(listed.first().file, "practice_copied by hand.json");
+
+    const Result<LoadedSession> opened = test::wait(service->openSession(listed.first()));
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    EXPECT_EQ(opened->movements.size(), 1);
+    EXPECT_EQ(storedSessionName(), "copied by hand");
+
+    ASSERT_TRUE(test::wait(service->deleteSession(listed.first())).ok());
+    EXPECT_TRUE(sessionFiles().isEmpty());
+    // A listed name that would leave the folder is refused.
+    UserSession outside = listed.first();
+    outside.file = "../practice_x.json";
+    EXPECT_FALSE(test::wait(service->openSession(outside)).ok());
 }
 
 TEST_F(SessionServiceTest, ReadingPreferencesGivesTheErrorTheUserSees)
@@ -360,7 +410,7 @@ TEST_F(SessionServiceTest, LoadActionStartsTheSessionOrEndsTheLoadingStateWithTh
     gone.name = "Gone";
     const Result<QString> failed = test::wait(loadSavedSession(context, gone));
     ASSERT_FALSE(failed.ok());
-    const QString expected = "Failed to load session: Session file not found: " + gone.stem();
+    const QString expected = "Failed to load session: the session file is no longer there";
     EXPECT_EQ(failed.error(), expected);
     EXPECT_FALSE(state.isSessionLoading());
     EXPECT_EQ(state.status().error(), expected);

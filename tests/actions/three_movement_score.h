@@ -1,7 +1,7 @@
 #pragma once
 // A small score document for the action tests, cached by the tests so that the score holder opens
 // it without a network: three movements, m1 (a1, a2), m2 (b1) and m3 (c1, c2); section a1 has
-// three layers.
+// three layers and layer tempos 60 to 70 in steps of 2.
 #include "models/score.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ inline InitScore threeMovementScore()
                  { "shortTitle", "Concerto" }, { "composer", "Composer" }, { "pathName", "Concerto" },
                  { "slug", "concerto" }, { "layers", { "s", "hn", "w" } } };
     const std::vector<std::pair<const char*, std::vector<Json>>> movements = {
-        { "m1", { sectionJson("a1", 1, { { "layers", { "s", "hn", "w" } }, { "tempoRangeLayers", { 60, 70 } } }),
+        { "m1", { sectionJson("a1", 1, { { "layers", { "s", "hn", "w" } }, { "tempoRangeLayers", { 60, 70 } }, { "layerStep", 2 } }),
                   sectionJson("a2", 1) } },
         { "m2", { sectionJson("b1", 2) } },
         { "m3", { sectionJson("c1", 3), sectionJson("c2", 3, { { "defaultTempo", 65 } }) } },

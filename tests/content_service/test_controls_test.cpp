@@ -1,6 +1,9 @@
 // The service's test controls: a path made to answer a status, a body cut with and without its
-// length, a stalled answer ended by a reset, and a control limited to a number of requests.
+// length, a stalled answer ended by a reset, a trickled answer that comes as it is released,
+// and a control limited to a number of requests.
 #include "support/content_service.h"
+
+#include <QTcpSocket>
 
 #include <QDir>
 #include <QFile>
@@ -125,6 +128,37 @@ TEST_F(ContentServiceControls, StalledAnswerNeverComesUntilTheResetDropsIt)
     reply->deleteLater();
 }
 
+TEST_F(ContentServiceControls, TrickledBodyComesOnlyAsItIsReleased)
+{
+    service::trickle(controlled);
+    const QUrl base(service::baseUrl());
+    QTcpSocket socket;
+    socket.connectToHost(base.host(), quint16(base.port()));
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("GET " + controlled.toUtf8() + " HTTP/1.1\r\nHost: " + base.authority().toUtf8() + "\r\n\r\n");
+    QByteArray all;
+    while (!all.contains("\r\n\r\n") && socket.waitForReadyRead(5000))
+        all += socket.readAll();
+    const qsizetype split = all.indexOf("\r\n\r\n");
+    ASSERT_GE(split, 0) << "the headers come at once";
+    EXPECT_TRUE(all.left(split).contains("Content-Length: 3000"));
+    EXPECT_EQ(all.size(), split + 4) << "no byte of the body before a release";
+
+    // Each release sends exactly that many bytes more; the last one ends the answer.
+    QByteArray body;
+    for (const int bytes : { 1, 999, 1500, 600 }) {
+        ASSERT_EQ(service::release(controlled, bytes), 1);
+        const qsizetype expected = std::min<qsizetype>(body.size() + bytes, full.size());
+        // The release's own request may already have let the socket take the bytes in.
+        body += socket.readAll();
+        while (body.size() < expected && socket.waitForReadyRead(5000))
+            body += socket.readAll();
+        EXPECT_EQ(body, full.left(expected));
+    }
+    EXPECT_TRUE(socket.state() != QAbstractSocket::ConnectedState || socket.waitForDisconnected(5000));
+    EXPECT_EQ(service::release(controlled, 1), 0) << "the ended answer is let go";
+}
+
 TEST_F(ContentServiceControls, ControlWithACountAppliesToThatManyRequests)
 {
     service::control({ { "path", controlled }, { "status", 502 }, { "times", 2 } });
@@ -162,6 +196,8 @@ TEST_F(ContentServiceControls, MalformedControlsAreRefused)
         { "negative cut", { { "path", controlled }, { "cutAfter", -1 } } },
         { "negative length", { { "path", controlled }, { "length", -1 } } },
         { "body that is not a text", { { "path", controlled }, { "body", 3 } } },
+        { "trickle of no bytes", { { "path", controlled }, { "trickle", QJsonObject { { "bytes", 0 } } } } },
+        { "trickle with a negative pace", { { "path", controlled }, { "trickle", QJsonObject { { "everyMs", -5 } } } } },
     };
     for (const Case& c : cases)
         EXPECT_THROW(service::control(c.control), std::runtime_error) << c.name;

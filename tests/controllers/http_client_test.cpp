@@ -48,6 +48,8 @@ TEST_F(HttpClientTest, NoConnectionIsAFailure)
     const HttpResponse response = wait(http.get(QUrl("http://127.0.0.1:1/nothing")));
     EXPECT_FALSE(response.completed());
     EXPECT_EQ(response.status, 0);
+    EXPECT_EQ(response.failure, HttpFailure::unreachable);
+    EXPECT_EQ(response.reason(), QStringLiteral("the server could not be reached"));
 }
 
 TEST_F(HttpClientTest, PostGivesTheAnswerWithItsStatus)

@@ -75,13 +75,13 @@ TEST_F(ScoreDocumentsTest, ScoreIsDownloadedOnceAndThenReadFromTheCache)
     // has comes back whole, one it does not have stays an error (and so does any offline).
     putFile(root + "/score_broken.json", "{\"_id\":");
     EXPECT_FALSE(wait(storage->readScoreData("broken")).ok());
-    EXPECT_TRUE(QFileInfo::exists(root + "/score_broken.json.unreadable"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/score_broken.json.set-aside"));
     putFile(cached, "{\"_id\":");
     const Result<std::optional<InitScore>> again = wait(storage->readScoreData(storageScoreId));
     ASSERT_TRUE(again.ok()) << again.error().toStdString();
     ASSERT_TRUE(again->has_value());
     EXPECT_EQ(fileBytes(cached), compactJson((*fetched)->toJson()));
-    EXPECT_EQ(fileBytes(cached + ".unreadable"), "{\"_id\":");
+    EXPECT_EQ(fileBytes(cached + ".set-aside"), "{\"_id\":");
 
     // A cached document holding another score's identifier is refused: every cache path of the
     // score comes from that identifier.
@@ -168,7 +168,7 @@ TEST_F(ScoreDocumentsTest, LocalLibraryReadsTheCachedDocumentsInTheRoot)
 }
 
 // Each cached document is read on its own: a file that is not the cached score its name says
-// is set aside with ".unreadable" appended, and the others are listed.
+// is set aside with ".set-aside" appended, and the others are listed.
 TEST_F(ScoreDocumentsTest, LocalLibrarySetsAsideWhatItCannotReadAndListsTheRest)
 {
     auto storage = makeStorage(false);
@@ -198,7 +198,7 @@ TEST_F(ScoreDocumentsTest, LocalLibrarySetsAsideWhatItCannotReadAndListsTheRest)
     for (const QString& name : setAside) {
         const QFileInfo original(root + "/" + name);
         EXPECT_FALSE(original.exists() || original.isSymLink()) << name.toStdString();
-        const QFileInfo kept(root + "/" + name + ".unreadable");
+        const QFileInfo kept(root + "/" + name + ".set-aside");
         EXPECT_TRUE(kept.exists() || kept.isSymLink()) << name.toStdString();
     }
     // Set aside once: the next listing meets none of them.

@@ -305,7 +305,7 @@ TEST_F(DemoService, ATempoWithoutStemsOrAMissingRecordingIsReportedAndTheRunGoes
     const Render missing = render("missing", {});
     ASSERT_FALSE(missing.events.empty());
     EXPECT_EQ(missing.events.front().event, "error");
-    EXPECT_TRUE(QString::fromStdString(missing.events.front().detail).startsWith("Error loading audio source: "));
+    EXPECT_EQ(missing.events.front().detail, "The recording of section B could not be downloaded: the server does not have it");
     const std::vector<qint64> starts = sectionStarts(normal);
     std::vector<qint64> expected = starts;
     expected.erase(expected.begin() + 1);

@@ -68,6 +68,46 @@ TEST(JsonText, NestingUpTo256LevelsIsRead)
     EXPECT_TRUE(parseJsonText("[\"" + QByteArray(1000, '[') + "\"]").ok());
 }
 
+TEST(JsonText, AKeyGivenTwiceIsRefusedWithItsPathOrTheLaterValueTakesItsPlace)
+{
+    // An object of many keys finds its keys through an index: the same answers as a small one.
+    QByteArray many = "{";
+    for (int i = 0; i < 1000; ++i)
+        many += "\"k" + QByteArray::number(i) + "\": " + QByteArray::number(i) + ",";
+    struct Case {
+        const char* name;
+        QByteArray text;
+        const char* refused;   // the error when duplicates are refused
+        const char* laterWins; // the value as written back when the later one wins
+    };
+    const Case cases[] = {
+        { "at the root", R"({"a": 1, "b": 2, "a": 3})", "a: duplicate key", R"({"a":3,"b":2})" },
+        { "deep inside arrays", R"({"m": [{"s": [{}, {"x": 1, "x": 2}]}]})", "m[0].s[1].x: duplicate key",
+          R"({"m":[{"s":[{},{"x":2}]}]})" },
+        { "same key in two objects", R"([{"a": 1}, {"a": 2}])", nullptr, R"([{"a":1},{"a":2}])" },
+        { "in a large object", many + R"("k999": "again"})", "k999: duplicate key", nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<Json> refused = parseJsonText(c.text, DuplicateKeys::refused);
+        if (c.refused) {
+            EXPECT_EQ(refused.error().toStdString(), c.refused);
+        } else {
+            EXPECT_TRUE(refused.ok()) << refused.error().toStdString();
+        }
+        const Result<Json> later = parseJsonText(c.text);
+        ASSERT_TRUE(later.ok()) << later.error().toStdString();
+        if (c.laterWins) {
+            EXPECT_EQ(later->dump(), c.laterWins);
+        }
+    }
+    const Result<Json> large = parseJsonText(many + R"("k3": "again", "last": true})");
+    ASSERT_TRUE(large.ok());
+    EXPECT_EQ(large->size(), 1001u);
+    EXPECT_EQ(large->at("k3"), "again");
+    EXPECT_EQ(large->begin().key(), "k0") << "the keys keep the order of the text";
+}
+
 // The readers of whole files that go through the parser never abort either.
 TEST(JsonText, DocumentAndSessionReadersGiveTheSameLine)
 {

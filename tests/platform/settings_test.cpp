@@ -223,6 +223,24 @@ TEST_F(SettingsTest, AMalformedOptionIsAnErrorNamingIt)
     EXPECT_EQ(result.toolError(), result.error);
 }
 
+TEST_F(SettingsTest, RequestDeadlinesHaveDefaultsTheFileMayChange)
+{
+    const auto defaults = loadSettings({ .arguments = {}, .environment = {} });
+    ASSERT_TRUE(defaults.settings);
+    EXPECT_EQ(defaults.settings->requestDeadlines, HttpDeadlines {});
+
+    const QString path = writeFile(R"({"requestDeadlines": {"connectSeconds": 4, "querySeconds": 90,
+        "minimumBytesPerSecond": 256, "installerSeconds": 7200}})");
+    const auto result = loadSettings({ .arguments = { QStringLiteral("--config"), path }, .environment = {} });
+    ASSERT_TRUE(result.settings) << result.error.toStdString();
+    HttpDeadlines expected;
+    expected.connect = std::chrono::seconds(4);
+    expected.query = std::chrono::seconds(90);
+    expected.minimumBytesPerSecond = 256;
+    expected.installer = std::chrono::seconds(7200);
+    EXPECT_EQ(result.settings->requestDeadlines, expected);
+}
+
 // A settings file that cannot be used is left out whole and said; the program starts on the
 // other sources. Tools, which have no window, stop on it.
 TEST_F(SettingsTest, AFileThatCannotBeUsedIsAProblemNamingTheFileAndWhy)
@@ -238,6 +256,12 @@ TEST_F(SettingsTest, AFileThatCannotBeUsedIsAProblemNamingTheFileAndWhy)
         { "a value of the wrong type", R"({"storageBase": "https://s.example/", "cmsApiBase": 42})",
           QStringLiteral("cmsApiBase must be text") },
         { "missing", {}, QStringLiteral("cannot be read") },
+        { "a deadline that is not a whole number", R"({"requestDeadlines": {"querySeconds": 2.5}})",
+          QStringLiteral("requestDeadlines.querySeconds: expected a whole number above 0") },
+        { "a deadline of no time", R"({"requestDeadlines": {"connectSeconds": 0}})",
+          QStringLiteral("requestDeadlines.connectSeconds") },
+        { "an unknown deadline", R"({"requestDeadlines": {"lunchSeconds": 3}})",
+          QStringLiteral("requestDeadlines.lunchSeconds: unknown key") },
     };
     for (const Case& c : cases) {
         const QString path = c.file.isEmpty() ? dir.filePath(QStringLiteral("absent.json")) : writeFile(c.file);

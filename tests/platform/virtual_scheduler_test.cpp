@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <vector>
 
 using namespace quorvel;
@@ -45,4 +47,20 @@ TEST(VirtualScheduler, TicksEveryFrameUntilStoppedFromInside)
     const std::vector<qint64> expected { 16, 32, 48 };
     EXPECT_EQ(ticks, expected);
     EXPECT_EQ(scheduler.activeTickers(), 0);
+}
+
+TEST(VirtualScheduler, ATimerThatRestartsItselfAtNoDelayStopsTheAdvanceAtItsSpinLimit)
+{
+    VirtualScheduler scheduler;
+    scheduler.setSpinLimit(1000);
+    int fired = 0;
+    std::function<void()> again = [&] {
+        ++fired;
+        scheduler.startTimer(std::chrono::milliseconds(0), again);
+    };
+    scheduler.startTimer(std::chrono::milliseconds(50), again);
+    scheduler.advance(1000);
+    EXPECT_TRUE(scheduler.spun());
+    EXPECT_EQ(fired, 1001);
+    EXPECT_EQ(scheduler.nowMs(), 50) << "the clock stands where the spin began";
 }

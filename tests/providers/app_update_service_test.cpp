@@ -129,7 +129,7 @@ protected:
     QByteArray installerBytes;
     QStringList controlled;
     // A stalled answer fails the request after this long instead of hanging the test.
-    HttpClient http { 10000 };
+    HttpClient http;
     ScriptedFolderPicker picker;
     RecordingFileManager files;
 };

@@ -165,6 +165,8 @@ TEST_F(PreferencesTest, WithNoServiceTheLibrarySaysSoAndTheAddressesTypedInPrefe
     type(service->field(SettingKeys::storageBase), wanted.storageBase);
     type(service->field(SettingKeys::imageCdnBase), wanted.imageCdnBase);
     type(service->field(SettingKeys::cmsProjectId), wanted.cmsProjectId);
+    // Each change reads the library again (the kept scores, on a worker, while no service is set up).
+    waitForLibrary();
     EXPECT_TRUE(empty->isVisible()) << "no service until its API address is given";
     type(service->field(SettingKeys::cmsApiBase), wanted.cmsApiBase);
     waitForLibrary();

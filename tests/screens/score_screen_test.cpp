@@ -603,7 +603,7 @@ TEST_F(ScoreScreenTest, ACachedCopyThatCannotBeReadCanBeDeletedOrIsFetchedAgain)
     until([&] { return context().navigation.currentIndex() == NavigationProvider::library && !context().library.isLoading(); },
           "the delete did not lead back to the library");
     EXPECT_FALSE(QFileInfo::exists(root + "/score_" + gone + ".json"));
-    EXPECT_FALSE(QFileInfo::exists(root + "/score_" + gone + ".json.unreadable"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/score_" + gone + ".json.set-aside"));
     EXPECT_EQ(layout().messageBar().text(), "The local copy of the score was deleted");
 
     openTestScore();
@@ -612,7 +612,7 @@ TEST_F(ScoreScreenTest, ACachedCopyThatCannotBeReadCanBeDeletedOrIsFetchedAgain)
     openTestScore();
     EXPECT_TRUE(screen().isShowingScore());
     EXPECT_EQ(context().score.currentScore()->id, testScoreId);
-    EXPECT_TRUE(QFileInfo::exists(root + "/score_" + testScoreId + ".json.unreadable"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/score_" + testScoreId + ".json.set-aside"));
     EXPECT_FALSE(screen().deleteCachedCopyButton()->isVisible());
 }
 

@@ -23,6 +23,7 @@
 #include "screens/library_screen.h"
 
 #include <QSignalSpy>
+#include <functional>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -60,8 +61,12 @@ protected:
         settings.donationLink = QStringLiteral("https://donate.example/quorvel");
         settings.bugReportLink = QStringLiteral("https://chat.example/bugs");
         settings.cmsToken = cmsToken;
+        if (adjustSettings)
+            adjustSettings(settings);
         auto virtualTime = std::make_unique<VirtualScheduler>();
         clock = virtualTime.get();
+        auto requestTime = std::make_unique<VirtualScheduler>();
+        requestClock = requestTime.get();
         if (!audioDevice) {
             auto device = std::make_unique<audio::ManualDevice>();
             audio::ManualDevice* manual = device.get();
@@ -80,6 +85,7 @@ protected:
             .audioDevice = std::move(audioDevice),
             .folderPicker = std::move(picker),
             .fileManager = std::move(files),
+            .networkScheduler = std::move(requestTime),
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
         app->window().resize(size);
@@ -136,7 +142,12 @@ protected:
     QTemporaryDir documents;
     // The CMS token the program gets; none unless a test that writes sets it before start().
     std::optional<QString> cmsToken;
+    // Changes the program's settings before start() (a test may scope the service's address).
+    std::function<void(Settings&)> adjustSettings;
     VirtualScheduler* clock = nullptr;
+    // The clock of the requests' deadlines: it moves only when a test advances it, so that time
+    // played on `clock` never ends a real request that is slower than virtual time.
+    VirtualScheduler* requestClock = nullptr;
     ScriptedReachability* monitor = nullptr;
     RecordingBrowser* browser = nullptr;
     // Set before start() to play through this device instead of the default output.

@@ -2,7 +2,7 @@
 // Lets integration tests reach the local content service that the content_service CTest
 // fixture started: its address, token and data folder (read from content-service.env in the
 // build directory), a blocking request helper, and the test controls that make a path answer
-// a status, cut its body or stall. Tests that include it link Qt6::Network.
+// a status, cut its body, stall or trickle. Tests that include it link Qt6::Network.
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
@@ -149,6 +149,26 @@ inline void stall(const QString& path)
 }
 
 /**
+ * Requests to `path` get the headers (with the full Content-Length) at once and then the body
+ * `bytes` at a time: every `everyMs` on the service's clock, or with 0 only at each release().
+ */
+inline void trickle(const QString& path, int bytes = 1, int everyMs = 0)
+{
+    control({{"path", path}, {"trickle", QJsonObject{{"bytes", bytes}, {"everyMs", everyMs}}}});
+}
+
+/** Sends the next `bytes` of every open trickled answer of `path`; gives how many got them. */
+inline int release(const QString& path, int bytes)
+{
+    QNetworkRequest request(url(QStringLiteral("/__test/release")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    const Response response = send("POST", request, QJsonDocument(QJsonObject{{"path", path}, {"bytes", bytes}}).toJson(QJsonDocument::Compact));
+    if (response.status != 200)
+        throw std::runtime_error("test release refused: " + response.body.toStdString());
+    return response.json().value(QStringLiteral("released")).toInt();
+}
+
+/**
  * Requests to `path` get the body in chunks without a Content-Length, so the client cannot know
  * its size. With `cutAfter` >= 0 only that many body bytes come and the closing chunk never
  * does: the connection ends, or with `stall` stays open until reset.
@@ -179,7 +199,7 @@ inline void reset(const QString& path = {})
         throw std::runtime_error("test reset failed: " + response.body.toStdString());
 }
 
-/** How many stalled connections to `path` (to any path when empty) the client still holds open. */
+/** How many stalled or trickled connections to `path` (to any path when empty) the client still holds open. */
 inline int stalledConnections(const QString& path = {})
 {
     const QString query = path.isEmpty() ? QString()

@@ -55,6 +55,8 @@ protected:
             .scheduler = std::move(virtualTime),
             .browser = std::move(recording),
             .audioDevice = std::move(device),
+            // The requests' deadlines stand still: played time never ends a real request.
+            .networkScheduler = std::make_unique<VirtualScheduler>(),
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
         app->window().resize(size);

@@ -22,6 +22,7 @@ import { applyTransaction, MutationError } from './lib/mutations.mjs';
 import { resolveInside } from './lib/safe_path.mjs';
 import { TestControls } from './lib/test_controls.mjs';
 import { writeChunkedReply } from './lib/chunked_reply.mjs';
+import { writeTrickleReply } from './lib/trickle_reply.mjs';
 
 const HOST = '127.0.0.1';
 const DATASET = 'production';
@@ -363,7 +364,8 @@ function describeBody(body, contentType) {
   return described;
 }
 
-// POST /__test/control {path, status | cutAfter + withLength | cutAfter? + length | body + contentType? | stall | chunked, times?}
+// POST /__test/control {path, status | cutAfter + withLength | cutAfter? + length | body + contentType? | stall | trickle | chunked, times?}
+// POST /__test/release {path, bytes}     the next bytes of the path's trickled answers
 // POST /__test/reset [{path}]            everything, or one path only
 // GET  /__test/requests[?prefix=/p]      the requests seen since the last reset
 // GET  /__test/stalled[?path=/p]          how many stalled connections are still open
@@ -388,6 +390,12 @@ async function testControl(req, url, rawPath) {
     const path = spec && typeof spec.path === 'string' ? spec.path : null;
     controls.reset(path);
     return json(200, { ok: true });
+  }
+  if (rawPath === '/__test/release') {
+    if (!spec || typeof spec.path !== 'string' || !Number.isInteger(spec.bytes) || spec.bytes < 1) {
+      return apiError(400, 'httpBadRequest', 'a release needs a "path" and a positive "bytes"');
+    }
+    return json(200, { released: await controls.release(spec.path, spec.bytes) });
   }
   if (rawPath === '/__test/control') {
     const problem = controls.set(spec);
@@ -457,8 +465,12 @@ async function handle(req, res) {
     req.resume();
     return writeReply(req, res, { status: 200, headers: { 'Content-Type': fault.contentType }, body: Buffer.from(fault.body) });
   }
-  const reply = await route(req, url, rawPath);
+  // A scoped path is answered as the path without its scope, while its controls and records
+  // keep the scope: a test can fail a path every other test uses (the query path) for itself.
+  const scoped = controls ? /^\/__scoped\/[^/]+(\/.*)$/.exec(rawPath) : null;
+  const reply = await route(req, url, scoped ? scoped[1] : rawPath);
   if (fault?.chunked) return writeChunkedReply(req, res, reply, fault, controls);
+  if (fault?.trickle) return writeTrickleReply(req, res, reply, fault, controls);
   if (fault?.cutAfter !== undefined) return writeCutReply(req, res, reply, fault);
   writeReply(req, res, reply);
 }

@@ -19,7 +19,9 @@
 #include "layout/tablet_drawer.h"
 #include "layout/tablet_tab_bar.h"
 #include "platform/background_work.h"
+#include "platform/detached_task.h"
 #include "platform/file_manager.h"
+#include "platform/http_client.h"
 #include "platform/folder_picker.h"
 #include "platform/qt_scheduler.h"
 #include "platform/run_to_completion.h"
@@ -142,6 +144,8 @@ GalleryDriver::GalleryDriver(const Settings& settings, const QSize& size, const 
         .folderPicker = std::make_unique<GalleryFolderPicker>(_documents.path()),
         .fileManager = std::make_unique<QuietFileManager>(),
         .runningVersion = runningVersion,
+        // The requests keep real deadlines while the screens run in virtual time.
+        .networkScheduler = virtualTime ? std::make_unique<QtScheduler>() : nullptr,
     });
     _app->window().resize(size);
     _reachability->setOnline(true);
@@ -281,6 +285,27 @@ void GalleryDriver::reloadLibrary()
     _settle();
 }
 
+void GalleryDriver::holdLibrary()
+{
+    const QString path = QUrl(_settings.cmsApiBase + QStringLiteral("/v2024-12-20/data/query/production")).path();
+    if (!_control(QStringLiteral("/__test/control"), QJsonDocument(QJsonObject { { "path", path }, { "stall", true } }).toJson()))
+        QTextStream(stderr) << "gallery: the service takes no test controls; the library loads at once\n";
+    else
+        _heldPath = path;
+    startDetached(context().library.getLibrary(), QStringLiteral("fetching the library for the gallery"));
+    waitFor([this] { return !_app->http().transfers().isEmpty(); });
+    _settle();
+}
+
+void GalleryDriver::failLibrary()
+{
+    const QString path = QUrl(_settings.cmsApiBase + QStringLiteral("/v2024-12-20/data/query/production")).path();
+    const QJsonObject refuse { { "path", path }, { "status", 503 }, { "times", 1 } };
+    if (!_control(QStringLiteral("/__test/control"), QJsonDocument(refuse).toJson()))
+        QTextStream(stderr) << "gallery: the service takes no test controls; the library loads at once\n";
+    reloadLibrary();
+}
+
 void GalleryDriver::cacheLibrary()
 {
     for (const LibraryItem& item : context().library.library())
@@ -330,6 +355,12 @@ void GalleryDriver::_settle()
     MainWindow& window = _app->window();
     QTest::mouseMove(&window, QPoint(window.width() - 2, window.height() - 2));
     QCoreApplication::processEvents();
+    // Files are read on the background pool (the session list, click tracks, documents): what
+    // they bring is shown once the reads are done and their coroutines have resumed.
+    for (int round = 0; round < 4; ++round) {
+        backgroundPool().waitForDone();
+        QCoreApplication::processEvents();
+    }
     for (CrossFade* fade : _app->window().findChildren<CrossFade*>())
         fade->finish();
     // Score pages are made ready on a pool thread, outside virtual time.

@@ -49,6 +49,10 @@ public:
     // Switches the connection and fetches the library again, waiting for it.
     void setOnline(bool online);
     void reloadLibrary();
+    // Fetches the library again while the service holds the answer back: the loading view.
+    void holdLibrary();
+    // Fetches the library again while the service answers it with an error: the failure view.
+    void failLibrary();
     // Opens every score of the library once, so that they are cached for offline use.
     void cacheLibrary();
     // Moves the first `count` scores of the library into the recently accessed list.
@@ -89,6 +93,8 @@ public:
     void storeSessions(const QList<QPair<QString, bool /*performance*/>>& sessions, const QDateTime& first);
     // The sessions dialog of the practice screen (its session button or O).
     void openSessionDialog();
+    // Scrolls the open sessions dialog's list to a fraction of its length (1.0: the end).
+    void scrollSessionList(double fraction);
     // In the open sessions dialog: types `name`, chooses practice, presses "Save New".
     void typeAndSave(const QString& name);
     // The load-only panel in the practice screen's place for an empty playlist.

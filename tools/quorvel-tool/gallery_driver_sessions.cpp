@@ -11,11 +11,17 @@
 #include "platform/run_to_completion.h"
 #include "providers/library_provider.h"
 #include "providers/navigation_provider.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include "providers/playlist/playlist_provider.h"
 #include "providers/score_provider.h"
 #include "screens/performance_screen.h"
 
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QTest>
 
@@ -59,6 +65,21 @@ void GalleryDriver::storeSessions(const QList<QPair<QString, bool>>& sessions, c
             file.write(userSessionText(session));
         time = time.addSecs(60 * 47);
     }
+}
+
+void GalleryDriver::scrollSessionList(double fraction)
+{
+    _settle();
+    // The dialog may be a window of its own.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QScrollArea* area : top->findChildren<QScrollArea*>(QStringLiteral("sessionListScroll"))) {
+            if (!area->isVisible())
+                continue;
+            QScrollBar* bar = area->verticalScrollBar();
+            bar->setValue(bar->minimum() + int(fraction * (bar->maximum() - bar->minimum())));
+        }
+    }
+    _settle();
 }
 
 void GalleryDriver::openSessionDialog()

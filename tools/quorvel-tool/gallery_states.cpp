@@ -20,6 +20,14 @@ const QList<GalleryState>& galleryStates()
               driver.cacheLibrary();
               driver.setOnline(false);
           } },
+        { QStringLiteral("library-loading"),
+          QStringLiteral("the library while the service holds its answer back: \"L O A D I N G  L I B R A R Y\", "
+                         "the ring and \"Cancel\""),
+          [](GalleryDriver& driver) { driver.holdLibrary(); } },
+        { QStringLiteral("library-unavailable"),
+          QStringLiteral("the library when the service answers with an error: why, \"Retry\" and \"Show "
+                         "downloaded scores\""),
+          [](GalleryDriver& driver) { driver.failLibrary(); } },
         { QStringLiteral("library-search"),
           QStringLiteral("the search view for \"an\": matches under two composers, occurrences in bold"),
           [](GalleryDriver& driver) { driver.typeSearch(QStringLiteral("an")); } },
@@ -67,6 +75,18 @@ const QList<GalleryState>& galleryStates()
                                      { QStringLiteral("Evening practice"), false } },
                                    QDateTime(QDate(2025, 3, 1), QTime(9, 5)));
               driver.openSessionDialog();
+          } },
+        { QStringLiteral("session-dialog-many"),
+          QStringLiteral("the sessions dialog with more sessions than one page, scrolled to its end: \"Show more "
+                         "sessions\" below the first fifty"),
+          [](GalleryDriver& driver) {
+              driver.fillPlaylist(2);
+              QList<QPair<QString, bool>> sessions;
+              for (int i = 0; i < 64; ++i)
+                  sessions.append({ QStringLiteral("Run-through %1").arg(i + 1), i % 3 == 0 });
+              driver.storeSessions(sessions, QDateTime(QDate(2025, 3, 1), QTime(9, 5)));
+              driver.openSessionDialog();
+              driver.scrollSessionList(1.0);
           } },
         { QStringLiteral("session-dialog-empty"),
           QStringLiteral("the load-only sessions panel of an empty playlist: \"No saved sessions\", the three steps "

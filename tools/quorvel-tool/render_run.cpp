@@ -13,7 +13,8 @@
 // The render streams into the file (RF64 once it outgrows a plain WAV), so its memory does not
 // grow with its length. A section without a recording gets an error event and is passed over
 // as a performer would pass it (its own auto-continue, else the continue key); a run that does
-// not end within twice its recordings' length (a saved loop, say) is stopped with exit code 1.
+// not end within twice its recordings' length (a saved loop, say), or whose clock stands still,
+// is stopped with exit code 1.
 // Nothing is written outside the output file and the cache: the preferences are kept in memory.
 #include "commands.h"
 #include "wav_writer.h"
@@ -376,6 +377,12 @@ int renderRun(const QStringList& arguments)
     }
     const qint64 limitMs = std::max(2 * expectedMs, presses ? presses->last().atMs : 0) + kRenderSlackMs;
 
+    // The watchdog counts the frames it advanced as well as the clock, and a timer that starts
+    // itself again at no delay stops the clock's advance: a run can neither outlive its limit
+    // nor spin with the clock standing still.
+    scheduler.setSpinLimit(100'000);
+    const qint64 frameLimit = limitMs / Scheduler::FrameInterval.count() + 1;
+    qint64 frames = 0;
     bool stuck = false;
     if (presses) {
         // The performer's keys, each at its millisecond of the run; what still plays after the
@@ -383,7 +390,7 @@ int renderRun(const QStringList& arguments)
         const qint64 runStartMs = scheduler.nowMs();
         qsizetype next = 0;
         while (next < presses->size() && writeError.isEmpty()) {
-            if (scheduler.nowMs() >= limitMs) {
+            if (scheduler.nowMs() >= limitMs || scheduler.spun()) {
                 stuck = true;
                 break;
             }
@@ -399,7 +406,7 @@ int renderRun(const QStringList& arguments)
     qint64 quietFrames = 0;
     QSet<QString> passedOver;
     while (!stuck && playlist.transport().isPlaying() && writeError.isEmpty()) {
-        if (scheduler.nowMs() >= limitMs) {
+        if (scheduler.nowMs() >= limitMs || ++frames > frameLimit || scheduler.spun()) {
             stuck = true;
             break;
         }
@@ -432,7 +439,8 @@ int renderRun(const QStringList& arguments)
         }
     }
     if (stuck) {
-        printError(QStringLiteral("The run did not end within %1 s and was stopped").arg(limitMs / 1000));
+        printError(scheduler.spun() ? QStringLiteral("The run's clock stood still and the run was stopped")
+                                    : QStringLiteral("The run did not end within %1 s and was stopped").arg(limitMs / 1000));
         playlist.stop();
     }
     scheduler.advance(2000); // let the last tails and clicks ring out

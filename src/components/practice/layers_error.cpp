@@ -26,12 +26,12 @@ namespace quorvel {
 
 QString LayersError::temposText(const std::optional<QList<int>>& tempos)
 {
-    if (!tempos)
-        return QStringLiteral("null");
+    if (!tempos || tempos->isEmpty())
+        return QStringLiteral("none");
     QStringList numbers;
     for (int tempo : *tempos)
         numbers << QString::number(tempo);
-    return QStringLiteral("[") + numbers.join(QStringLiteral(", ")) + QStringLiteral("]");
+    return numbers.join(QStringLiteral(", ")) + QStringLiteral(" bpm");
 }
 
 LayersError::LayersError(const ThemeProvider& theme, PlaybackWatch& watch, QWidget* parent)

@@ -1,7 +1,7 @@
 #pragma once
 // Why layers could not be switched on, in a rounded panel with a red border: the engine's error,
 // the sections of the movement whose chosen tempo has no stems ("Affected sections: "), the
-// tempos that have stems ("Available tempos: [80, 84, 88]") and "OK", which clears the error and
+// tempos that have stems ("Available tempos: 80, 84, 88 bpm") and "OK", which clears the error and
 // closes the dialog. The dialog covers the window, 600 pixels wide in its middle; a click beside
 // the panel or Escape closes it without clearing the error.
 #include <QPointer>
@@ -26,7 +26,7 @@ public:
     QLabel* tempos() const { return _tempos; }
     StandartButton* okButton() const { return _ok; }
 
-    // "[80, 84, 88]", or "null" when the section has no layer tempos.
+    // "80, 84, 88 bpm", or "none" when the section has no layer tempos: never a raw list or null.
     static QString temposText(const std::optional<QList<int>>& tempos);
 
     // As tall as its wrapped lines need at the width it is given.

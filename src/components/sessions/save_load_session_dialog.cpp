@@ -45,7 +45,7 @@ QLabel* greyLabel(const QString& text, int size, QWidget* parent)
 QCoro::Task<void> removeSession(QPointer<SaveLoadSessionDialog> panel, std::shared_ptr<SessionService> service,
                                 UserSession session)
 {
-    const Result<void> removed = co_await service->deleteSession(session.stem(), session.type);
+    const Result<void> removed = co_await service->deleteSession(session);
     if (!removed)
         qCWarning(lcDetached).noquote() << "deleting session" << session.name << "failed:" << removed.error();
     if (panel)
@@ -220,6 +220,8 @@ QCoro::Task<void> SaveLoadSessionDialog::reloadSessions()
     _sessions = std::move(sessions);
     _isLoading = false;
     _showList();
+    if (std::exchange(_saveWhenListed, false))
+        validateAndSave();
 }
 
 void SaveLoadSessionDialog::_showList()
@@ -255,6 +257,12 @@ void SaveLoadSessionDialog::validateAndSave()
         return;
     }
     _setError({});
+    // Whether the name is taken is known once the sessions are listed: until then the save
+    // waits for the list rather than replace a session without asking.
+    if (_isLoading) {
+        _saveWhenListed = true;
+        return;
+    }
     const bool exists = std::any_of(_sessions.cbegin(), _sessions.cend(), [&](const UserSession& session) {
         return session.name == name && session.type == _selectedType;
     });

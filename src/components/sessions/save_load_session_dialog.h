@@ -102,6 +102,8 @@ private:
     std::shared_ptr<SessionService> _service;
     QList<UserSession> _sessions;
     bool _isLoading = true;
+    // "Save New" was pressed before the sessions were listed.
+    bool _saveWhenListed = false;
     // Whether the list on show was made for an empty playlist (its steps to a first session).
     bool _shownForEmptyPlaylist = false;
     SessionType _selectedType = SessionType::practice;

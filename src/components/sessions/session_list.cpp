@@ -51,6 +51,11 @@ SessionList::SessionList(const ThemeProvider& theme, QWidget* parent)
 
     _columnLayout->setContentsMargins(0, 0, 6, 0);
     _columnLayout->setSpacing(8);
+    _showMore = new FilledButton(QStringLiteral("Show more sessions"), theme.themeData().highlight, Icons::expandMore, _column);
+    _showMore->setObjectName(QStringLiteral("showMoreSessionsButton"));
+    _showMore->hide();
+    connect(_showMore, &QAbstractButton::clicked, this, &SessionList::showMore);
+    _columnLayout->addWidget(_showMore, 0, Qt::AlignHCenter);
     _columnLayout->addStretch(1);
     _scroll->setObjectName(QStringLiteral("sessionListScroll"));
     _scroll->setWidgetResizable(true);
@@ -129,23 +134,49 @@ void SessionList::showSessions(const QList<UserSession>& sessions, bool playlist
         entry->deleteLater();
     }
     _entries.clear();
+    _sessions = sessions;
+    _showMore->hide();
     if (sessions.isEmpty()) {
         _stepsBlock->setVisible(playlistEmpty);
         _pages->setCurrentIndex(emptyPage);
         updateGeometry();
         return;
     }
-    for (const UserSession& session : sessions) {
-        auto* entry = new SessionListEntry(_theme, session, _column);
-        connect(entry, &SessionListEntry::loadRequested, this, [this, session] { emit loadRequested(session); });
-        connect(entry, &SessionListEntry::deleteRequested, this, [this, session] { emit deleteRequested(session); });
-        _columnLayout->insertWidget(_columnLayout->count() - 1, entry);
-        _entries << entry;
-    }
+    // As many as were shown before (a deletion keeps the place), at least one page.
+    _addEntries(std::max<qsizetype>(pageSize, focusedRow + 1));
     _pages->setCurrentIndex(listPage);
     updateGeometry();
     if (focusedRow >= 0)
         _entries.value(std::min<int>(focusedRow, int(_entries.size()) - 1))->deleteButton()->setFocus(Qt::OtherFocusReason);
+}
+
+void SessionList::_addEntries(qsizetype count)
+{
+    const qsizetype end = std::min(_sessions.size(), _entries.size() + count);
+    for (qsizetype row = _entries.size(); row < end; ++row) {
+        const UserSession& session = _sessions[row];
+        auto* entry = new SessionListEntry(_theme, session, _column);
+        connect(entry, &SessionListEntry::loadRequested, this, [this, session] { emit loadRequested(session); });
+        connect(entry, &SessionListEntry::deleteRequested, this, [this, session] { emit deleteRequested(session); });
+        // Above the "Show more" button and the stretch.
+        _columnLayout->insertWidget(_columnLayout->count() - 2, entry);
+        _entries << entry;
+    }
+    const qsizetype left = _sessions.size() - _entries.size();
+    _showMore->setVisible(left > 0);
+    const QString label = QStringLiteral("Show more sessions (%1 more)").arg(left);
+    _showMore->setText(label);
+    _showMore->setAccessibleName(label);
+}
+
+void SessionList::showMore()
+{
+    const qsizetype first = _entries.size();
+    _addEntries(pageSize);
+    updateGeometry();
+    // The keyboard goes on where the new entries begin.
+    if (first < _entries.size())
+        _entries[first]->loadButton()->setFocus(Qt::OtherFocusReason);
 }
 
 QSize SessionList::sizeHint() const

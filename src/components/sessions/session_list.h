@@ -2,7 +2,9 @@
 // The list of saved sessions in the sessions dialog: a spinner while the sessions are read,
 // "No saved sessions" (and, with nothing in the playlist, the three steps to a first session
 // and the way back to the library) when there are none, else one entry per session, newest
-// first: its name and time, a chip naming its kind, "Load Session" and "Delete Session".
+// first: its name and time, a chip naming its kind, "Load Session" and "Delete Session". The
+// entries come a page at a time, with "Show more sessions" below the last page shown, so that
+// thousands of sessions open as fast as a few.
 #include "models/user_session.h"
 
 #include <QList>
@@ -23,6 +25,8 @@ class ThemeProvider;
 class SessionList final : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int pageSize = 50;
+
     explicit SessionList(const ThemeProvider& theme, QWidget* parent = nullptr);
 
     void showLoading();
@@ -34,6 +38,10 @@ public:
     // The texts shown while the list is empty, in reading order.
     QStringList emptyTexts() const;
     FilledButton* backToLibraryButton() const { return _backToLibrary; }
+    // Below the entries while sessions are left to show; hidden otherwise.
+    FilledButton* showMoreButton() const { return _showMore; }
+    // Adds the next page of entries.
+    void showMore();
 
     // The height of what is shown, so that a dialog holding the list is no taller than needed.
     QSize sizeHint() const override;
@@ -45,6 +53,7 @@ signals:
 
 private:
     QWidget* _buildEmptyView();
+    void _addEntries(qsizetype count);
 
     const ThemeProvider& _theme;
     QStackedLayout* _pages;
@@ -57,6 +66,8 @@ private:
     QWidget* _column;
     QVBoxLayout* _columnLayout;
     QList<SessionListEntry*> _entries;
+    QList<UserSession> _sessions;
+    FilledButton* _showMore;
 };
 
 } // namespace quorvel

@@ -35,6 +35,8 @@ SessionNameField::SessionNameField(QWidget* parent)
     : QLineEdit(parent)
 {
     setObjectName(QStringLiteral("sessionNameField"));
+    // A name is for reading in a list, and it becomes part of a file name.
+    setMaxLength(kLongestName);
     auto* style = new NoCursorStyle;
     style->setParent(this);
     setStyle(style);

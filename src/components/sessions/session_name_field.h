@@ -10,6 +10,9 @@ namespace quorvel {
 class SessionNameField final : public QLineEdit {
     Q_OBJECT
 public:
+    // The longest name that can be typed.
+    static constexpr int kLongestName = 100;
+
     explicit SessionNameField(QWidget* parent = nullptr);
 
     static QColor cursorColor();

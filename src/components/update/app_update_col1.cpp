@@ -114,6 +114,8 @@ AppUpdateCol1::AppUpdateCol1(AppUpdateService& update, const AppConnection& conn
     _instructions->setTextInteractionFlags(Qt::TextSelectableByMouse);
     _aborted = line(QStringLiteral("Update aborted"), textFont(13, QFont::Medium), colours.error, this);
     _upToDate = line(QStringLiteral("App is online and up to date"), textFont(13), quiet, this);
+    _notChecked = line(QString(), textFont(13), colours.error, this);
+    _notChecked->setObjectName(QStringLiteral("updateNotChecked"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -122,7 +124,8 @@ AppUpdateCol1::AppUpdateCol1(AppUpdateService& update, const AppConnection& conn
                                                              _version, _notes })
         layout->addWidget(widget);
     layout->addWidget(_button, 0, Qt::AlignHCenter);
-    for (QWidget* widget : std::initializer_list<QWidget*> { _progress, _downloaded, _instructions, _aborted, _upToDate })
+    for (QWidget* widget : std::initializer_list<QWidget*> { _progress, _downloaded, _instructions, _aborted, _upToDate,
+                                                             _notChecked })
         layout->addWidget(widget);
 
     connect(&_update, &AppUpdateService::changed, this, &AppUpdateCol1::refresh);
@@ -144,7 +147,16 @@ void AppUpdateCol1::refresh()
     _offlineTitle->setVisible(offline);
     _offlineHint->setVisible(offline);
     _checking->setVisible(checking);
-    _upToDate->setVisible(!offline && !checking && !available);
+    // "Up to date" is said only when the version check answered and nothing asked for since
+    // has failed.
+    const bool settled = !offline && !checking && !available;
+    const QString& lastFailure = _connection.lastFailure();
+    const bool answered = _update.isChecked() && _update.versionInfo().has_value();
+    _upToDate->setVisible(settled && answered && lastFailure.isEmpty());
+    _notChecked->setVisible(settled && !(answered && lastFailure.isEmpty()));
+    _notChecked->setText(!lastFailure.isEmpty()
+                             ? QStringLiteral("App is online, but the last request failed: ") + lastFailure
+                             : QStringLiteral("App is online, but updates could not be checked"));
 
     for (QWidget* widget : std::initializer_list<QWidget*> { _available, _version, _notes })
         widget->setVisible(available);
@@ -228,7 +240,7 @@ QStringList AppUpdateCol1::texts() const
             shown << label->text();
     }
     add(_button, _button->text());
-    for (const QLabel* label : { _progress, _downloaded, _instructions, _aborted, _upToDate })
+    for (const QLabel* label : { _progress, _downloaded, _instructions, _aborted, _upToDate, _notChecked })
         add(label, label->text());
     return shown;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The update panel's first column: what the version check and the installer download have come
 // to, showing the first that applies: offline, checking, an update (its version, release notes,
-// the download or cancel button, the progress, the outcome), or up to date. Updated in place
+// the download or cancel button, the progress, the outcome), up to date, or, when the check
+// did not answer or the last request failed, that it cannot say so. Updated in place
 // from the update holder and the connection holder.
 #include <QStringList>
 #include <QWidget>
@@ -60,6 +61,7 @@ private:
     QLabel* _instructions;
     QLabel* _aborted;
     QLabel* _upToDate;
+    QLabel* _notChecked;
 };
 
 } // namespace quorvel

@@ -104,8 +104,21 @@ QCoro::Task<void> Metronome::_loadSectionClicks(Section section, Epoch::Ticket t
         const Result<QList<ClickData>> clicks = co_await _context.media.readClickJsonFile(section.scoreId, section.key, section.clickDataUrl);
         if (!ticket.isCurrent())
             co_return; // a newer session started meanwhile
+        // The track is at the default tempo, and so is the section's stated length; a little is
+        // allowed for the beat that falls on the very end.
+        constexpr qint64 kEndAllowanceMs = 2000;
+        const std::optional<qint64> lengthMs = section.defaultSectionLength
+            ? std::optional<qint64>(qint64(*section.defaultSectionLength * 1000.0) + kEndAllowanceMs)
+            : std::nullopt;
+        const Result<void> usable = clicks ? ClickData::checkTrack(*clicks, lengthMs) : Result<void>();
         if (!clicks) {
             qCWarning(lcPlaylist).noquote() << "Error in loadClickFiles: " << clicks.error();
+        } else if (!usable) {
+            qCWarning(lcPlaylist).noquote() << "Error in loadClickFiles: " << section.key << ": " << usable.error();
+            if (onTrackRefused)
+                onTrackRefused(QStringLiteral("The click track of section %1 cannot be followed (%2): it plays without "
+                                              "a metronome.")
+                                   .arg(section.name, usable.error()));
         } else {
             const SectionClickData data { section.key, *clicks };
             const PlaylistDuration durations = PlaylistDuration::fromClicks(data);

@@ -16,6 +16,7 @@
 #include <QList>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace quorvel {
@@ -32,6 +33,10 @@ public:
     static constexpr std::chrono::milliseconds kMaxClickOffset { 200 };
 
     Metronome(PlaybackContext& context, const Playlist& playlist, const TempoChoice& tempo);
+
+    // Told, in words for the screen, of a section whose click track cannot be followed (its
+    // beats go back in time or beyond the recording): the section plays without a metronome.
+    std::function<void(const QString&)> onTrackRefused;
 
     const QList<SectionClickData>& playlistClickData() const { return _playlistClickData; }
     const QList<PlaylistDuration>& currentPlaylistDurations() const { return _currentPlaylistDurations; }

@@ -24,6 +24,8 @@ public:
     struct AudioFile {
         QString path;
         bool available = false;
+        // Why it could not be had, in a musician's words ("the server stopped answering").
+        QString failure = {};
     };
 
     virtual ~PlaylistMedia() = default;

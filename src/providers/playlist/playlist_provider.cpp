@@ -37,6 +37,7 @@ PlaylistProvider::PlaylistProvider(Scheduler& scheduler, PlaybackBackend& backen
     , _images(_context, _playlist)
 {
     _status.onError = [this](const QString& text) { emit errorRaised(text); };
+    _metronome.onTrackRefused = [this](const QString& text) { _status.setError(text); };
     // A new recording changes the length of the section, and with it the marker and the guard.
     _sources.onRecordingReplaced = [this] {
         _transport.refreshDuration();

@@ -57,14 +57,25 @@ QCoro::Task<void> SectionSettings::loadSectionPrefs(QString sectionKey)
     Section* target = _playlist.section(sectionKey);
     if (!target)
         co_return;
-    // A saved default tempo replaces the score's: the files were chosen by it.
-    target->defaultTempo = prefs->defaultTempo;
-    target->userTempo = prefs->userTempo;
-    target->userLayerTempo = prefs->userLayerTempo;
+    // A saved default tempo replaces the score's, as the files were chosen by it, when the
+    // section still offers it. What the file holds is made to fit the section, and a tempo it
+    // no longer offers is said, so that the section plays at its default rather than not at all.
+    QStringList notes;
+    if (target->tempoRange.contains(prefs->defaultTempo))
+        target->defaultTempo = prefs->defaultTempo;
+    SectionUserSettings wanted = target->settings();
+    wanted.userTempo = prefs->userTempo;
+    wanted.userLayerTempo = prefs->userLayerTempo;
+    wanted.sectionVolume = prefs->sectionVolume;
+    const SectionUserSettings fitted = target->fitted(wanted, &notes);
+    target->userTempo = fitted.userTempo;
+    target->userLayerTempo = fitted.userLayerTempo;
     target->autoContinue = prefs->autoContinue;
     target->skipped = prefs->skipped;
     target->looped = prefs->looped;
-    target->sectionVolume = prefs->sectionVolume;
+    target->sectionVolume = fitted.sectionVolume;
+    if (!notes.isEmpty())
+        _status.setError(notes.join(u' '));
     _context.notify();
 }
 

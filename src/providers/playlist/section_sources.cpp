@@ -1,6 +1,7 @@
 #include "providers/playlist/section_sources.h"
 
 #include "platform/tasks_at_most.h"
+#include "platform/http_failure.h"
 
 #include "providers/playlist/playlist_log.h"
 
@@ -47,6 +48,7 @@ std::chrono::milliseconds SectionSources::length(const QString& sectionKey) cons
 void SectionSources::beginLoading()
 {
     _localAudioFiles.clear();
+    _fetchFailures.clear();
     _poolsCreated = 0;
     _filesLoaded = 0;
     _isLoadingFiles = true;
@@ -71,6 +73,8 @@ QCoro::Task<void> SectionSources::_fetch(AudioUrl entry)
     if (!ticket.isCurrent())
         co_return;
     _localAudioFiles.append(AudioUrl { entry.sectionIndex, entry.sectionKey, file.path });
+    if (!file.available)
+        _fetchFailures.insert(entry.sectionKey, file.failure);
     ++_filesLoaded;
     _context.notifySoon();
 }
@@ -83,11 +87,12 @@ QCoro::Task<void> SectionSources::createPools()
     std::stable_sort(entries.begin(), entries.end(),
                      [](const AudioUrl& a, const AudioUrl& b) { return a.sectionIndex < b.sectionIndex; });
     _localAudioFiles = entries;
-    // The files are read side by side on the workers; the pools follow the playlist.
+    // The files are read side by side on the workers; the pools follow the playlist. A recording
+    // that could not be had is not loaded: it is said as such, not as a file that is missing.
     std::vector<std::optional<Result<PlaybackBackend::SourceId>>> loaded(size_t(entries.size()));
     co_await forEachAtMost(entries.size(), parallelFiles, [&](qsizetype i) -> QCoro::Task<void> {
-        if (!ticket.isCurrent()) {
-            loaded[size_t(i)] = Result<PlaybackBackend::SourceId>(fail(QStringLiteral("the session was replaced")));
+        if (!ticket.isCurrent() || _fetchFailures.contains(entries[i].sectionKey)) {
+            loaded[size_t(i)] = Result<PlaybackBackend::SourceId>(fail(QStringLiteral("not loaded")));
             co_return;
         }
         loaded[size_t(i)] = co_await _context.backend.loadFile(entries[i].path);
@@ -102,6 +107,13 @@ QCoro::Task<void> SectionSources::createPools()
             // A newer session took over: what was loaded for this one goes again.
             if (source)
                 _context.backend.dispose(*source);
+            continue;
+        }
+        if (const auto failed = _fetchFailures.constFind(entries[i].sectionKey); failed != _fetchFailures.cend()) {
+            const Section* section = _playlist.section(entries[i].sectionKey);
+            const QString reason = failed->isEmpty() ? httpFailureReason(HttpFailure::unreachable) : *failed;
+            _status.setError(QStringLiteral("The recording of section %1 could not be downloaded: %2")
+                                 .arg(section ? section->name : entries[i].sectionKey, reason));
             continue;
         }
         if (!source) {

@@ -10,6 +10,7 @@
 #include "models/result.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 
 #include <chrono>
@@ -82,6 +83,8 @@ private:
     const Playlist& _playlist;
     QList<PlayerPool> _pools;
     QList<AudioUrl> _localAudioFiles;
+    // The sections whose recording could not be had, with why in a musician's words.
+    QHash<QString, QString> _fetchFailures;
     bool _isLoadingFiles = false;
     int _filesLoaded = 0;
     int _poolsCreated = 0;

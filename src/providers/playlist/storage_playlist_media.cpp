@@ -15,7 +15,7 @@ QCoro::Task<PlaylistMedia::AudioFile> StoragePlaylistMedia::readAudioFile(QStrin
 {
     // The engine maps the file itself: the cache only has to say that it is there.
     const CachedAudio file = co_await _storage.cacheAudioFile(scoreId, fileName, address);
-    co_return AudioFile { file.path, file.available };
+    co_return AudioFile { file.path, file.available, file.failure };
 }
 
 QCoro::Task<Result<QList<ClickData>>> StoragePlaylistMedia::readClickJsonFile(QString scoreId, QString sectionKey, QString address)

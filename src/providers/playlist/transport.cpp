@@ -208,6 +208,10 @@ void Transport::rearmAutoContinueAfterSeek(qint64 positionMs)
 void Transport::armLoop(milliseconds delay)
 {
     _cancel(_loopTimer);
+    // A section without a recording has nothing to loop: its loop would end the moment it began
+    // and start it again at the same instant, for ever.
+    if (_duration.count() <= 0)
+        return;
     _loopTimer = _context.scheduler.startTimer(delay, [this] {
         _loopTimer = Scheduler::NoId;
         if (_playlist.isLoopingActive() && _isPlaying && onLoopEnd)

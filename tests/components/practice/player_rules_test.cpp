@@ -49,9 +49,9 @@ TEST(MetronomeVolumeStep, TenthsWithinZeroAndOne)
 
 TEST(LayersErrorTempos, BracketedListOrNull)
 {
-    EXPECT_EQ(LayersError::temposText(QList<int> { 80, 84, 88 }), QStringLiteral("[80, 84, 88]"));
-    EXPECT_EQ(LayersError::temposText(QList<int> {}), QStringLiteral("[]"));
-    EXPECT_EQ(LayersError::temposText(std::nullopt), QStringLiteral("null"));
+    EXPECT_EQ(LayersError::temposText(QList<int> { 80, 84, 88 }), QStringLiteral("80, 84, 88 bpm"));
+    EXPECT_EQ(LayersError::temposText(QList<int> {}), QStringLiteral("none"));
+    EXPECT_EQ(LayersError::temposText(std::nullopt), QStringLiteral("none"));
 }
 
 TEST(PerformanceSectionHeight, GapByMovementsAndAtMostForty)

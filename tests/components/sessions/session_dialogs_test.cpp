@@ -4,6 +4,8 @@
 // and the "Save Session?" question on leaving the practice screen.
 #include "support/app_fixture.h"
 
+#include "platform/background_work.h"
+
 #include "actions/session_service.h"
 #include "components/library/find_score_dialog.h"
 #include "components/message_bar.h"
@@ -93,6 +95,16 @@ protected:
 
     QStringList storedFiles() const { return QDir(sessionDir).entryList(QDir::Files, QDir::Name); }
 
+    // The session store reads its folder on the background pool: each step waits for the
+    // reads it started and for the coroutines that resume after them.
+    static void settle()
+    {
+        for (int round = 0; round < 6; ++round) {
+            backgroundPool().waitForDone();
+            QCoreApplication::processEvents();
+        }
+    }
+
     // Held by a guarded pointer: the dialog deletes itself when it closes.
     QPointer<SessionDialogBox> openDialog()
     {
@@ -100,7 +112,7 @@ protected:
         // As the desktop does with a new dialog: it becomes the active window.
         box->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(box));
-        QCoreApplication::processEvents();
+        settle();
         return box;
     }
 
@@ -110,7 +122,7 @@ protected:
         SaveLoadSessionDialog* panel = createPlaylistIsEmptyPanel(context(), &layout());
         panel->resize(SaveLoadSessionDialog::maximumWidth, SaveLoadSessionDialog::maximumHeight);
         panel->show();
-        QCoreApplication::processEvents();
+        settle();
         return panel;
     }
 
@@ -147,7 +159,7 @@ protected:
         QPushButton* button = question->answerButton(label);
         ASSERT_TRUE(button) << label.toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
-        QCoreApplication::processEvents();
+        settle();
     }
 
     // Lets a session that is being loaded finish: its files come over loopback, its players
@@ -161,7 +173,7 @@ protected:
                 changed.wait(50);
         }
         ASSERT_FALSE(context().playlist.isSessionLoading()) << "the session did not finish loading";
-        QCoreApplication::processEvents();
+        settle();
     }
 
     MessageBar& bar() const { return layout().messageBar(); }
@@ -197,7 +209,7 @@ TEST_F(SessionDialogsTest, PreselectsTheKindOfTheEnginesMode)
         EXPECT_EQ(panel->selectedType(), SessionType::practice);
         if (box)
             box->reject();
-        QCoreApplication::processEvents();
+        settle();
     }
 }
 
@@ -224,12 +236,12 @@ TEST_F(SessionDialogsTest, RefusesABlankNameOnSaveNewButNotOnEnter)
             QTest::keyClick(panel->nameField(), Qt::Key_Return);
         else
             QTest::mouseClick(panel->saveButton(), Qt::LeftButton);
-        QCoreApplication::processEvents();
+        settle();
         ASSERT_TRUE(box && box->isVisible());
         EXPECT_EQ(panel->errorText(), c.expectedError);
         EXPECT_TRUE(storedFiles().isEmpty());
         box->reject();
-        QCoreApplication::processEvents();
+        settle();
     }
 }
 
@@ -258,7 +270,7 @@ TEST_F(SessionDialogsTest, AsksBeforeOverwritingOnlyTheSameNameAndKind)
         panel->selectType(c.type);
         panel->nameField()->setText(QString::fromUtf8(c.name));
         QTest::mouseClick(panel->saveButton(), Qt::LeftButton);
-        QCoreApplication::processEvents();
+        settle();
         QuestionDialog* question = shownQuestion(QStringLiteral("Overwrite Session?"));
         EXPECT_EQ(question != nullptr, c.asks);
         if (question) {
@@ -273,7 +285,7 @@ TEST_F(SessionDialogsTest, AsksBeforeOverwritingOnlyTheSameNameAndKind)
         } else {
             box->reject();
         }
-        QCoreApplication::processEvents();
+        settle();
     }
     const QStringList files = storedFiles();
     ASSERT_EQ(files.size(), 3) << files.join(", ").toStdString();
@@ -291,7 +303,7 @@ TEST_F(SessionDialogsTest, ASaveWithoutAScoreFailsInTheWindowsBar)
     // No score in the engine: the offered name has nothing before the movements.
     EXPECT_EQ(panel->nameField()->text(), "_(Mov. )");
     QTest::keyClick(panel->nameField(), Qt::Key_Return);
-    QCoreApplication::processEvents();
+    settle();
     EXPECT_FALSE(box && box->isVisible());
     ASSERT_TRUE(bar().isShowing());
     EXPECT_EQ(bar().text(), "Session save failed");
@@ -315,13 +327,13 @@ TEST_F(SessionDialogsTest, DeletingReloadsTheListDownToTheFirstSteps)
     EXPECT_EQ(sessionListTime(at(9, 0)), "Mar 1, 2025 09:00");
 
     QTest::mouseClick(entry(panel, "Newer", SessionType::performance)->deleteButton(), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    settle();
     ASSERT_EQ(panel->list()->entries().size(), 1);
     EXPECT_EQ(panel->list()->entries().first()->session().name, "Older");
     EXPECT_EQ(storedFiles(), QStringList { "practice_Older_Mar_1,_2025_09_00.json" });
 
     QTest::mouseClick(entry(panel, "Older", SessionType::practice)->deleteButton(), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    settle();
     EXPECT_TRUE(panel->list()->entries().isEmpty());
     EXPECT_EQ(panel->list()->emptyTexts(),
               (QStringList { "No saved sessions", "1. Select a score from the library",
@@ -332,7 +344,7 @@ TEST_F(SessionDialogsTest, DeletingReloadsTheListDownToTheFirstSteps)
 
     // With something in the playlist the list says only that there is nothing saved.
     fillPlaylistWithTwoMovements();
-    QCoreApplication::processEvents();
+    settle();
     EXPECT_EQ(panel->list()->emptyTexts(), QStringList { "No saved sessions" });
     delete panel;
 }
@@ -372,11 +384,36 @@ TEST_F(SessionDialogsTest, ALoadThatYieldsNothingSaysWhyAndEndsTheLoadingState)
     QFile::remove(sessionDir + QStringLiteral("/practice_Gone_Mar_1,_2025_08_00.json"));
 
     QTest::mouseClick(gone->loadButton(), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    settle();
     EXPECT_FALSE(box && box->isVisible());
     EXPECT_FALSE(context().playlist.isSessionLoading());
     ASSERT_TRUE(bar().isShowing());
-    EXPECT_EQ(bar().text(), "Failed to load session: Session file not found: Gone_Mar_1,_2025_08_00");
+    EXPECT_EQ(bar().text(), "Failed to load session: the session file is no longer there");
+}
+
+TEST_F(SessionDialogsTest, ManySessionsAreListedAPageAtATime)
+{
+    const int count = 2 * SessionList::pageSize + 20;
+    for (int i = 0; i < count; ++i)
+        storeSession(QStringLiteral("Session %1").arg(i, 3, 10, QLatin1Char('0')), SessionType::practice,
+                     at(8, 0).addSecs(60 * i));
+    SaveLoadSessionDialog* panel = placeEmptyPlaylistPanel();
+    SessionList& list = *panel->list();
+    ASSERT_EQ(list.entries().size(), SessionList::pageSize);
+    EXPECT_EQ(list.entries().first()->session().name, QStringLiteral("Session %1").arg(count - 1));
+    ASSERT_TRUE(list.showMoreButton()->isVisibleTo(&list));
+    EXPECT_EQ(list.showMoreButton()->text(), QStringLiteral("Show more sessions (%1 more)").arg(count - SessionList::pageSize));
+    EXPECT_EQ(list.showMoreButton()->accessibleName(), list.showMoreButton()->text());
+
+    QTest::mouseClick(list.showMoreButton(), Qt::LeftButton);
+    EXPECT_EQ(list.entries().size(), 2 * SessionList::pageSize);
+    EXPECT_EQ(list.showMoreButton()->text(), QStringLiteral("Show more sessions (20 more)"));
+    // The keyboard goes on where the new entries begin.
+    EXPECT_TRUE(list.entries().at(SessionList::pageSize)->loadButton()->hasFocus());
+    QTest::keyClick(list.showMoreButton(), Qt::Key_Space);
+    EXPECT_EQ(list.entries().size(), count);
+    EXPECT_FALSE(list.showMoreButton()->isVisibleTo(&list));
+    EXPECT_EQ(list.entries().last()->session().name, "Session 000");
 }
 
 TEST_F(SessionDialogsTest, KeysInsideTheDialog)
@@ -405,7 +442,7 @@ TEST_F(SessionDialogsTest, KeysInsideTheDialog)
     EXPECT_TRUE(box && box->isVisible());
     field->setFocus(Qt::TabFocusReason);
     QTest::keyClick(field, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    settle();
     EXPECT_FALSE(box && box->isVisible());
     EXPECT_EQ(storedFiles().filter(QStringLiteral("performance_Fast_run_")).size(), 1);
 }
@@ -434,7 +471,7 @@ TEST_F(SessionDialogsTest, LeavingAsksToSaveOnlyAfterChanges)
         context().playlist.settings().setSessionChanged(true);
         QuestionDialog* question = handleBackNavigation(context(), &layout());
         ASSERT_TRUE(question);
-        QCoreApplication::processEvents();
+        settle();
         EXPECT_EQ(question->title(), "Save Session?");
         EXPECT_EQ(question->text(), "Would you like to save your current session before leaving?");
         QStringList answers;

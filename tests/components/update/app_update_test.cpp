@@ -127,7 +127,7 @@ protected:
     QByteArray installer;
     QTemporaryDir folder;
     Settings settings;
-    HttpClient http { 10000 };
+    HttpClient http;
     ScriptedFolderPicker picker;
     RecordingFileManager files;
     RecordingBrowser browser;

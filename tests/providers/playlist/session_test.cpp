@@ -86,7 +86,9 @@ TEST(SessionStart, NoNetworkAndNothingCachedEndsReadyWithoutPools)
 
     EXPECT_TRUE(h.provider.sources().pools().isEmpty());
     EXPECT_EQ(h.provider.status().message(), "Ready");
-    EXPECT_TRUE(h.provider.status().error().startsWith("Error loading audio source: "));
+    // What could not be had is said as a recording that did not come, never as a missing file.
+    EXPECT_TRUE(h.provider.status().error().startsWith("The recording of section "));
+    EXPECT_TRUE(h.provider.status().error().contains(" could not be downloaded: "));
     EXPECT_FALSE(h.provider.isSessionLoading());
     // Nothing to play: start does not start anything.
     h.provider.startOrContinue();

@@ -3,23 +3,19 @@
 // with "cutAfter" the connection ends after that many body bytes without the closing chunk (or,
 // with "stall", stays open without sending more), which a client must take as a broken body.
 import fs from 'node:fs';
-import http from 'node:http';
+import { headLinesWithoutLength, takeSocket } from './raw_reply.mjs';
 
 const CHUNK_BYTES = 16 * 1024;
 
 export function writeChunkedReply(req, res, reply, fault, controls) {
   const body = reply.file ? fs.readFileSync(reply.file) : reply.body;
   const cut = Number.isInteger(fault.cutAfter) ? Math.min(fault.cutAfter, body.length) : null;
-  const lines = [`HTTP/1.1 ${reply.status} ${http.STATUS_CODES[reply.status] ?? ''}`];
-  for (const [name, value] of Object.entries(reply.headers)) {
-    if (name.toLowerCase() !== 'content-length') lines.push(`${name}: ${value}`);
-  }
+  const lines = headLinesWithoutLength(reply);
   // A cut answer does not announce the end of the connection: it breaks, as a connection does.
   lines.push('Transfer-Encoding: chunked');
   if (cut === null) lines.push('Connection: close');
   lines.push('', '');
-  const socket = req.socket;
-  res.detachSocket?.(socket);
+  const socket = takeSocket(req, res);
   socket.write(lines.join('\r\n'));
   if (req.method === 'HEAD') {
     socket.end();

@@ -3,7 +3,8 @@
 // with no length at all, or with a length of the test's choosing, which may also be smaller
 // than the whole body that is then sent), send it in chunks without a length (whole or cut),
 // answer 200 with a body and content type of the test's choosing (a page of HTML where a file
-// was asked for), or stall without answering. Reset lifts every fault and lets go of every
+// was asked for), stall without answering, or trickle the body a few bytes at a time (on the
+// service's clock, or as a test releases them). Reset lifts every fault and lets go of every
 // stalled connection, or only those of one path, so that tests running side by side on their
 // own paths do not undo each other. The service also remembers the requests it saw so that a
 // test can check what a client asked for (without any header values).
@@ -12,6 +13,7 @@ export class TestControls {
   constructor() {
     this.faults = new Map();
     this.stalled = new Map();
+    this.trickles = new Map();
     this.requests = [];
   }
 
@@ -47,12 +49,22 @@ export class TestControls {
       fault.contentType = spec.contentType ?? 'text/html; charset=utf-8';
     } else if (spec.stall === true) {
       fault.stall = true;
+    } else if (spec.trickle !== undefined) {
+      const trickle = spec.trickle;
+      if (!trickle || typeof trickle !== 'object') return '"trickle" must be an object';
+      const bytes = trickle.bytes ?? 1;
+      const everyMs = trickle.everyMs ?? 0;
+      if (!Number.isInteger(bytes) || bytes < 1) return '"trickle.bytes" must be a positive byte count';
+      if (!Number.isInteger(everyMs) || everyMs < 0) return '"trickle.everyMs" must be a whole number of milliseconds';
+      fault.trickle = { bytes, everyMs };
     } else if (spec.chunked !== true) {
-      return 'a control needs "status", "cutAfter" (with "withLength" or "length"), "length", "body", "stall": true or "chunked": true';
+      return 'a control needs "status", "cutAfter" (with "withLength" or "length"), "length", "body", "stall": true, "trickle" or "chunked": true';
     }
     if (spec.chunked !== undefined) {
       if (typeof spec.chunked !== 'boolean') return '"chunked" must be true or false';
-      if (spec.chunked && (fault.status !== undefined || fault.body !== undefined)) return '"chunked" does not go with "status" or "body"';
+      if (spec.chunked && (fault.status !== undefined || fault.body !== undefined || fault.trickle !== undefined)) {
+        return '"chunked" does not go with "status", "body" or "trickle"';
+      }
       fault.chunked = spec.chunked;
     }
     this.faults.set(spec.path, fault);
@@ -87,10 +99,32 @@ export class TestControls {
     socket.on('close', () => this.stalled.delete(socket));
   }
 
-  /** The stalled connections the client has not closed, of every path or of one. */
+  holdTrickle(trickle, key) {
+    this.trickles.set(trickle, key);
+    trickle.socket.on('close', () => {
+      if (trickle.timer) clearInterval(trickle.timer);
+      this.trickles.delete(trickle);
+    });
+  }
+
+  /**
+   * Sends the next `bytes` of every trickled answer of `path` that is still open; resolves with
+   * how many got bytes once the bytes are handed to the system.
+   */
+  release(path, bytes) {
+    const pending = [];
+    for (const [trickle, key] of this.trickles) {
+      if (key !== path || trickle.socket.destroyed) continue;
+      pending.push(new Promise((resolve) => trickle.send(bytes, resolve)));
+    }
+    return Promise.all(pending).then(() => pending.length);
+  }
+
+  /** The stalled and trickled connections the client has not closed, of every path or of one. */
   stalledCount(path = null) {
     let count = 0;
     for (const key of this.stalled.values()) if (path === null || key === path) ++count;
+    for (const key of this.trickles.values()) if (path === null || key === path) ++count;
     return count;
   }
 
@@ -106,6 +140,11 @@ export class TestControls {
     this.requests = path === null ? [] : this.requests.filter((r) => r.path !== path);
     for (const [socket, key] of this.stalled) {
       if (path === null || key === path) socket.destroy();
+    }
+    for (const [trickle, key] of this.trickles) {
+      if (path !== null && key !== path) continue;
+      if (trickle.timer) clearInterval(trickle.timer);
+      trickle.socket.destroy();
     }
   }
 
