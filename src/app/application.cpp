@@ -165,7 +165,8 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
     _takeStore = std::make_unique<TakeStore>(_storage->rootPath());
     _takes = std::make_unique<TakesProvider>(*_engine, *_playlist, *_playlistMedia, *_takeStore, *_audioSetup,
                                              *_scheduler, *_preferences);
-    _practice = std::make_unique<PracticePresenter>(*_playlist, *_navigation, *_scheduler);
+    _practice = std::make_unique<PracticePresenter>(*_playlist, *_navigation, *_scheduler,
+                                                    PracticePresenter::Recorder { _takes.get(), _audioSetup.get() });
 
     _context = std::make_unique<AppContext>(AppContext {
         .settings = _settings->settings(),

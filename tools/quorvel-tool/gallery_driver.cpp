@@ -37,6 +37,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -51,7 +52,7 @@ namespace quorvel::tool {
 
 namespace {
 
-// The folder picker answers a folder of the driver's at once.
+// The folder picker answers a folder of the driver's at once, and a file in it.
 class GalleryFolderPicker final : public FolderPicker {
 public:
     explicit GalleryFolderPicker(QString folder) : _folder(std::move(folder)) { }
@@ -60,6 +61,12 @@ public:
     {
         std::optional<QString> folder = _folder;
         co_return folder;
+    }
+    // A file of the suggested name in that folder.
+    QCoro::Task<std::optional<QString>> pickSaveFile(QString, QString suggested, QStringList) override
+    {
+        std::optional<QString> file = _folder + QLatin1Char('/') + QFileInfo(suggested).fileName();
+        co_return file;
     }
 
 private:

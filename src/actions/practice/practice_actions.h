@@ -37,6 +37,9 @@ enum class PracticeIntent {
     OpenSessionDialogIntent,
     IncreaseSectionVolumeIntent,
     DecreaseSectionVolumeIntent,
+    // The recorder: the record switch, and a tap of the tap-along calibration.
+    ToggleRecordingIntent,
+    TapAlongIntent,
 };
 
 // Where on the screen an action lives: the player control is shown by both bodies, the modes
