@@ -45,6 +45,7 @@
 #include "theme/fonts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QIcon>
 #include <QLoggingCategory>
 
@@ -123,8 +124,12 @@ Application::~Application()
     // Out of sight before the holders go: the holders are destroyed before the window, and a
     // shown screen that follows a holder draws itself when it changes (a cross-fade takes a
     // picture of what it showed), which would reach holders already gone.
-    if (_window)
+    if (_window) {
+        // Its dialogs are windows of their own, which hiding the window leaves shown.
+        for (QDialog* dialog : _window->findChildren<QDialog*>())
+            dialog->hide();
         _window->hide();
+    }
 }
 
 void Application::_prepareWindow()

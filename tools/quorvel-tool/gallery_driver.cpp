@@ -126,6 +126,9 @@ GalleryDriver::GalleryDriver(const Settings& settings, const QSize& size, const 
     if (virtualTime) {
         auto manual = std::make_unique<audio::ManualDevice>();
         _manual = manual.get();
+        // An input that brings the output back as a cable would, so that takes and
+        // calibrations can be made.
+        _manual->setSimulatedInput(audio::SimulatedInput { 480, -6.0, -70.0 });
         device = std::move(manual);
         auto clock = std::make_unique<VirtualScheduler>();
         _virtualTime = clock.get();

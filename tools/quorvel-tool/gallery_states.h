@@ -43,6 +43,8 @@ QList<GalleryState> adminGalleryStates();
 QList<GalleryState> practiceGalleryStates();
 // The first run, settings that cannot be used and the preferences (gallery_preferences_states.cpp).
 QList<GalleryState> preferencesGalleryStates();
+// The recorder: the audio preferences, recording and the takes (gallery_recorder_states.cpp).
+QList<GalleryState> recorderGalleryStates();
 
 // The pictures of our own screens that the help screen shows, made the same way and saved under
 // their asset names (assets/images/<name>.png) at `width` pixels wide.

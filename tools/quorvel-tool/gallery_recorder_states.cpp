@@ -1,0 +1,55 @@
+// The recorder's states: the "Audio" preferences with their calibrations, the practice screen
+// recording a take, and the takes panel, all in virtual time on the manual device whose
+// simulated input brings the output back as a cable would.
+#include "gallery_driver.h"
+#include "gallery_states.h"
+
+namespace quorvel::tool {
+
+namespace {
+
+constexpr int kAudioPage = 2;
+
+GalleryState recorderState(QString name, QString shows, std::function<void(GalleryDriver&)> prepare,
+                           QList<QSize> sizes = {})
+{
+    GalleryState state { std::move(name), std::move(shows), std::move(prepare) };
+    state.sizes = std::move(sizes);
+    state.virtualTime = true;
+    return state;
+}
+
+} // namespace
+
+QList<GalleryState> recorderGalleryStates()
+{
+    return {
+        recorderState(QStringLiteral("preferences-audio"),
+                      QStringLiteral("the audio preferences after a loopback measurement and a tap-along: the devices, "
+                                     "the round trip, the taps' offset and the metronome offset it offers"),
+                      [](GalleryDriver& driver) {
+                          driver.calibrateLoopback();
+                          driver.tapAlong(20, 30, true);
+                          driver.openPreferences(kAudioPage);
+                      }),
+        recorderState(QStringLiteral("preferences-audio-calibration"),
+                      QStringLiteral("the audio preferences scrolled to the latency: the round trip measured, the "
+                                     "tap-along's result and the metronome offset with \"Use Tap-Along\""),
+                      [](GalleryDriver& driver) {
+                          driver.calibrateLoopback();
+                          driver.tapAlong(20, 30, true);
+                          driver.openPreferences(kAudioPage);
+                          driver.scrollPreferencesTo(QStringLiteral("metronomeOffset"));
+                      }),
+        recorderState(QStringLiteral("preferences-audio-tapping"),
+                      QStringLiteral("the audio preferences while the tap-along runs: \"Tap\", the taps so far and "
+                                     "\"Cancel Tap-Along\""),
+                      [](GalleryDriver& driver) {
+                          driver.openPreferences(kAudioPage);
+                          driver.scrollPreferencesTo(QStringLiteral("latencyCalibration"));
+                          driver.tapAlong(7, 30, false);
+                      }),
+    };
+}
+
+} // namespace quorvel::tool
