@@ -9,6 +9,7 @@
 #include "components/folder_dialog.h"
 #include "components/practice/performance_sidebar.h"
 #include "components/preferences/preferences_dialog.h"
+#include "components/recorder_notices.h"
 #include "components/sessions/session_dialogs.h"
 #include "controllers/persistent_data_controller.h"
 #include "layout/responsive_layout.h"
@@ -218,6 +219,8 @@ void Application::_buildFrame()
     _layout->sidePanel().setSidebarFactory(sidebar);
     if (SidePanel* drawer = _layout->drawer().panel())
         drawer->setSidebarFactory(sidebar);
+    // The devices' and the recorder's notices in the window's message bar.
+    new RecorderNotices(context, *_window);
     _shortcuts = new ShellShortcuts(*_window, *_navigation);
     _shortcuts->addCommand(Qt::Key_Q, [this] { _window->close(); });
     _shortcuts->addCommand(Qt::Key_Comma, [this] { showPreferences(*_context, _window.get()); });

@@ -133,6 +133,9 @@ public:
     void recordFor(qint64 ms);
     // Records `count` takes of the current section, each a whole play of it (stopped at `ms`).
     void recordTakes(int count, qint64 ms);
+    // Renames the oldest takes of the current section to `names` (the oldest first) and stars
+    // the one at `starred` in that order.
+    void nameTakes(const QStringList& names, int starred);
     // Opens the practice screen's takes panel with its button.
     void openTakes();
     // Listens to the newest take of the current section for `ms`, at `balance`.

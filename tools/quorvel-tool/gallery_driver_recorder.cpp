@@ -3,6 +3,9 @@
 #include "gallery_driver.h"
 
 #include "actions/practice/practice_presenter.h"
+#include "app/main_window.h"
+#include "components/outlined_button.h"
+#include "components/practice/recorder_controls.h"
 #include "platform/run_to_completion.h"
 #include "providers/playlist/playlist_provider.h"
 #include "providers/recorder/audio_setup_provider.h"
@@ -74,6 +77,44 @@ void GalleryDriver::recordTakes(int count, qint64 ms)
     if (context().takes.isRecordingEnabled())
         context().practice.trigger(PracticeIntent::ToggleRecordingIntent);
     advance(0);
+}
+
+void GalleryDriver::nameTakes(const QStringList& names, int starred)
+{
+    TakesProvider& takes = context().takes;
+    const Section* section = playlist().playlist().currentSection();
+    QList<Take> listed = section ? takes.takesOfSection(section->key) : QList<Take>();
+    std::reverse(listed.begin(), listed.end());
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        if (i < names.size())
+            (void)runToCompletion(takes.rename(listed.at(i).id, names.at(i)));
+        if (i == starred)
+            (void)runToCompletion(takes.setStarred(listed.at(i).id, true));
+    }
+    advance(0);
+}
+
+void GalleryDriver::openTakes()
+{
+    for (RecorderControls* controls : _app->window().findChildren<RecorderControls*>()) {
+        if (controls->isVisible()) {
+            QTest::mouseClick(controls->takesButton(), Qt::LeftButton);
+            break;
+        }
+    }
+    advance(0);
+}
+
+void GalleryDriver::listenBack(qint64 ms, double balance)
+{
+    TakesProvider& takes = context().takes;
+    const Section* section = playlist().playlist().currentSection();
+    const QList<Take> listed = section ? takes.takesOfSection(section->key) : QList<Take>();
+    if (listed.isEmpty())
+        return;
+    takes.setBalance(balance);
+    (void)whilePlaying(_virtualTime, takes.listen(listed.first().id));
+    advance(ms);
 }
 
 } // namespace quorvel::tool

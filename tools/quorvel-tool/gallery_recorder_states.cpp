@@ -4,6 +4,8 @@
 #include "gallery_driver.h"
 #include "gallery_states.h"
 
+#include "actions/practice/practice_presenter.h"
+
 namespace quorvel::tool {
 
 namespace {
@@ -49,6 +51,33 @@ QList<GalleryState> recorderGalleryStates()
                           driver.scrollPreferencesTo(QStringLiteral("latencyCalibration"));
                           driver.tapAlong(7, 30, false);
                       }),
+        recorderState(QStringLiteral("practice-recording"),
+                      QStringLiteral("the first section recorded against the orchestra for 3.4 s: the red \"REC\" pill "
+                                     "with the section and its time, the Record switch on"),
+                      [](GalleryDriver& driver) {
+                          driver.startPractice(1);
+                          driver.recordFor(3400);
+                      }),
+        recorderState(QStringLiteral("practice-takes"),
+                      QStringLiteral("the takes panel over the practice screen: three takes of the section, one "
+                                     "starred, the newest heard back with the balance towards the take"),
+                      [](GalleryDriver& driver) {
+                          driver.startPractice(1);
+                          driver.recordTakes(3, 2500);
+                          driver.nameTakes({ QStringLiteral("Warm-up"), QStringLiteral("Steadier, second phrase") }, 1);
+                          driver.openTakes();
+                          driver.listenBack(1200, 0.4);
+                      }),
+        recorderState(QStringLiteral("practice-takes-narrow"),
+                      QStringLiteral("the takes panel over the narrow body, recording on and waiting for the next "
+                                     "section (\"Armed\")"),
+                      [](GalleryDriver& driver) {
+                          driver.startPractice(1);
+                          driver.recordTakes(2, 2000);
+                          driver.context().practice.trigger(PracticeIntent::ToggleRecordingIntent);
+                          driver.openTakes();
+                      },
+                      { QSize(860, 700), QSize(700, 1000) }),
     };
 }
 

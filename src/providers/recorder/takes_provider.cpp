@@ -107,6 +107,9 @@ void TakesProvider::_onSectionLeft(qint64 frame)
 
 void TakesProvider::_onSectionStarted(quint64 voice, qint64 frame)
 {
+    // Practising and listening back never sound together: a section that starts ends the
+    // listening.
+    stopListening();
     // The take of the section before ends where this one begins.
     _onSectionLeft(frame);
     if (!_recordingEnabled)
