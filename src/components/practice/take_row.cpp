@@ -175,14 +175,22 @@ void TakeRow::_endRename(bool keep)
 
 bool TakeRow::eventFilter(QObject* watched, QEvent* event)
 {
-    // Escape in the field keeps the name; the field gives up the focus, which ends the editing.
-    if (watched == _edit && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (watched != _edit || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    // Enter renames and Escape keeps the name. Both end here: the field passes Enter on to its
+    // parents, where the player would take it for its own.
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Escape:
         _cancelling = true;
         _endRename(false);
         return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        _endRename(true);
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
     }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TakeRow::paintEvent(QPaintEvent*)
