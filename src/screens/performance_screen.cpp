@@ -10,6 +10,7 @@
 #include "components/practice/practice_key_router.h"
 #include "components/practice/practice_loading_view.h"
 #include "components/practice/tablet_body.h"
+#include "components/icon_button.h"
 #include "components/practice/takes_panel.h"
 #include "components/sessions/save_load_session_dialog.h"
 #include "components/sessions/session_dialogs.h"
@@ -128,8 +129,13 @@ void PerformanceScreen::setTakesShown(bool shown)
 {
     if (!_takes)
         return;
+    const QWidget* focus = QApplication::focusWidget();
+    const bool fromKeyboard = focus && (focus->objectName() == QStringLiteral("takesButton")) && isAncestorOf(focus);
     _takes->setVisible(shown && body() != Body::empty);
     _placeTakes();
+    // Opened from the keyboard (Tab to "Takes", then Space), the keyboard goes on in the panel.
+    if (fromKeyboard && _takes->isVisible())
+        _takes->closeButton()->setFocus(Qt::TabFocusReason);
 }
 
 bool PerformanceScreen::isTakesShown() const

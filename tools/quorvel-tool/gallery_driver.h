@@ -140,6 +140,8 @@ public:
     void openTakes();
     // Listens to the newest take of the current section for `ms`, at `balance`.
     void listenBack(qint64 ms, double balance);
+    // While listening, compares the take heard with the next older one and listens for `ms`.
+    void compareWithOlder(qint64 ms);
 
     // Lets pending work finish and animations end, then grabs the window (and a dialog over
     // it, where one is open).

@@ -117,4 +117,15 @@ void GalleryDriver::listenBack(qint64 ms, double balance)
     advance(ms);
 }
 
+void GalleryDriver::compareWithOlder(qint64 ms)
+{
+    TakesProvider& takes = context().takes;
+    const Section* section = playlist().playlist().currentSection();
+    const QList<Take> listed = section ? takes.takesOfSection(section->key) : QList<Take>();
+    if (listed.size() < 2)
+        return;
+    (void)whilePlaying(_virtualTime, takes.compareWith(listed.at(1).id));
+    advance(ms);
+}
+
 } // namespace quorvel::tool

@@ -68,6 +68,16 @@ QList<GalleryState> recorderGalleryStates()
                           driver.openTakes();
                           driver.listenBack(1200, 0.4);
                       }),
+        recorderState(QStringLiteral("practice-takes-compare"),
+                      QStringLiteral("A/B between two takes of the section: A and B marked on their rows, B heard from "
+                                     "where A was, and the switch between them"),
+                      [](GalleryDriver& driver) {
+                          driver.startPractice(1);
+                          driver.recordTakes(2, 2500);
+                          driver.openTakes();
+                          driver.listenBack(900, 0.0);
+                          driver.compareWithOlder(300);
+                      }),
         recorderState(QStringLiteral("practice-takes-narrow"),
                       QStringLiteral("the takes panel over the narrow body, recording on and waiting for the next "
                                      "section (\"Armed\")"),

@@ -8,7 +8,7 @@
 //
 // Rows of the player control come first, in the order the player keeps them, then those of the
 // modes row of the wide body (session dialog and section volume), which act only while that row
-// is shown.
+// is shown; rows added since follow them at the end, each with its place.
 #include <QKeyCombination>
 #include <QList>
 #include <QString>

@@ -91,13 +91,11 @@ TakesPanel::TakesPanel(const ThemeProvider& theme, PracticePresenter& practice, 
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The list lies on the panel's own surface.
-    for (QWidget* layer : { static_cast<QWidget*>(_scroll->viewport()), rows }) {
-        QPalette surface = layer->palette();
-        surface.setColor(QPalette::Window, theme.themeData().surface);
-        layer->setPalette(surface);
-        layer->setAutoFillBackground(true);
-    }
+    // The list lies on the panel's own surface (a style sheet, which the program's own one for
+    // scroll areas would otherwise outrank).
+    rows->setAttribute(Qt::WA_StyledBackground);
+    _scroll->setStyleSheet(QStringLiteral("#takesScroll, #takesScroll > QWidget, #takesList { background: %1; }")
+                               .arg(cssColor(theme.themeData().surface)));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 14, 18);

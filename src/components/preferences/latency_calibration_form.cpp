@@ -142,7 +142,7 @@ LatencyCalibrationForm::LatencyCalibrationForm(AppContext& context, QWidget* par
     _offsetValue->setObjectName(QStringLiteral("metronomeOffsetValue"));
     _offsetValue->setFont(textFont(14, QFont::Medium));
     _offsetValue->setMinimumWidth(64);
-    _useTapAlong = new OutlinedButton(context.theme, QString(), Icons::touchApp, neutral, outline, this);
+    _useTapAlong = new OutlinedButton(context.theme, QStringLiteral("Use Tap-Along"), Icons::touchApp, neutral, outline, this);
     _useTapAlong->setObjectName(QStringLiteral("useTapAlongOffset"));
     _offset->setFixedWidth(360);
     offsetRow->addWidget(_offset);
@@ -281,7 +281,8 @@ void LatencyCalibrationForm::_followTapping()
 bool LatencyCalibrationForm::_isTapKey(QKeyCombination key) const
 {
     for (PracticeIntent intent : { PracticeIntent::TapAlongIntent, PracticeIntent::StartOrContinue, PracticeIntent::Stop }) {
-        if (_practice.keysOf(intent).contains(key))
+        // The map's keys, also the stop keys that one-pedal mode leaves idle on the screen.
+        if (_practice.keyMap().keysFor(intent).contains(key))
             return true;
     }
     return false;

@@ -26,6 +26,7 @@
 #include "providers/recorder/audio_setup_provider.h"
 #include "providers/recorder/takes_provider.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -368,6 +369,50 @@ TEST_F(RecorderWidgetsTest, ListeningBackWithTheBalanceAndABBetweenTwoTakes)
     EXPECT_FALSE(takes().isListening());
     click(panel->row(loud)->listenButton());
     waitFor([&] { return takes().isListening(); }, "listening again");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(takes().isListening());
+    EXPECT_TRUE(playlist().transport().isPlaying());
+}
+
+// Everything the mouse does on the recorder the keyboard does: Tab reaches the Record switch and
+// "Takes", Space acts on them, the panel opened by keys takes the keyboard, Tab goes on to a
+// take's buttons, and Escape hands the keys back to the player. Every control has a name.
+TEST_F(RecorderWidgetsTest, TheKeyboardReachesTheRecorderAndTheTakes)
+{
+    startSession();
+    calibrateInTheHolder();
+    recordATake(1200);
+    const auto tabTo = [&](QWidget* target) {
+        for (int i = 0; i < 80 && QApplication::focusWidget() != target; ++i)
+            press(Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    };
+    RecorderControls* controls = recorder();
+    ASSERT_TRUE(tabTo(controls->recordSwitch()));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(takes().isRecordingEnabled());
+    press(Qt::Key_Space);
+    EXPECT_FALSE(takes().isRecordingEnabled());
+    ASSERT_TRUE(tabTo(controls->takesButton()));
+    press(Qt::Key_Space);
+    TakesPanel* panel = screen().takesPanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), panel->closeButton());
+    ASSERT_EQ(panel->rows().size(), 1);
+    ASSERT_TRUE(tabTo(panel->rows().first()->listenButton()));
+    press(Qt::Key_Space);
+    waitFor([&] { return takes().isListening(); }, "listening from the keyboard");
+
+    for (QWidget* control : panel->findChildren<QWidget*>()) {
+        if (control->isVisibleTo(panel) && (control->focusPolicy() & Qt::TabFocus))
+            EXPECT_FALSE(control->accessibleName().isEmpty() && control->toolTip().isEmpty())
+                << control->metaObject()->className() << " " << control->objectName().toStdString();
+    }
+
+    // Escape gives the keys back to the player: Enter then starts the section (and ends the
+    // listening).
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(panel->isVisible());
     press(Qt::Key_Return);
     EXPECT_FALSE(takes().isListening());
     EXPECT_TRUE(playlist().transport().isPlaying());
