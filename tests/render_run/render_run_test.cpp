@@ -5,6 +5,7 @@
 // its full length. Nothing is left in the temporary folder, even by a run that is killed. A take
 // renders with its accompaniment on one frame.
 #include "support/content_service.h"
+#include "support/sound_file.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -251,21 +252,6 @@ TEST_F(RenderRunTest, AKilledRunLeavesNothingInTheTemporaryFolder)
         << QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", ").toStdString();
 }
 
-// The first channel of an audio file, as floats.
-std::vector<float> firstChannel(const QString& path)
-{
-    SF_INFO info {};
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    std::vector<float> out;
-    if (!file)
-        return out;
-    std::vector<float> frame(size_t(info.channels));
-    while (sf_readf_float(file, frame.data(), 1) == 1)
-        out.push_back(frame[0]);
-    sf_close(file);
-    return out;
-}
-
 // A take recorded against the first section's recording: half a second of a quiet tone, and its
 // record as the program writes it, under a folder of the test's.
 struct TakeOnDisk {
@@ -327,7 +313,7 @@ TEST_F(RenderRunTest, ATakeRendersWithItsAccompanimentOnOneFrame)
         EXPECT_EQ(run.events[1]["latency_frames"], 480);
         EXPECT_EQ(run.events[2]["event"], "end");
         EXPECT_GE(run.wavFrames, kRate / 2);
-        mixes[balance] = firstChannel(output.filePath("run.wav"));
+        mixes[balance] = test::readFrames(output.filePath("run.wav"));
     }
     const std::vector<float>& orchestra = mixes[-1];
     const std::vector<float>& both = mixes[0];

@@ -7,6 +7,7 @@
 // the take alone is the orchestra alone at half the level on the same frames: the take lines up
 // with the orchestra to the frame.
 #include "support/practice_fixture.h"
+#include "support/sound_file.h"
 
 #include "components/filled_button.h"
 #include "components/message_bar.h"
@@ -22,29 +23,12 @@
 #include "providers/recorder/audio_setup_provider.h"
 #include "providers/recorder/takes_provider.h"
 
-#include <sndfile.h>
-
 #include <cmath>
 
 namespace quorvel::test {
 namespace {
 
 constexpr qint64 kRoundTrip = 480;
-
-// The frames of a file as the input hears them: the mean of its two channels.
-std::vector<float> monoOf(const QString& path)
-{
-    SF_INFO info {};
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    std::vector<float> out;
-    if (!file)
-        return out;
-    std::vector<float> frame(size_t(info.channels));
-    while (sf_readf_float(file, frame.data(), 1) == 1)
-        out.push_back(info.channels > 1 ? 0.5f * (frame[0] + frame[1]) : frame[0]);
-    sf_close(file);
-    return out;
-}
 
 qsizetype firstSound(const std::vector<float>& frames, qsizetype from = 0)
 {
@@ -102,7 +86,7 @@ protected:
         MessageBar* bar = MessageBar::of(panel);
         waitFor([&] { return bar && bar->isShowing() && bar->text().endsWith(name); }, "the export");
         bar->dismiss();
-        return monoOf(path);
+        return readFrames(path, Channels::mean);
     }
 
     bool keeping = false;

@@ -35,6 +35,10 @@ struct GalleryState {
 };
 
 const QList<GalleryState>& galleryStates();
+// A state that plays: in virtual time on the manual audio device, at `sizes` (1440×900 and
+// 980×700 when empty).
+GalleryState virtualTimeState(QString name, QString shows, std::function<void(GalleryDriver&)> prepare,
+                              QList<QSize> sizes = {});
 // The score screen's states (gallery_score_states.cpp).
 QList<GalleryState> scoreGalleryStates();
 // The authoring screen's states (gallery_admin_states.cpp).

@@ -253,14 +253,7 @@ void TakesPanel::_askToDelete(const QString& id)
 
 void TakesPanel::_say(const QString& text, bool good)
 {
-    MessageBar* bar = MessageBar::of(this);
-    if (!bar)
-        return;
-    MessageBarRequest request;
-    request.text = text;
-    request.width = 560;
-    request.background = good ? greenColor : redColor;
-    bar->showMessage(std::move(request));
+    MessageBar::say(this, text, good ? greenColor : redColor, 560);
 }
 
 QCoro::Task<void> TakesPanel::_run(QCoro::Task<Result<void>> task, QString failure)
