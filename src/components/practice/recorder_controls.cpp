@@ -1,6 +1,7 @@
 #include "components/practice/recorder_controls.h"
 
 #include "actions/practice/practice_presenter.h"
+#include "components/fading_label.h"
 #include "components/outlined_button.h"
 #include "components/practice/tooltip_toggle.h"
 #include "components/toggle_switch.h"
@@ -13,7 +14,6 @@
 #include "theme/fonts.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 
 namespace quorvel {
@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kPillHeight = 30;
 constexpr int kDotRoom = 26;
+// A long section name fades out rather than pushing the header's switches aside.
+constexpr int kLongestText = 190;
 
 QString minutesAndSeconds(qint64 ms)
 {
@@ -34,12 +36,12 @@ QString minutesAndSeconds(qint64 ms)
 RecordingIndicator::RecordingIndicator(const ThemeProvider& theme, QWidget* parent)
     : QWidget(parent)
     , _theme(theme)
-    , _label(new QLabel(this))
+    , _label(new FadingLabel(QString(), this))
 {
     setObjectName(QStringLiteral("recordingIndicator"));
     _label->setObjectName(QStringLiteral("recordingIndicatorText"));
     _label->setFont(textFont(13, QFont::Bold, 0.5));
-    _label->setTextFormat(Qt::PlainText);
+    _label->setMaximumWidth(kLongestText);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(kDotRoom, 0, 14, 0);
     layout->addWidget(_label);
@@ -76,10 +78,8 @@ void RecordingIndicator::setState(State state, const QString& text)
     // A screen reader hears what the pill says as it changes state; the running time is read on
     // request, not announced every second.
     setAccessibleName(state == State::recording ? QStringLiteral("Recording") : text);
-    QPalette colours = _label->palette();
     const ThemeData& theme = _theme.themeData();
-    colours.setColor(QPalette::WindowText, state == State::recording ? theme.onSurface : withAlpha(theme.onSurface, 0.85));
-    _label->setPalette(colours);
+    _label->setColor(state == State::recording ? theme.onSurface : withAlpha(theme.onSurface, 0.85));
     setVisible(state != State::off);
     update();
 }
@@ -91,7 +91,7 @@ QString RecordingIndicator::text() const
 
 QSize RecordingIndicator::sizeHint() const
 {
-    return { kDotRoom + _label->sizeHint().width() + 14, kPillHeight };
+    return { kDotRoom + std::min(_label->sizeHint().width(), kLongestText) + 14, kPillHeight };
 }
 
 void RecordingIndicator::paintEvent(QPaintEvent*)

@@ -6,10 +6,9 @@
 // switch acts through the presenter's action, so the button and the key are one.
 #include <QWidget>
 
-class QLabel;
-
 namespace quorvel {
 
+class FadingLabel;
 class OutlinedButton;
 class PracticePresenter;
 class TakesProvider;
@@ -36,7 +35,7 @@ protected:
 private:
     const ThemeProvider& _theme;
     State _state = State::off;
-    QLabel* _label;
+    FadingLabel* _label;
 };
 
 class RecorderControls final : public QWidget {
