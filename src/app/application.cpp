@@ -9,6 +9,7 @@
 #include "components/folder_dialog.h"
 #include "components/practice/performance_sidebar.h"
 #include "components/preferences/preferences_dialog.h"
+#include "components/recorder_notices.h"
 #include "components/sessions/session_dialogs.h"
 #include "controllers/persistent_data_controller.h"
 #include "layout/responsive_layout.h"
@@ -46,6 +47,7 @@
 #include "theme/fonts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QIcon>
 #include <QLoggingCategory>
 
@@ -128,8 +130,12 @@ Application::~Application()
     // Out of sight before the holders go: the holders are destroyed before the window, and a
     // shown screen that follows a holder draws itself when it changes (a cross-fade takes a
     // picture of what it showed), which would reach holders already gone.
-    if (_window)
+    if (_window) {
+        // Its dialogs are windows of their own, which hiding the window leaves shown.
+        for (QDialog* dialog : _window->findChildren<QDialog*>())
+            dialog->hide();
         _window->hide();
+    }
     // Requests still under way end now, while the holders that wait for them exist: their
     // coroutines resume with the program's end as the failure and finish, instead of resuming
     // later inside holders already gone.
@@ -175,7 +181,8 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
     _takeStore = std::make_unique<TakeStore>(_storage->rootPath());
     _takes = std::make_unique<TakesProvider>(*_engine, *_playlist, *_playlistMedia, *_takeStore, *_audioSetup,
                                              *_scheduler, *_preferences);
-    _practice = std::make_unique<PracticePresenter>(*_playlist, *_navigation, *_scheduler);
+    _practice = std::make_unique<PracticePresenter>(*_playlist, *_navigation, *_scheduler,
+                                                    PracticePresenter::Recorder { _takes.get(), _audioSetup.get() });
 
     _context = std::make_unique<AppContext>(AppContext {
         .settings = _settings->settings(),
@@ -221,6 +228,8 @@ void Application::_buildFrame()
     };
     _layout->sidePanel().setSidebarFactory(sidebar);
     _layout->drawer().setSidebarFactory(sidebar);
+    // The devices' and the recorder's notices in the window's message bar.
+    new RecorderNotices(context, *_window);
     _shortcuts = new ShellShortcuts(*_window, *_navigation);
     _shortcuts->addCommand(Qt::Key_Q, [this] { _window->close(); });
     _shortcuts->addCommand(Qt::Key_Comma, [this] { showPreferences(*_context, _window.get()); });

@@ -2,23 +2,24 @@
 
 #include <QCoroSignal>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace quorvel {
 
-FolderDialog::FolderDialog(QWidget* window)
-    : _window(window)
+namespace {
+
+// "WAV audio (*.wav)" gives "wav"; a filter without one suffix gives none.
+QString suffixOfFilter(const QString& filter)
 {
+    static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.([A-Za-z0-9]+)\\)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
-QCoro::Task<std::optional<QString>> FolderDialog::pickFolder(QString title)
+// Owned by the caller until it has answered; the parent only places it over the window.
+QCoro::Task<std::optional<QString>> askFileDialog(QPointer<QFileDialog> dialog)
 {
-    // Owned here until it has answered; the parent only places it over the window.
-    QPointer<QFileDialog> dialog = new QFileDialog(_window, title,
-                                                   QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
-    dialog->setFileMode(QFileDialog::Directory);
-    dialog->setOption(QFileDialog::ShowDirsOnly);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
@@ -30,6 +31,41 @@ QCoro::Task<std::optional<QString>> FolderDialog::pickFolder(QString title)
         chosen = dialog->selectedFiles().constFirst();
     dialog->deleteLater();
     co_return chosen;
+}
+
+} // namespace
+
+FolderDialog::FolderDialog(QWidget* window)
+    : _window(window)
+{
+}
+
+QCoro::Task<std::optional<QString>> FolderDialog::pickFolder(QString title)
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(_window, title,
+                                                   QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    co_return co_await askFileDialog(dialog);
+}
+
+QCoro::Task<std::optional<QString>> FolderDialog::pickSaveFile(QString title, QString suggested, QStringList filters)
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(_window, title);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilters(filters);
+    dialog->selectFile(suggested);
+    // A name typed without a suffix gets the one of the kind chosen.
+    const auto followFilter = [dialog](const QString& filter) {
+        if (dialog)
+            dialog->setDefaultSuffix(suffixOfFilter(filter));
+    };
+    if (!filters.isEmpty())
+        followFilter(filters.constFirst());
+    QObject::connect(dialog.data(), &QFileDialog::filterSelected, dialog.data(), followFilter);
+    co_return co_await askFileDialog(dialog);
 }
 
 } // namespace quorvel

@@ -1,6 +1,6 @@
 #pragma once
-// The program's folder picker: the desktop's folder dialog, shown window-modal over the main
-// window and awaited without a nested event loop.
+// The program's folder and file picker: the desktop's file dialog, shown window-modal over the
+// main window and awaited without a nested event loop.
 #include "platform/folder_picker.h"
 
 #include <QPointer>
@@ -14,6 +14,7 @@ public:
     explicit FolderDialog(QWidget* window);
 
     QCoro::Task<std::optional<QString>> pickFolder(QString title) override;
+    QCoro::Task<std::optional<QString>> pickSaveFile(QString title, QString suggested, QStringList filters) override;
 
 private:
     QPointer<QWidget> _window;

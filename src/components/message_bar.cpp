@@ -65,6 +65,18 @@ MessageBar* MessageBar::of(const QWidget* widget)
     return widget->window()->findChild<MessageBar*>(QStringLiteral("messageBar"));
 }
 
+void MessageBar::say(const QWidget* widget, const QString& text, const QColor& background, int width)
+{
+    MessageBar* bar = of(widget);
+    if (!bar)
+        return;
+    MessageBarRequest request;
+    request.text = text;
+    request.width = width;
+    request.background = background;
+    bar->showMessage(std::move(request));
+}
+
 void MessageBar::showMessage(MessageBarRequest request)
 {
     _scheduler.cancelTimer(_timer);

@@ -42,6 +42,9 @@ public:
 
     // The bar of the window that holds `widget`, if it has one.
     static MessageBar* of(const QWidget* widget);
+    // Says `text` on a band of `background` in that bar for the usual time; nothing where the
+    // window has no bar.
+    static void say(const QWidget* widget, const QString& text, const QColor& background, int width = 400);
 
     void showMessage(MessageBarRequest request);
     void dismiss();

@@ -89,7 +89,7 @@ Result<void> TakeStore::remove(const Take& take) const
     return {};
 }
 
-Result<Take> TakeStore::_read(const QString& path) const
+Result<Take> TakeStore::readRecord(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -122,7 +122,7 @@ QList<Take> TakeStore::list(const QString& scoreId, const QSet<QString>& recordi
         const QDir folder(score.filePath(section));
         for (const QString& name : folder.entryList({ QStringLiteral("*.json") }, QDir::Files, QDir::Name)) {
             const QString path = folder.filePath(name);
-            Result<Take> read = _read(path);
+            Result<Take> read = readRecord(path);
             if (!read) {
                 qCWarning(lcStorage).noquote() << "take record passed over:" << path << read.error();
                 continue;

@@ -63,8 +63,10 @@ public:
     // their audio (or removed when it holds nothing).
     QList<Take> list(const QString& scoreId, const QSet<QString>& recording = {}) const;
 
+    // One take's record, read on its own (no larger than kMaxRecordBytes).
+    static Result<Take> readRecord(const QString& path);
+
 private:
-    Result<Take> _read(const QString& path) const;
     Take _recover(Take take) const;
 
     QString _root;

@@ -1,9 +1,11 @@
 #pragma once
-// Asks the user for a folder. A seam, so that holders that need a folder (the installer
-// download, the authoring screen's analysis) can be driven by tests without a dialog; the
-// program's implementation is the desktop's folder dialog (components/folder_dialog.h).
+// Asks the user for a folder, or for a file to save into. A seam, so that what needs one (the
+// installer download, the authoring screen's analysis, the export of a take) can be driven by
+// tests without a dialog; the program's implementation is the desktop's file dialog
+// (components/folder_dialog.h).
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,6 +17,11 @@ public:
 
     // The chosen folder's absolute path; nothing when the user cancels.
     virtual QCoro::Task<std::optional<QString>> pickFolder(QString title) = 0;
+    // Where to save a file: `suggested` proposes its folder and name, `filters` are the kinds of
+    // file offered, each as "WAV audio (*.wav)", the first chosen at first. The chosen path
+    // ends in the suffix of the kind chosen when the user typed none; nothing when the user
+    // cancels.
+    virtual QCoro::Task<std::optional<QString>> pickSaveFile(QString title, QString suggested, QStringList filters) = 0;
 };
 
 } // namespace quorvel

@@ -10,8 +10,11 @@
 #include "components/practice/practice_key_router.h"
 #include "components/practice/practice_loading_view.h"
 #include "components/practice/tablet_body.h"
+#include "components/icon_button.h"
+#include "components/practice/takes_panel.h"
 #include "components/sessions/save_load_session_dialog.h"
 #include "components/sessions/session_dialogs.h"
+#include "layout/footer.h"
 #include "layout/responsive_layout.h"
 #include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
@@ -69,6 +72,13 @@ PerformanceScreen::PerformanceScreen(AppContext& context, QWidget* parent)
     connect(&_practice, &PracticePresenter::findScoreRequested, this, &PerformanceScreen::_openFindScore);
     connect(&_practice.watch(), &PlaybackWatch::changed, this, &PerformanceScreen::_update);
     connect(&context.playlist, &PlaylistProvider::errorRaised, this, [this] { _errorDismissed = false; });
+    if (_practice.takes()) {
+        _takes = new TakesPanel(context.theme, _practice, context.scheduler, context.folderPicker, this);
+        _takes->hide();
+        connect(_takes, &TakesPanel::closeRequested, this, [this] { setTakesShown(false); });
+        for (PlayerHeader* header : { _main->header(), _tablet->header() })
+            connect(header, &PlayerHeader::takesRequested, this, [this] { setTakesShown(!isTakesShown()); });
+    }
     _router = new PracticeKeyRouter(*this, _practice, [this] { return body() != Body::empty; });
     _update();
     _fade->finish();
@@ -95,6 +105,8 @@ void PerformanceScreen::_update()
     // The empty panel comes without a transition; between loading and the player, a fade.
     _empty->setVisible(empty);
     _fade->setVisible(!empty);
+    if (empty && _takes)
+        _takes->hide();
     _fade->setCurrent(loading ? 0 : 1);
     if (empty)
         _fade->finish();
@@ -110,6 +122,42 @@ void PerformanceScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     _chooseWidth();
+    _placeTakes();
+}
+
+void PerformanceScreen::setTakesShown(bool shown)
+{
+    if (!_takes)
+        return;
+    const QWidget* focus = QApplication::focusWidget();
+    const bool fromKeyboard = focus && (focus->objectName() == QStringLiteral("takesButton")) && isAncestorOf(focus);
+    _takes->setVisible(shown && body() != Body::empty);
+    _placeTakes();
+    // Opened from the keyboard (Tab to "Takes", then Space), the keyboard goes on in the panel.
+    if (fromKeyboard && _takes->isVisible())
+        _takes->closeButton()->setFocus(Qt::TabFocusReason);
+}
+
+bool PerformanceScreen::isTakesShown() const
+{
+    return _takes && _takes->isVisibleTo(this);
+}
+
+void PerformanceScreen::_placeTakes()
+{
+    if (!_takes)
+        return;
+    // Over the right side of the body below its header, which keeps the recorder in sight, and
+    // above the support links the narrow layout lays over the screen; at least a strip of the
+    // body stays in sight beside it.
+    const PlayerHeader* header = _tablet->isVisibleTo(_player) ? _tablet->header() : _main->header();
+    const int top = std::clamp(header->mapTo(this, QPoint(0, header->height())).y() + 12, 0, height() / 3);
+    int bottom = height();
+    if (const auto* layout = window()->findChild<ResponsiveLayout*>(); layout && layout->footer().isVisible())
+        bottom = std::min(bottom, mapFromGlobal(layout->footer().mapToGlobal(QPoint(0, 0))).y() - 12);
+    const int panel = std::min(TakesPanel::panelWidth, std::max(width() - 48, 0));
+    _takes->setGeometry(width() - panel, top, panel, std::max(bottom - top, 0));
+    _takes->raise();
 }
 
 void PerformanceScreen::_chooseWidth()

@@ -22,6 +22,7 @@ class PracticeKeyRouter;
 class PracticeLoadingView;
 class PracticePresenter;
 class TabletBody;
+class TakesPanel;
 
 class PerformanceScreen final : public QWidget {
     Q_OBJECT
@@ -42,6 +43,11 @@ public:
     MainArea* mainArea() const { return _main; }
     TabletBody* tabletBody() const { return _tablet; }
     CrossFade* crossFade() const { return _fade; }
+    // The takes of the current section, over the right side of either body; none without a
+    // recorder.
+    TakesPanel* takesPanel() const { return _takes; }
+    void setTakesShown(bool shown);
+    bool isTakesShown() const;
     // The layers error dialog while it is open.
     LayersErrorDialog* layersErrorDialog() const { return _layersDialog.data(); }
 
@@ -54,6 +60,7 @@ private:
     void _checkLayersError();
     void _showLayersErrorDialog();
     void _openFindScore();
+    void _placeTakes();
 
     AppContext& _context;
     PracticePresenter& _practice;
@@ -65,6 +72,7 @@ private:
     TabletBody* _tablet;
     CrossFade* _fade;
     PracticeKeyRouter* _router;
+    TakesPanel* _takes = nullptr;
     QPointer<LayersErrorDialog> _layersDialog;
     // An error closed without "OK" is not shown again until the engine raises one anew.
     bool _errorDismissed = false;

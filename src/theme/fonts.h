@@ -78,6 +78,17 @@ inline constexpr char16_t navigation = u'\ue55d';
 inline constexpr char16_t cloud = u'\ue2bd';
 inline constexpr char16_t folder = u'\ue2c7';
 inline constexpr char16_t key = u'\ue0da';
+// The recorder and its takes.
+inline constexpr char16_t record = u'\ue061';
+inline constexpr char16_t mic = u'\ue029';
+inline constexpr char16_t star = u'\ue838';
+inline constexpr char16_t starBorder = u'\ue83a';
+inline constexpr char16_t edit = u'\ue3c9';
+inline constexpr char16_t compareArrows = u'\ue915';
+inline constexpr char16_t saveAlt = u'\ue171';
+inline constexpr char16_t touchApp = u'\ue913';
+inline constexpr char16_t speaker = u'\ue32d';
+inline constexpr char16_t queueMusic = u'\ue03d';
 } // namespace Icons
 
 } // namespace quorvel

@@ -21,6 +21,7 @@ ThemeData darkMode()
     theme.listSelected = QColor::fromRgba(0xFFEEEEEE);   // grey 200
     theme.listIcon = QColor::fromRgba(0xFFE0E0E0);       // grey 300
     theme.titleText = QColor::fromRgba(0xFFBDBDBD);      // grey 400
+    theme.starred = QColor::fromRgba(0xFFFFC107);        // amber 500
     theme.fontFamily = QStringLiteral("Roboto");
     return theme;
 }

@@ -24,6 +24,7 @@ struct ThemeData {
     QColor listSelected;
     QColor listIcon;
     QColor titleText;            // large, medium and small titles
+    QColor starred;              // the star of a take kept as a favourite
     QString fontFamily;
 
     bool operator==(const ThemeData&) const = default;

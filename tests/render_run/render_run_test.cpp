@@ -2,8 +2,10 @@
 // sections that never continue by themselves: a section whose recording cannot be had (refused,
 // cut, a page of HTML) gets an error event and is passed over, the run ends at its natural
 // length with a valid WAV, nothing bad is cached, and a later clean run plays every section at
-// its full length. Nothing is left in the temporary folder, even by a run that is killed.
+// its full length. Nothing is left in the temporary folder, even by a run that is killed. A take
+// renders with its accompaniment on one frame.
 #include "support/content_service.h"
+#include "support/sound_file.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +20,10 @@
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <cmath>
 
 #include <map>
 #include <optional>
@@ -244,6 +250,106 @@ TEST_F(RenderRunTest, AKilledRunLeavesNothingInTheTemporaryFolder)
     ASSERT_TRUE(tool.waitForFinished(10000));
     EXPECT_TRUE(QDir(temporary.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         << QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", ").toStdString();
+}
+
+// A take recorded against the first section's recording: half a second of a quiet tone, and its
+// record as the program writes it, under a folder of the test's.
+struct TakeOnDisk {
+    QString audio;
+    QString record;
+    std::vector<float> samples;
+};
+
+TakeOnDisk writeTake(const QString& folder, const QString& scoreId)
+{
+    TakeOnDisk take;
+    take.audio = folder + "/take-20250301-140312-045.flac";
+    take.record = folder + "/take-20250301-140312-045.json";
+    const qint64 frames = kRate / 2;
+    for (qint64 i = 0; i < frames; ++i)
+        take.samples.push_back(float(0.1 * std::sin(2.0 * M_PI * 440.0 * double(i) / double(kRate))));
+    SF_INFO info {};
+    info.samplerate = int(kRate);
+    info.channels = 1;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
+    SNDFILE* file = sf_open(QFile::encodeName(take.audio).constData(), SFM_WRITE, &info);
+    sf_writef_float(file, take.samples.data(), frames);
+    sf_close(file);
+    const nlohmann::ordered_json record {
+        { "id", "take-20250301-140312-045" }, { "name", "R1 \u00b7 60 bpm \u00b7 14:03" }, { "starred", false },
+        { "scoreId", scoreId.toStdString() }, { "movementKey", "1" }, { "sectionKey", "r1" }, { "sectionName", "R1" },
+        { "tempo", 60 }, { "recordedAt", "2025-03-01T14:03:12.045" }, { "sampleRate", kRate }, { "channels", 1 },
+        { "frames", frames }, { "latencyFrames", 480 }, { "latencySource", "loopback" },
+        { "accompaniment",
+          { { "address", (test::service::storageBase() + "render-tests/1/R1/RenderTests_1_R1_60.mp3").toStdString() },
+            { "volume", 1.0 }, { "layersEnabled", false }, { "stems", nlohmann::ordered_json::array() } } },
+        { "sessionName", nullptr }, { "complete", true }, { "interruption", nullptr },
+    };
+    QFile json(take.record);
+    json.open(QIODevice::WriteOnly);
+    json.write(QByteArray::fromStdString(record.dump()));
+    return take;
+}
+
+// The take and the recording start on frame 0; the balance scales each, so the mix of both is
+// the sum of the orchestra alone and the take alone (within the float file's rounding), and the
+// take alone is the take to the sample. A take of another score, a file that is no take and a
+// balance out of range are refused.
+TEST_F(RenderRunTest, ATakeRendersWithItsAccompanimentOnOneFrame)
+{
+    const TakeOnDisk take = writeTake(output.path(), kScore);
+    std::map<int, std::vector<float>> mixes;
+    for (const int balance : { -1, 0, 1 }) {
+        SCOPED_TRACE(balance);
+        const RenderOutcome run = render({ "--take", take.audio, "--balance", QString::number(balance) });
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        ASSERT_EQ(run.events.size(), 3u);
+        EXPECT_EQ(run.events[0]["event"], "section_start");
+        EXPECT_EQ(run.events[0]["frame"], 0);
+        EXPECT_EQ(run.events[0]["file"], "RenderTests_1_R1_60.mp3");
+        EXPECT_EQ(run.events[1]["event"], "take_start");
+        EXPECT_EQ(run.events[1]["frame"], 0);
+        EXPECT_EQ(run.events[1]["latency_frames"], 480);
+        EXPECT_EQ(run.events[2]["event"], "end");
+        EXPECT_GE(run.wavFrames, kRate / 2);
+        mixes[balance] = test::readFrames(output.filePath("run.wav"));
+    }
+    const std::vector<float>& orchestra = mixes[-1];
+    const std::vector<float>& both = mixes[0];
+    const std::vector<float>& alone = mixes[1];
+    ASSERT_EQ(orchestra.size(), both.size());
+    ASSERT_EQ(alone.size(), both.size());
+    float loudest = 0.0f;
+    float worstSum = 0.0f;
+    float worstTake = 0.0f;
+    for (size_t k = 0; k < both.size(); ++k) {
+        loudest = std::max(loudest, std::abs(orchestra[k]));
+        worstSum = std::max(worstSum, std::abs(both[k] - (orchestra[k] + alone[k])));
+        const float expected = k < take.samples.size() ? take.samples[k] : 0.0f;
+        worstTake = std::max(worstTake, std::abs(alone[k] - expected));
+    }
+    EXPECT_GT(loudest, 0.01f) << "the orchestra is not heard";
+    EXPECT_LE(worstSum, 1e-6f);
+    EXPECT_LE(worstTake, 1.0f / (1 << 22));
+
+    struct Refusal {
+        const char* what;
+        QStringList options;
+        int exitCode;
+    };
+    const TakeOnDisk elsewhere = writeTake(documents.path(), QStringLiteral("score-somebody-else"));
+    const Refusal refusals[] = {
+        { "a take of another score", { "--take", elsewhere.record }, 1 },
+        { "no take there", { "--take", output.filePath("nothing.flac") }, 1 },
+        { "a balance out of range", { "--take", take.audio, "--balance", "2" }, 2 },
+    };
+    for (const Refusal& r : refusals) {
+        const RenderOutcome run = render(r.options);
+        ASSERT_TRUE(run.finished) << r.what;
+        EXPECT_EQ(run.exitCode, r.exitCode) << r.what << ": " << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.isEmpty()) << r.what;
+    }
 }
 
 } // namespace

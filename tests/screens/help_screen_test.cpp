@@ -180,8 +180,10 @@ TEST_F(HelpScreenTest, EachMetronomeKeyIsLabelledWithWhatItDoes)
     QStringList rows;
     for (QWidget* row : help().sectionWidget()->findChildren<QWidget*>(QStringLiteral("shortcut")))
         rows << row->accessibleName();
-    EXPECT_EQ(rows.size(), 20);
+    EXPECT_EQ(rows.size(), 22);
     EXPECT_TRUE(rows.contains("Comma: Decrease metronome sound"));
+    EXPECT_TRUE(rows.contains("R: Toggle recording"));
+    EXPECT_TRUE(rows.contains("T: Tap along with the clicks (latency calibration)"));
     EXPECT_TRUE(rows.contains("Period: Increase metronome sound"));
     EXPECT_TRUE(rows.contains("Ctrl/Cmd + 1: Go to Library"));
     EXPECT_TRUE(rows.contains("Esc: Exit to score view"));

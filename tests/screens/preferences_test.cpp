@@ -195,7 +195,7 @@ TEST_F(PreferencesTest, ControlCommaAndTheNavigationEntryOpenOneDialog)
     QStringList titles;
     for (PreferencesPage* page : byKeys->pages())
         titles << page->title();
-    EXPECT_EQ(titles, QStringList({ QStringLiteral("Content service"), QStringLiteral("Storage") }));
+    EXPECT_EQ(titles, QStringList({ QStringLiteral("Content service"), QStringLiteral("Storage"), QStringLiteral("Audio") }));
     QTest::mouseClick(byKeys->topics().at(1), Qt::LeftButton);
     EXPECT_EQ(byKeys->currentPage()->title(), QStringLiteral("Storage"));
 

@@ -28,6 +28,8 @@ protected:
     {
         auto device = std::make_unique<audio::ManualDevice>();
         manual = device.get();
+        if (simulatedInput)
+            manual->setSimulatedInput(*simulatedInput);
         auto virtualTime = std::make_unique<VirtualScheduler>();
         scheduler = virtualTime.get();
         scheduler->setRenderHook([this](qint64 from, qint64 to) {
@@ -49,12 +51,15 @@ protected:
         }
         auto recording = std::make_unique<RecordingBrowser>();
         browser = recording.get();
+        auto picker = std::make_unique<ScriptedFolderPicker>();
+        folderPicker = picker.get();
         app = std::make_unique<Application>(settings, Application::Options {
             .preferencesFile = documents.filePath(QStringLiteral("preferences.ini")),
             .reachability = std::move(reachability),
             .scheduler = std::move(virtualTime),
             .browser = std::move(recording),
             .audioDevice = std::move(device),
+            .folderPicker = std::move(picker),
             // The requests' deadlines stand still: played time never ends a real request.
             .networkScheduler = std::make_unique<VirtualScheduler>(),
         });
@@ -152,7 +157,10 @@ protected:
     }
 
     QTemporaryDir documents;
+    // Set before start() for a device whose input brings the output back (the recorder).
+    std::optional<audio::SimulatedInput> simulatedInput;
     audio::ManualDevice* manual = nullptr;
+    ScriptedFolderPicker* folderPicker = nullptr;
     float heardPeak = 0.0f;
     VirtualScheduler* scheduler = nullptr;
     RecordingBrowser* browser = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for the two desktop seams of the installer download: a folder picker that answers
-// what the test chose (a folder, or a cancel) and a file manager that records what it was to
-// show. Tests never open a real dialog or file manager window.
+// Stand-ins for the desktop seams: a folder and file picker that answers what the test chose (a
+// folder or a file, or a cancel) and a file manager that records what it was to show. Tests
+// never open a real dialog or file manager window.
 #include "platform/file_manager.h"
 #include "platform/folder_picker.h"
 
@@ -20,8 +20,22 @@ public:
         co_return given;
     }
 
+    QCoro::Task<std::optional<QString>> pickSaveFile(QString, QString suggested, QStringList filters) override
+    {
+        ++askedFile;
+        lastSuggested = suggested;
+        lastFilters = filters;
+        std::optional<QString> given = fileAnswer;
+        co_return given;
+    }
+
     std::optional<QString> answer;
     int asked = 0;
+    // The file a save is given, and what the last question proposed.
+    std::optional<QString> fileAnswer;
+    int askedFile = 0;
+    QString lastSuggested;
+    QStringList lastFilters;
 };
 
 class RecordingFileManager final : public FileManager {

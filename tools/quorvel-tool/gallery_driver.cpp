@@ -39,6 +39,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -53,7 +54,7 @@ namespace quorvel::tool {
 
 namespace {
 
-// The folder picker answers a folder of the driver's at once.
+// The folder picker answers a folder of the driver's at once, and a file in it.
 class GalleryFolderPicker final : public FolderPicker {
 public:
     explicit GalleryFolderPicker(QString folder) : _folder(std::move(folder)) { }
@@ -62,6 +63,12 @@ public:
     {
         std::optional<QString> folder = _folder;
         co_return folder;
+    }
+    // A file of the suggested name in that folder.
+    QCoro::Task<std::optional<QString>> pickSaveFile(QString, QString suggested, QStringList) override
+    {
+        std::optional<QString> file = _folder + QLatin1Char('/') + QFileInfo(suggested).fileName();
+        co_return file;
     }
 
 private:
@@ -121,6 +128,9 @@ GalleryDriver::GalleryDriver(const Settings& settings, const QSize& size, const 
     if (virtualTime) {
         auto manual = std::make_unique<audio::ManualDevice>();
         _manual = manual.get();
+        // An input that brings the output back as a cable would, so that takes and
+        // calibrations can be made.
+        _manual->setSimulatedInput(audio::SimulatedInput { 480, -6.0, -70.0 });
         device = std::move(manual);
         auto clock = std::make_unique<VirtualScheduler>();
         _virtualTime = clock.get();

@@ -125,6 +125,29 @@ public:
     void forgetService();
     // Opens the preferences (Control+Comma) on the page at `index`.
     void openPreferences(int index);
+    // Scrolls the open preferences page until its child of that name is at the top.
+    void scrollPreferencesTo(const QString& objectName);
+
+    // The recorder (gallery_driver_recorder.cpp), in virtual time on the manual device, whose
+    // simulated input brings the output back 480 frames later at -6 dB.
+    // Runs the loopback calibration to its end.
+    void calibrateLoopback();
+    // Starts the tap-along and taps `taps` of its clicks, each `lagMs` after its click; with
+    // `finish` the clicks run out and the result is in.
+    void tapAlong(int taps, qint64 lagMs, bool finish);
+    // With recording on, plays the current section for `ms` (a take under way).
+    void recordFor(qint64 ms);
+    // Records `count` takes of the current section, each a whole play of it (stopped at `ms`).
+    void recordTakes(int count, qint64 ms);
+    // Renames the oldest takes of the current section to `names` (the oldest first) and stars
+    // the one at `starred` in that order.
+    void nameTakes(const QStringList& names, int starred);
+    // Opens the practice screen's takes panel with its button.
+    void openTakes();
+    // Listens to the newest take of the current section for `ms`, at `balance`.
+    void listenBack(qint64 ms, double balance);
+    // While listening, compares the take heard with the next older one and listens for `ms`.
+    void compareWithOlder(qint64 ms);
 
     // Lets pending work finish and animations end, then grabs the window (and a dialog over
     // it, where one is open).

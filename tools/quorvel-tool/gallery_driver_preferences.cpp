@@ -3,10 +3,13 @@
 
 #include "app/main_window.h"
 #include "components/preferences/preferences_dialog.h"
+#include "components/preferences/preferences_page.h"
 #include "platform/settings.h"
 #include "providers/library_provider.h"
 #include "providers/settings_provider.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace quorvel::tool {
@@ -28,6 +31,18 @@ void GalleryDriver::openPreferences(int index)
     if (!dialog)
         return;
     dialog->showPage(index);
+    _settle();
+}
+
+void GalleryDriver::scrollPreferencesTo(const QString& objectName)
+{
+    auto* dialog = _app->window().findChild<PreferencesDialog*>();
+    PreferencesPage* page = dialog ? dialog->currentPage() : nullptr;
+    auto* scroll = page ? page->findChild<QScrollArea*>() : nullptr;
+    auto* target = scroll ? scroll->widget()->findChild<QWidget*>(objectName) : nullptr;
+    if (!target)
+        return;
+    scroll->verticalScrollBar()->setValue(target->mapTo(scroll->widget(), QPoint(0, 0)).y());
     _settle();
 }
 

@@ -16,10 +16,7 @@ namespace {
 GalleryState practiceState(QString name, QString shows, std::function<void(GalleryDriver&)> prepare,
                            QList<QSize> sizes = {})
 {
-    GalleryState state { std::move(name), std::move(shows), std::move(prepare) };
-    state.sizes = std::move(sizes);
-    state.virtualTime = true;
-    return state;
+    return virtualTimeState(std::move(name), std::move(shows), std::move(prepare), std::move(sizes));
 }
 
 // A tempo of the current section that has no stems, when there is one.

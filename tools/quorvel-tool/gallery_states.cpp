@@ -6,6 +6,14 @@
 
 namespace quorvel::tool {
 
+GalleryState virtualTimeState(QString name, QString shows, std::function<void(GalleryDriver&)> prepare, QList<QSize> sizes)
+{
+    GalleryState state { std::move(name), std::move(shows), std::move(prepare) };
+    state.sizes = std::move(sizes);
+    state.virtualTime = true;
+    return state;
+}
+
 const QList<GalleryState>& galleryStates()
 {
     static const QString olderVersion = QStringLiteral("0.0.1");
@@ -134,7 +142,8 @@ const QList<GalleryState>& galleryStates()
               driver.showHelp(QStringLiteral("navigation"));
               driver.scrollHelp(600);
           } },
-    } + scoreGalleryStates() + practiceGalleryStates() + adminGalleryStates() + preferencesGalleryStates();
+    } + scoreGalleryStates() + practiceGalleryStates() + adminGalleryStates() + preferencesGalleryStates()
+        + recorderGalleryStates();
     return states;
 }
 

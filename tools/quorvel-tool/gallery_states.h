@@ -35,6 +35,10 @@ struct GalleryState {
 };
 
 const QList<GalleryState>& galleryStates();
+// A state that plays: in virtual time on the manual audio device, at `sizes` (1440×900 and
+// 980×700 when empty).
+GalleryState virtualTimeState(QString name, QString shows, std::function<void(GalleryDriver&)> prepare,
+                              QList<QSize> sizes = {});
 // The score screen's states (gallery_score_states.cpp).
 QList<GalleryState> scoreGalleryStates();
 // The authoring screen's states (gallery_admin_states.cpp).
@@ -43,6 +47,8 @@ QList<GalleryState> adminGalleryStates();
 QList<GalleryState> practiceGalleryStates();
 // The first run, settings that cannot be used and the preferences (gallery_preferences_states.cpp).
 QList<GalleryState> preferencesGalleryStates();
+// The recorder: the audio preferences, recording and the takes (gallery_recorder_states.cpp).
+QList<GalleryState> recorderGalleryStates();
 
 // The pictures of our own screens that the help screen shows, made the same way and saved under
 // their asset names (assets/images/<name>.png) at `width` pixels wide.

@@ -9,6 +9,8 @@
 // named as the help screen writes them ("0:Enter,12500:Page Down,20000:Space"), each at its
 // millisecond of the run, go to the practice presenter as the window's keys do, nothing is
 // started or continued but by them, and the run ends once nothing plays after the last key.
+// --take FILE [--balance B] renders a recorded take with its accompaniment instead
+// (render_take.cpp).
 //
 // The render streams into the file (RF64 once it outgrows a plain WAV), so its memory does not
 // grow with its length. A section without a recording gets an error event and is passed over
@@ -17,6 +19,7 @@
 // is stopped with exit code 1.
 // Nothing is written outside the output file and the cache: the preferences are kept in memory.
 #include "commands.h"
+#include "render_take.h"
 #include "wav_writer.h"
 
 #include "actions/practice/practice_presenter.h"
@@ -176,6 +179,9 @@ int renderRun(const QStringList& arguments)
     bool layers = false;
     std::optional<int> tempo;
     std::optional<QList<Press>> presses;
+    // A take with its accompaniment, instead of the score (render_take.cpp).
+    QString takeFile;
+    double balance = 0.0;
     const QStringList args = loaded.remainingArguments;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == "--out" && i + 1 < args.size()) {
@@ -209,6 +215,15 @@ int renderRun(const QStringList& arguments)
                        "(Enter, Space, Page Down, Left, S, ...)\n";
                 return 2;
             }
+        } else if (args[i] == "--take" && i + 1 < args.size()) {
+            takeFile = args[++i];
+        } else if (args[i] == "--balance" && i + 1 < args.size()) {
+            bool ok = false;
+            balance = args[++i].toDouble(&ok);
+            if (!ok || balance < -1.0 || balance > 1.0) {
+                err << "--balance takes a number from -1 (the orchestra alone) to 1 (the take alone)\n";
+                return 2;
+            }
         } else if (scoreId.isEmpty() && !args[i].startsWith("--")) {
             scoreId = args[i];
         } else {
@@ -216,9 +231,12 @@ int renderRun(const QStringList& arguments)
             return 2;
         }
     }
+    if (!takeFile.isEmpty() && !outPath.isEmpty())
+        return renderTakeRun(*loaded.settings, scoreId, takeFile, outPath, balance);
     if (scoreId.isEmpty() || outPath.isEmpty()) {
         err << "usage: quorvel-tool render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers] [--tempo N] "
-               "[--press MS:KEY,...]\n";
+               "[--press MS:KEY,...]\n"
+               "       quorvel-tool render-run [SCORE_ID] --take FILE --out FILE.wav [--balance B]\n";
         return 2;
     }
 

@@ -4,6 +4,8 @@
 #include "platform/detached_task.h"
 #include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
+#include "providers/recorder/audio_setup_provider.h"
+#include "providers/recorder/takes_provider.h"
 #include "theme/fonts.h"
 
 #include <algorithm>
@@ -119,6 +121,17 @@ QList<ShortcutAction> makeTable()
         { PracticeIntent::DecreaseSectionVolumeIntent, QStringLiteral("DecreaseSectionVolumeIntent"), modes,
           { Qt::Key_Down }, true, [](P& p) { stepSectionVolume(p, -0.1); }, hasCurrentSection, false, std::nullopt,
           std::nullopt, line(practice, 5, "Decrease current section volume") },
+        // The recorder's two keys. Recording follows the sections played, so the switch acts in
+        // performance mode too; a tap counts only while the tap-along calibration runs.
+        { PracticeIntent::ToggleRecordingIntent, QStringLiteral("ToggleRecordingIntent"), player, { Qt::Key_R }, false,
+          [](P& p) { p.takes()->toggleRecording(); }, [](const P& p) { return p.takes() != nullptr; }, false,
+          QStringLiteral("Record the sections you play\nKeyboard shortcut [R]"), Icons::record,
+          line(practice, 13, "Toggle recording") },
+        { PracticeIntent::TapAlongIntent, QStringLiteral("TapAlongIntent"), player, { Qt::Key_T }, false,
+          [](P& p) { p.audioSetup()->tap(); },
+          [](const P& p) { return p.audioSetup() != nullptr && p.audioSetup()->isTapping(); }, false,
+          QStringLiteral("Tap with each click\nKeyboard shortcut [T]"), Icons::touchApp,
+          line(practice, 14, "Tap along with the clicks (latency calibration)") },
     };
 }
 

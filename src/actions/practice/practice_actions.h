@@ -8,7 +8,7 @@
 //
 // Rows of the player control come first, in the order the player keeps them, then those of the
 // modes row of the wide body (session dialog and section volume), which act only while that row
-// is shown.
+// is shown; rows added since follow them at the end, each with its place.
 #include <QKeyCombination>
 #include <QList>
 #include <QString>
@@ -37,6 +37,9 @@ enum class PracticeIntent {
     OpenSessionDialogIntent,
     IncreaseSectionVolumeIntent,
     DecreaseSectionVolumeIntent,
+    // The recorder: the record switch, and a tap of the tap-along calibration.
+    ToggleRecordingIntent,
+    TapAlongIntent,
 };
 
 // Where on the screen an action lives: the player control is shown by both bodies, the modes

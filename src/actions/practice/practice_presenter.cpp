@@ -5,10 +5,11 @@
 namespace quorvel {
 
 PracticePresenter::PracticePresenter(PlaylistProvider& playlist, NavigationProvider& navigation, Scheduler& scheduler,
-                                     QObject* parent)
+                                     Recorder recorder, QObject* parent)
     : QObject(parent)
     , _playlist(playlist)
     , _navigation(navigation)
+    , _recorder(recorder)
     , _watch(playlist)
     , _clock(_watch, scheduler)
 {

@@ -17,9 +17,18 @@
 
 namespace quorvel {
 
+class AudioSetupProvider;
 class NavigationProvider;
 class PlaylistProvider;
 class Scheduler;
+class TakesProvider;
+
+// The recorder's holders, where there are any (the command line's render has none): the record
+// key and the tap-along key act on them, and the practice screen's recorder shows them.
+struct PracticeRecorder {
+    TakesProvider* takes = nullptr;
+    AudioSetupProvider* audioSetup = nullptr;
+};
 
 class PracticePresenter final : public QObject {
     Q_OBJECT
@@ -35,11 +44,15 @@ public:
         bool operator==(const Pages&) const = default;
     };
 
+    using Recorder = PracticeRecorder;
+
     PracticePresenter(PlaylistProvider& playlist, NavigationProvider& navigation, Scheduler& scheduler,
-                      QObject* parent = nullptr);
+                      Recorder recorder = {}, QObject* parent = nullptr);
 
     PlaylistProvider& playlist() const { return _playlist; }
     NavigationProvider& navigation() const { return _navigation; }
+    TakesProvider* takes() const { return _recorder.takes; }
+    AudioSetupProvider* audioSetup() const { return _recorder.audioSetup; }
     PlaybackWatch& watch() { return _watch; }
     HeardClock& clock() { return _clock; }
 
@@ -79,6 +92,7 @@ signals:
 private:
     PlaylistProvider& _playlist;
     NavigationProvider& _navigation;
+    Recorder _recorder;
     PlaybackWatch _watch;
     HeardClock _clock;
     PracticeKeyMap _keys = PracticeKeyMap::defaults();

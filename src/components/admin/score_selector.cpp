@@ -1,5 +1,6 @@
 #include "components/admin/score_selector.h"
 
+#include "components/drop_down_list.h"
 #include "components/progress_ring.h"
 #include "providers/library_provider.h"
 #include "providers/theme_provider.h"
@@ -18,7 +19,7 @@ ScoreSelector::ScoreSelector(const ThemeProvider& theme, const LibraryProvider& 
     , _library(library)
     , _stack(new QStackedLayout(this))
     , _ring(new ProgressRing(theme))
-    , _combo(new QComboBox)
+    , _combo(new DropDownList(theme))
 {
     setObjectName(QStringLiteral("scoreSelector"));
     setFixedWidth(400);
@@ -34,17 +35,7 @@ ScoreSelector::ScoreSelector(const ThemeProvider& theme, const LibraryProvider& 
     _combo->setAccessibleName(QStringLiteral("Score"));
     _combo->setToolTip(QStringLiteral("The score the movement is added to"));
     _combo->setPlaceholderText(QStringLiteral("Choose the score"));
-    _combo->setFont(textFont(14));
     _combo->setFixedHeight(40);
-    const ThemeData& data = theme.themeData();
-    _combo->setStyleSheet(QStringLiteral("QComboBox { background: %1; border: 1px solid %2; border-radius: 8px;"
-                                         " padding: 0 12px; color: white; }"
-                                         " QComboBox:focus { border: 1px solid %3; }"
-                                         " QComboBox::drop-down { border: none; width: 28px; }"
-                                         " QComboBox QAbstractItemView { background: %4; color: white;"
-                                         " selection-background-color: %5; border: 1px solid %2; outline: none; }")
-                              .arg(cssColor(withAlpha(data.onSurface, 0.07)), cssColor(withAlpha(data.onSurface, 0.18)),
-                                   cssColor(data.highlight.lighter(220)), cssColor(data.surface), cssColor(data.highlight)));
     _stack->addWidget(_combo);
     connect(_combo, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         const QString id = _combo->itemData(index).toString();

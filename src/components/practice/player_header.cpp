@@ -3,6 +3,7 @@
 #include "actions/practice/practice_presenter.h"
 #include "components/icon_button.h"
 #include "components/practice/mode_switches.h"
+#include "components/practice/recorder_controls.h"
 #include "theme/fonts.h"
 
 #include <QHBoxLayout>
@@ -20,6 +21,12 @@ PlayerHeader::PlayerHeader(const ThemeProvider& theme, PracticePresenter& practi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_back);
     layout->addStretch(1);
+    if (practice.takes()) {
+        _recorder = new RecorderControls(theme, practice);
+        layout->addWidget(_recorder);
+        layout->addSpacing(24);
+        connect(_recorder, &RecorderControls::takesRequested, this, &PlayerHeader::takesRequested);
+    }
     layout->addWidget(_mode);
     connect(_back, &QAbstractButton::clicked, this, &PlayerHeader::backRequested);
 }

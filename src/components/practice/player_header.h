@@ -1,7 +1,8 @@
 #pragma once
-// The practice screen's header: "Back to Score" at the left and the performance mode switch at
-// the right. Back is the screen's to carry out (it may ask whether to save a changed session
-// first), so the header only says that it was pressed.
+// The practice screen's header: "Back to Score" at the left; the recorder (where the program
+// has one) and the performance mode switch at the right. Back and the takes are the screen's to
+// show (back may ask whether to save a changed session first), so the header only says that
+// they were asked for.
 #include <QWidget>
 
 namespace quorvel {
@@ -9,6 +10,7 @@ namespace quorvel {
 class IconButton;
 class PerformanceMode;
 class PracticePresenter;
+class RecorderControls;
 class ThemeProvider;
 
 class PlayerHeader final : public QWidget {
@@ -18,12 +20,16 @@ public:
 
     IconButton* backButton() const { return _back; }
     PerformanceMode* performanceMode() const { return _mode; }
+    // None without a recorder.
+    RecorderControls* recorder() const { return _recorder; }
 
 signals:
     void backRequested();
+    void takesRequested();
 
 private:
     IconButton* _back;
+    RecorderControls* _recorder = nullptr;
     PerformanceMode* _mode;
 };
 

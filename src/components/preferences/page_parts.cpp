@@ -30,6 +30,11 @@ QLabel* preferencesHeading(const QString& text, QWidget* parent)
     return pageLabel(text, textFont(22, QFont::Light, 0.5), Qt::white, parent);
 }
 
+QLabel* preferencesSubheading(const QString& text, QWidget* parent)
+{
+    return pageLabel(text, textFont(16, QFont::Medium), Qt::white, parent);
+}
+
 QLabel* preferencesParagraph(const QString& text, QWidget* parent)
 {
     return pageLabel(text, textFont(13), QColor(255, 255, 255, 200), parent);

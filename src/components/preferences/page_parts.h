@@ -1,6 +1,7 @@
 #pragma once
 // The pieces the preferences pages are laid out from, so that every page reads alike: a page's
-// heading, a paragraph, a warning in red, and the page's column inside a scrolling area.
+// heading, a part's heading within it, a paragraph, a warning in red, and the page's column
+// inside a scrolling area.
 #include <QString>
 
 class QLabel;
@@ -10,6 +11,7 @@ class QWidget;
 namespace quorvel {
 
 QLabel* preferencesHeading(const QString& text, QWidget* parent);
+QLabel* preferencesSubheading(const QString& text, QWidget* parent);
 QLabel* preferencesParagraph(const QString& text, QWidget* parent);
 QLabel* preferencesWarning(const QString& text, QWidget* parent);
 // Lays `page` out as a scrolling column and gives the column's layout to fill.

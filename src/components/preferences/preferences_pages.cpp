@@ -1,5 +1,6 @@
 #include "components/preferences/preferences_page.h"
 
+#include "components/preferences/audio_page.h"
 #include "components/preferences/content_service_page.h"
 #include "components/preferences/storage_page.h"
 
@@ -17,7 +18,7 @@ PreferencesPageFactory pageOf()
 
 QList<PreferencesPageFactory> preferencesPages()
 {
-    return { pageOf<ContentServicePage>(), pageOf<StoragePage>() };
+    return { pageOf<ContentServicePage>(), pageOf<StoragePage>(), pageOf<AudioPage>() };
 }
 
 } // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "providers/settings_provider.h"
 #include "theme/app_colors.h"
+#include "theme/constants.h"
 #include "theme/fonts.h"
 
 #include <QLabel>

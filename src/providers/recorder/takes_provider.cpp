@@ -1,5 +1,7 @@
 #include "providers/recorder/takes_provider.h"
 
+#include "providers/recorder/take_mix.h"
+
 #include "providers/playlist/engine_playback_backend.h"
 #include "providers/playlist/playlist_provider.h"
 #include "providers/playlist/section_sources.h"
@@ -105,6 +107,9 @@ void TakesProvider::_onSectionLeft(qint64 frame)
 
 void TakesProvider::_onSectionStarted(quint64 voice, qint64 frame)
 {
+    // Practising and listening back never sound together: a section that starts ends the
+    // listening.
+    stopListening();
     // The take of the section before ends where this one begins.
     _onSectionLeft(frame);
     if (!_recordingEnabled)
@@ -322,6 +327,8 @@ QCoro::Task<Result<void>> TakesProvider::remove(QString id)
         co_return fail(QStringLiteral("no take %1").arg(id));
     if (_listening == id)
         stopListening();
+    if (_comparison && (_comparison->a == id || _comparison->b == id))
+        _comparison.reset();
     const Take removed = *found;
     const TakeStore& store = _store;
     QFuture<Result<void>> future = runInBackground([&store, removed] { return store.remove(removed); });
@@ -334,57 +341,26 @@ QCoro::Task<Result<void>> TakesProvider::remove(QString id)
     co_return done;
 }
 
-double TakesProvider::orchestraGain(double balance)
-{
-    return std::clamp(1.0 - balance, 0.0, 1.0);
-}
-
-double TakesProvider::takeGain(double balance)
-{
-    return std::clamp(1.0 + balance, 0.0, 1.0);
-}
-
 QCoro::Task<Result<audio::MixPlan>> TakesProvider::mixPlan(Take take, double balance)
 {
-    audio::MixPlan plan;
-    plan.sampleRate = take.sampleRate;
-    const double orchestra = orchestraGain(balance);
     const Epoch::Ticket alive = _lifetime.ticket();
-    auto addRecording = [&](const QString& address, double volume) -> QCoro::Task<Result<void>> {
-        const QString fileName = RemoteAddresses::audioFileName(address);
-        auto read = _media.readAudioFile(take.scoreId, fileName, address);
-        const PlaylistMedia::AudioFile file = co_await read;
-        if (!file.available)
-            co_return fail(QStringLiteral("the accompaniment %1 is not to be had").arg(RemoteAddresses::audioFileName(address)));
-        plan.voices.append(audio::MixVoice { file.path, float(volume * orchestra) });
-        co_return Result<void>();
-    };
-    if (take.accompaniment.volume > 0.0 || take.accompaniment.stems.isEmpty()) {
-        auto adding = addRecording(take.accompaniment.address, take.accompaniment.volume);
-        const Result<void> added = co_await adding;
-        if (!alive.isCurrent())
-            co_return fail(QStringLiteral("the holder closed"));
-        if (!added)
-            co_return fail(added.error());
-    }
-    for (const TakeStem& stem : take.accompaniment.stems) {
-        auto adding = addRecording(stem.address, stem.volume);
-        const Result<void> added = co_await adding;
-        if (!alive.isCurrent())
-            co_return fail(QStringLiteral("the holder closed"));
-        if (!added)
-            co_return fail(added.error());
-    }
-    plan.voices.append(audio::MixVoice { _store.audioPath(take), float(takeGain(balance)) });
+    const QString audio = _store.audioPath(take);
+    Result<audio::MixPlan> plan = co_await takeMixPlan(_media, std::move(take), audio, balance);
+    if (!alive.isCurrent())
+        co_return fail(QStringLiteral("the holder closed"));
     co_return plan;
 }
 
-QCoro::Task<Result<void>> TakesProvider::listen(QString id)
+QCoro::Task<Result<void>> TakesProvider::listen(QString id, std::chrono::milliseconds from)
 {
     const Take* found = take(id);
     if (!found)
         co_return fail(QStringLiteral("no take %1").arg(id));
     const Take listened = *found;
+    if (_comparison && listened.id != _comparison->a && listened.id != _comparison->b)
+        _comparison.reset();
+    if (_comparison)
+        _comparison->heard = listened.id;
     stopListening();
     _listenEpoch.advance();
     const Epoch::Ticket ticket = _listenEpoch.ticket();
@@ -415,15 +391,20 @@ QCoro::Task<Result<void>> TakesProvider::listen(QString id)
         }
         sources.append(*loaded);
     }
-    // Every voice on one frame, a little ahead so that none of them starts late.
+    // Every voice on one frame, a little ahead so that none of them starts late, and every one
+    // moved to the same place before it sounds.
     const audio::FrameCount frame = _engine.frameClock() + startLead(_engine);
+    const audio::FrameCount place = std::max<qint64>(from.count(), 0) * _engine.sampleRate() / 1000;
     _listenSources = sources;
     _listenVoices.clear();
     for (qsizetype i = 0; i < sources.size(); ++i) {
         const bool isTake = i == sources.size() - 1;
         const double recorded = plan->voices[i].volume;
         const double gain = isTake ? takeGain(_balance) : orchestraGain(_balance);
-        _listenVoices.append(ListenVoice { _engine.playAt(sources[i], frame, float(recorded * gain)), recorded, isTake });
+        const audio::VoiceHandle voice = _engine.playAt(sources[i], frame, float(recorded * gain));
+        if (place > 0)
+            _engine.seekFrames(voice, place);
+        _listenVoices.append(ListenVoice { voice, recorded, isTake });
     }
     _listening = listened.id;
     _scheduler.stopTicker(_listenTicker);
@@ -477,6 +458,53 @@ void TakesProvider::_applyBalance()
 {
     for (const ListenVoice& voice : _listenVoices)
         _engine.setVolume(voice.voice, float(voice.volume * (voice.isTake ? takeGain(_balance) : orchestraGain(_balance))));
+}
+
+QCoro::Task<Result<void>> TakesProvider::compareWith(QString other)
+{
+    const Take* heard = take(_listening);
+    const Take* found = take(other);
+    if (!heard)
+        co_return fail(QStringLiteral("no take is being heard"));
+    if (!found)
+        co_return fail(QStringLiteral("no take %1").arg(other));
+    if (found->sectionKey != heard->sectionKey || found->scoreId != heard->scoreId)
+        co_return fail(QStringLiteral("takes of different sections are not compared"));
+    if (found->id == heard->id)
+        co_return fail(QStringLiteral("a take is not compared with itself"));
+    _comparison = Comparison { heard->id, found->id, heard->id };
+    emit changed();
+    co_return co_await _switchTo(other);
+}
+
+QCoro::Task<Result<void>> TakesProvider::switchComparison()
+{
+    if (!_comparison)
+        co_return fail(QStringLiteral("no takes are being compared"));
+    co_return co_await _switchTo(_comparison->heard == _comparison->a ? _comparison->b : _comparison->a);
+}
+
+void TakesProvider::endComparison()
+{
+    if (!_comparison)
+        return;
+    _comparison.reset();
+    emit changed();
+}
+
+QCoro::Task<Result<void>> TakesProvider::_switchTo(QString id)
+{
+    const Take* target = take(id);
+    if (!target)
+        co_return fail(QStringLiteral("no take %1").arg(id));
+    // The same music at another tempo lasts tempo-heard / tempo-target as long: the same beat
+    // lies that much further in.
+    std::chrono::milliseconds from(0);
+    if (const Take* heard = take(_listening)) {
+        const qint64 at = listeningPosition().count();
+        from = std::chrono::milliseconds(heard->tempo > 0 && target->tempo > 0 ? at * heard->tempo / target->tempo : at);
+    }
+    co_return co_await listen(id, from);
 }
 
 QCoro::Task<Result<qint64>> TakesProvider::exportMix(QString id, QString path, audio::MixFormat format)

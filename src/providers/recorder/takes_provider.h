@@ -69,8 +69,9 @@ public:
     QCoro::Task<Result<void>> remove(QString id);
 
     // ---- Listening back --------------------------------------------------------------------
-    // Stops the practice playback and plays the take with its accompaniment.
-    QCoro::Task<Result<void>> listen(QString id);
+    // Stops the practice playback and plays the take with its accompaniment, from `from` into
+    // the take (all of its voices moved there together).
+    QCoro::Task<Result<void>> listen(QString id, std::chrono::milliseconds from = std::chrono::milliseconds(0));
     void stopListening();
     bool isListening() const { return !_listening.isEmpty(); }
     QString listeningTo() const { return _listening; }
@@ -79,6 +80,26 @@ public:
     // -1.0 is the orchestra alone, 1.0 the take alone, 0.0 both at their recorded levels.
     double balance() const { return _balance; }
     void setBalance(double balance);
+
+    // ---- A/B -------------------------------------------------------------------------------
+    // Two takes of one section to switch between while listening. `heard` is the one heard
+    // last; a switch goes to the other at the same place in the music (a take at another tempo
+    // at the same beat).
+    struct Comparison {
+        QString a;
+        QString b;
+        QString heard;
+        bool operator==(const Comparison&) const = default;
+    };
+    const std::optional<Comparison>& comparison() const { return _comparison; }
+    // Pairs the take heard now (A) with `other` (B), a take of the same section, and switches to
+    // B at the same place. Without a take being heard, or with one of another section, it is an
+    // error and nothing changes.
+    QCoro::Task<Result<void>> compareWith(QString other);
+    // Switches to the other take of the pair: at the same place while listening, else from the
+    // start.
+    QCoro::Task<Result<void>> switchComparison();
+    void endComparison();
     // Renders the take with its accompaniment at the balance in force (without the main
     // volume) into the file; gives the frames written.
     QCoro::Task<Result<qint64>> exportMix(QString id, QString path, audio::MixFormat format);
@@ -86,9 +107,6 @@ public:
     // balance's gains: what both the listening and the export play. An error when a recording
     // is not to be had.
     QCoro::Task<Result<audio::MixPlan>> mixPlan(Take take, double balance);
-
-    static double orchestraGain(double balance);
-    static double takeGain(double balance);
 
 signals:
     void changed();
@@ -110,6 +128,7 @@ private:
     void _applyBalance();
     QSet<QString> _recordingIds() const;
     QList<Take> _takesWhere(const std::function<bool(const Take&)>& keep) const;
+    QCoro::Task<Result<void>> _switchTo(QString id);
 
     audio::AudioEngine& _engine;
     PlaylistProvider& _playlist;
@@ -138,6 +157,7 @@ private:
     };
     QList<ListenVoice> _listenVoices;
     Scheduler::Id _listenTicker = Scheduler::NoId;
+    std::optional<Comparison> _comparison;
     Epoch _listenEpoch;
     Epoch _lifetime;
 };

@@ -69,6 +69,8 @@ TEST(PracticePresenter, EveryDefaultKeyRaisesItsIntent)
         { Qt::Key_O, PracticeIntent::OpenSessionDialogIntent },
         { Qt::Key_Up, PracticeIntent::IncreaseSectionVolumeIntent },
         { Qt::Key_Down, PracticeIntent::DecreaseSectionVolumeIntent },
+        { Qt::Key_R, PracticeIntent::ToggleRecordingIntent },
+        { Qt::Key_T, PracticeIntent::TapAlongIntent },
     };
     const PracticeKeyMap keys = PracticeKeyMap::defaults();
     for (const Case& c : cases)
@@ -210,6 +212,12 @@ TEST(PracticePresenter, WhatMayActNow)
     // Auto-continue needs a section that has a setting to switch; "b" has none.
     p.press(Qt::Key_Right);
     EXPECT_FALSE(p.presenter.isEnabled(PracticeIntent::AutoContinue, Source::key));
+
+    // Without a recorder (as on the command line) the recorder's keys are taken and do nothing.
+    for (PracticeIntent intent : { PracticeIntent::ToggleRecordingIntent, PracticeIntent::TapAlongIntent })
+        EXPECT_FALSE(p.presenter.isEnabled(intent, Source::key));
+    EXPECT_TRUE(p.press(Qt::Key_R));
+    EXPECT_TRUE(p.press(Qt::Key_T));
 }
 
 TEST(PracticePresenter, TheKeyMapIsReplacedWholeAndTheLogNamesWhatRan)

@@ -15,6 +15,7 @@
 #include "platform/virtual_scheduler.h"
 
 #include "providers/playlist/playlist_fixture.h"
+#include "support/sound_file.h"
 
 #include <QFile>
 
@@ -32,18 +33,7 @@ constexpr int kRecorderRate = 48000;
 // Mono frames of a file, the first channel (every sound here is the same on both).
 inline std::vector<float> readMono(const QString& path)
 {
-    SF_INFO info {};
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    std::vector<float> out;
-    if (!file)
-        return out;
-    std::vector<float> buffer(size_t(4096) * size_t(info.channels));
-    for (sf_count_t n; (n = sf_readf_float(file, buffer.data(), 4096)) > 0;) {
-        for (sf_count_t i = 0; i < n; ++i)
-            out.push_back(buffer[size_t(i * info.channels)]);
-    }
-    sf_close(file);
-    return out;
+    return readFrames(path);
 }
 
 // A stereo float wav of noise at a quarter of full scale, the same on both channels. It begins on

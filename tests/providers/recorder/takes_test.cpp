@@ -315,3 +315,98 @@ TEST(Takes, ATakeCutShortByACrashIsCompletedFromItsAudio)
     EXPECT_EQ(qint64(frames.size()), recovered.frames);
     EXPECT_LE(worstDifference(frames, noise, 0), kTakeRounding);
 }
+
+namespace {
+
+// The first frame at or after `from` that is not silent, after a silence of at least `gap`.
+qint64 onsetAfterSilence(const std::vector<float>& heard, qint64 from, qint64 gap)
+{
+    qint64 silent = 0;
+    for (qint64 i = from; i < qint64(heard.size()); ++i) {
+        if (heard[size_t(i)] == 0.0f) {
+            ++silent;
+        } else {
+            if (silent >= gap)
+                return i;
+            silent = 0;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+// A/B: the second take of a section comes back at half the level (the input turned down), so the
+// output says which take is heard; a switch lands on the same place, take and accompaniment
+// together to the frame.
+TEST(Takes, ABSwitchesBetweenTwoTakesOfASectionAtTheSamePlace)
+{
+    RecorderSession s(kRoundTrip);
+    s.start({ { "a", 3000 }, { "b", 3000 } });
+    calibrate(s);
+    recordSection(s, 3200);
+    s.playlist->stop();
+    s.scheduler.advance(100);
+    s.device->setSimulatedInput(audio::SimulatedInput { kRoundTrip, -20.0 * std::log10(2.0), std::nullopt });
+    recordSection(s, 3200);
+    s.playlist->stop();
+    s.scheduler.advance(100);
+    const QList<Take> takes = s.takes->takesOfSection("a");
+    ASSERT_EQ(takes.size(), 2) << s.takes->message().toStdString();
+    const Take half = takes.at(0);
+    const Take full = takes.at(1);
+    const std::vector<float>& accompaniment = s.recordings["a"];
+
+    std::vector<float> heard;
+    s.scheduler.setRenderHook([&](qint64 from, qint64 to) {
+        const auto frames = s.device->render(int((to - from) * kRecorderRate / 1000));
+        for (size_t i = 0; i < frames.size(); i += 2)
+            heard.push_back(frames[i]);
+    });
+    // Not while nothing is heard.
+    EXPECT_FALSE(s.inVirtualTime(s.takes->compareWith(half.id)).ok());
+    ASSERT_TRUE(s.inVirtualTime(s.takes->listen(full.id)).ok());
+    s.scheduler.advance(800);
+
+    struct Switch {
+        const char* what;
+        std::function<QCoro::Task<Result<void>>()> run;
+        QString heardAfter;
+        float level;
+    };
+    const Switch switches[] = {
+        { "A to B", [&] { return s.takes->compareWith(half.id); }, half.id, 1.5f },
+        { "B back to A", [&] { return s.takes->switchComparison(); }, full.id, 2.0f },
+    };
+    for (const Switch& sw : switches) {
+        SCOPED_TRACE(sw.what);
+        const qint64 place = s.takes->listeningPosition().count() * kRecorderRate / 1000;
+        ASSERT_GT(place, 0);
+        const qint64 before = qint64(heard.size());
+        ASSERT_TRUE(s.inVirtualTime(sw.run()).ok());
+        EXPECT_EQ(s.takes->listeningTo(), sw.heardAfter);
+        ASSERT_TRUE(s.takes->comparison().has_value());
+        EXPECT_EQ(s.takes->comparison()->heard, sw.heardAfter);
+        s.scheduler.advance(600);
+        const qint64 onset = onsetAfterSilence(heard, before, 512);
+        ASSERT_GE(onset, 0);
+        // Past the voices' fade-in, the output is the accompaniment and the take at the place
+        // left, on one frame.
+        float worst = 0.0f;
+        for (qint64 j = 512; j < 12000; ++j)
+            worst = std::max(worst, std::abs(heard[size_t(onset + j)] - sw.level * accompaniment[size_t(place + j)]));
+        EXPECT_LE(worst, 1e-5f);
+    }
+    EXPECT_EQ(s.takes->comparison()->a, full.id);
+    EXPECT_EQ(s.takes->comparison()->b, half.id);
+
+    // Takes of different sections are not compared; a take of the pair removed ends the pair.
+    recordSection(s, 0);
+    s.playlist->skipToNextSection();
+    s.scheduler.advance(3500);
+    ASSERT_EQ(s.takes->takesOfSection("b").size(), 1);
+    ASSERT_TRUE(s.inVirtualTime(s.takes->listen(full.id)).ok());
+    EXPECT_FALSE(s.inVirtualTime(s.takes->compareWith(s.takes->takesOfSection("b").first().id)).ok());
+    ASSERT_TRUE(s.inVirtualTime(s.takes->remove(half.id)).ok());
+    EXPECT_FALSE(s.takes->comparison().has_value());
+}
