@@ -54,7 +54,7 @@ HelpScreen::HelpScreen(AppContext& context, QWidget* parent)
         { QStringLiteral("about"), [] { return buildAboutSection(); } },
         { QStringLiteral("navigation"), [] { return buildNavigationSection(); } },
         { QStringLiteral("practice"), [] { return buildPracticeSection(); } },
-        { QStringLiteral("shortcuts"), [this] { return new KeyboardShortcutsSection(_context.practice.keyMap()); } },
+        { QStringLiteral("shortcuts"), [this] { return new KeyboardShortcutsSection(_context.practice.bindings()); } },
         { QStringLiteral("faq"), [&settings] { return buildFaqSection(settings); } },
     };
 

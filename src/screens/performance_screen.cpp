@@ -70,6 +70,7 @@ PerformanceScreen::PerformanceScreen(AppContext& context, QWidget* parent)
     connect(&_practice.watch(), &PlaybackWatch::changed, this, &PerformanceScreen::_update);
     connect(&context.playlist, &PlaylistProvider::errorRaised, this, [this] { _errorDismissed = false; });
     _router = new PracticeKeyRouter(*this, _practice, [this] { return body() != Body::empty; });
+    _router->listenTo(context.midiPedals);
     _update();
     _fade->finish();
 }

@@ -177,11 +177,12 @@ TEST_F(HelpScreenTest, EachMetronomeKeyIsLabelledWithWhatItDoes)
     QStringList rows;
     for (QWidget* row : help().sectionWidget()->findChildren<QWidget*>(QStringLiteral("shortcut")))
         rows << row->accessibleName();
-    EXPECT_EQ(rows.size(), 20);
+    EXPECT_EQ(rows.size(), 21);
     EXPECT_TRUE(rows.contains("Comma: Decrease metronome sound"));
     EXPECT_TRUE(rows.contains("Period: Increase metronome sound"));
     EXPECT_TRUE(rows.contains("Ctrl/Cmd + 1: Go to Library"));
     EXPECT_TRUE(rows.contains("Esc: Exit to score view"));
+    EXPECT_TRUE(rows.contains("W: Where am I? Says the section, position, tempo and next section"));
 }
 
 // The practice screen's lines are its action table's, with the keys it binds (the pedal's keys

@@ -8,7 +8,7 @@
 //
 // Rows of the player control come first, in the order the player keeps them, then those of the
 // modes row of the wide body (session dialog and section volume), which act only while that row
-// is shown.
+// is shown; rows added later follow at the end.
 #include <QKeyCombination>
 #include <QList>
 #include <QString>
@@ -37,6 +37,8 @@ enum class PracticeIntent {
     OpenSessionDialogIntent,
     IncreaseSectionVolumeIntent,
     DecreaseSectionVolumeIntent,
+    // Tells a screen reader where the music is.
+    WhereAmI,
 };
 
 // Where on the screen an action lives: the player control is shown by both bodies, the modes
@@ -78,6 +80,10 @@ struct ShortcutAction {
 const QList<ShortcutAction>& practiceActions();
 // The row of one intent.
 const ShortcutAction& shortcutAction(PracticeIntent intent);
+// The row an action id names (its name, as bindings are stored by); none for a name no row has.
+const ShortcutAction* shortcutActionNamed(const QString& name);
+// What the row does, for a person: its help line, else its name.
+QString actionDescription(const ShortcutAction& action);
 
 // The metronome volume one step down (-1) or up (+1): a tenth, kept within 0.0 to 1.0, rounded
 // to a tenth with halves away from zero.
