@@ -27,6 +27,10 @@ ScreenStack::ScreenStack(NavigationProvider& navigation, const QList<QWidget*>& 
         auto* scroll = new QScrollArea(this);
         // The scrolling area is a stop of Tab (its keys scroll): it bears its screen's name.
         scroll->setAccessibleName(_navigation.screens().at(index).name);
+        // The practice screen's keys are the player's and scroll nothing, so Tab does not stop
+        // there; a click still takes the focus there from wherever it was (a text field).
+        if (index == NavigationProvider::practice)
+            scroll->setFocusPolicy(Qt::ClickFocus);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

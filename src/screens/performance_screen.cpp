@@ -12,6 +12,7 @@
 #include "components/practice/tablet_body.h"
 #include "components/sessions/save_load_session_dialog.h"
 #include "components/sessions/session_dialogs.h"
+#include "components/tab_chain.h"
 #include "layout/responsive_layout.h"
 #include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
@@ -100,6 +101,7 @@ void PerformanceScreen::_update()
     if (empty)
         _fade->finish();
     _chooseWidth();
+    _orderTabStops();
     // The check runs once the new frame is drawn, as a dialog opens over what is shown.
     if (!_checkPending) {
         _checkPending = true;
@@ -122,6 +124,16 @@ void PerformanceScreen::_chooseWidth()
     }
     // Only the wide body has the modes row, and only the player shows it.
     _practice.setModesRowShown(body() == Body::wide);
+}
+
+void PerformanceScreen::_orderTabStops()
+{
+    // Tab follows the reading order, also through controls made since (a section's tempo chips,
+    // the mixer's layers).
+    QList<QWidget*> stops;
+    for (QWidget* area : _main->readingOrder() + _tablet->readingOrder())
+        stops << tabStopsIn(area);
+    setTabChain(stops);
 }
 
 void PerformanceScreen::_openFindScore()

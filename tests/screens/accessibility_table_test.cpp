@@ -259,9 +259,7 @@ TEST_F(AccessibilityTableTest, EveryScreenNamesItsStopsInPlainWordsWithTheirRole
               return window;
           },
           {},
-          // The practice screen's Tab order and its unnamed stops are fixed with the practice
-          // part's wiring.
-          { Check::namedFocusStops } },
+          {} },
         { "sessions",
           [this, &dialog] {
               dialog = showSessionDialog(context(), &screen());

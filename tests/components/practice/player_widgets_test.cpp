@@ -38,22 +38,22 @@ TEST_F(PlayerWidgetsTest, ProgressBarSeeksOnlyWhereItIsLetGo)
     ASSERT_TRUE(bar);
     const qint64 length = playlist().transport().duration().count();
     ASSERT_GT(length, 10000);
-    EXPECT_NEAR(bar->value(), 2000, 20);
+    EXPECT_NEAR(bar->shownValue(), 2000, 20);
 
     // Held down at three quarters and dragged to the middle: the shown value keeps following
     // what is heard, and nothing is sought.
     QTest::mousePress(bar, Qt::LeftButton, {}, atPercent(bar, 75));
     advance(500);
-    EXPECT_NEAR(bar->value(), 2500, 20);
+    EXPECT_NEAR(bar->shownValue(), 2500, 20);
     QTest::mouseMove(bar, atPercent(bar, 50));
     advance(500);
-    EXPECT_NEAR(bar->value(), 3000, 20);
+    EXPECT_NEAR(bar->shownValue(), 3000, 20);
     EXPECT_NEAR(double(*bar->pendingSeek()), length * 0.5, length * 0.01);
 
     QTest::mouseRelease(bar, Qt::LeftButton, {}, atPercent(bar, 50));
     advance(100);
     EXPECT_FALSE(bar->pendingSeek());
-    EXPECT_NEAR(bar->value(), length * 0.5 + 100, length * 0.01);
+    EXPECT_NEAR(bar->shownValue(), length * 0.5 + 100, length * 0.01);
     EXPECT_NEAR(double(playlist().transport().currentPosition().count()), length * 0.5 + 100, length * 0.01);
 }
 
