@@ -76,6 +76,8 @@ inline constexpr char16_t navigation = u'\ue55d';
 inline constexpr char16_t cloud = u'\ue2bd';
 inline constexpr char16_t folder = u'\ue2c7';
 inline constexpr char16_t key = u'\ue0da';
+inline constexpr char16_t keyboard = u'\ue312';
+inline constexpr char16_t touchApp = u'\ue913';
 } // namespace Icons
 
 } // namespace quorvel

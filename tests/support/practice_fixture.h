@@ -13,6 +13,7 @@
 #include "actions/start_session.h"
 #include "audio/audio_engine.h"
 #include "audio/manual_device.h"
+#include "platform/scripted_midi_backend.h"
 #include "providers/playlist/playlist_provider.h"
 #include "screens/performance_screen.h"
 
@@ -49,12 +50,18 @@ protected:
         }
         auto recording = std::make_unique<RecordingBrowser>();
         browser = recording.get();
+        // A MIDI system the test scripts: no device at first.
+        auto ports = std::make_unique<ScriptedMidiBackend>();
+        midi = ports.get();
         app = std::make_unique<Application>(settings, Application::Options {
             .preferencesFile = documents.filePath(QStringLiteral("preferences.ini")),
             .reachability = std::move(reachability),
             .scheduler = std::move(virtualTime),
             .browser = std::move(recording),
             .audioDevice = std::move(device),
+            .folderPicker = nullptr,
+            .fileManager = nullptr,
+            .midiBackend = std::move(ports),
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
         app->window().resize(size);
@@ -151,6 +158,7 @@ protected:
     float heardPeak = 0.0f;
     VirtualScheduler* scheduler = nullptr;
     RecordingBrowser* browser = nullptr;
+    ScriptedMidiBackend* midi = nullptr;
     std::unique_ptr<Application> app;
 };
 

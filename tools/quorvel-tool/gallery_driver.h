@@ -119,6 +119,9 @@ public:
     void forgetService();
     // Opens the preferences (Control+Comma) on the page at `index`.
     void openPreferences(int index);
+    // On the pedals page of the open preferences: "Learn" for the action, then the key pressed
+    // and let go.
+    void learnPedal(const QString& action, Qt::Key key);
 
     // Lets pending work finish and animations end, then grabs the window (and a dialog over
     // it, where one is open).

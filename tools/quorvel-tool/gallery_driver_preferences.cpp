@@ -2,6 +2,8 @@
 #include "gallery_driver.h"
 
 #include "app/main_window.h"
+#include "components/outlined_button.h"
+#include "components/preferences/pedals_page.h"
 #include "components/preferences/preferences_dialog.h"
 #include "platform/settings.h"
 #include "providers/library_provider.h"
@@ -28,6 +30,16 @@ void GalleryDriver::openPreferences(int index)
     if (!dialog)
         return;
     dialog->showPage(index);
+    _settle();
+}
+
+void GalleryDriver::learnPedal(const QString& action, Qt::Key key)
+{
+    auto* page = _app->window().findChild<PedalsPage*>();
+    if (!page || !page->learnButton(action))
+        return;
+    page->learnButton(action)->click();
+    QTest::keyClick(page->learnButton(action), key);
     _settle();
 }
 

@@ -191,7 +191,8 @@ bool PracticeKeyRouter::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
-        if (!watched->isWidgetType())
+        // A key for another window of the program (the preferences) is that window's.
+        if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != _screen.window())
             break;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!_routes(*key))
@@ -211,7 +212,7 @@ bool PracticeKeyRouter::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!watched->isWidgetType() || key->isAutoRepeat() || !_presenter)
             break;
-        const bool routed = _routes(*key);
+        const bool routed = static_cast<QWidget*>(watched)->window() == _screen.window() && _routes(*key);
         _presenter->handleKeyRelease(QKeyCombination(Qt::Key(key->key())));
         return routed;
     }

@@ -1,6 +1,7 @@
 #include "components/preferences/preferences_page.h"
 
 #include "components/preferences/content_service_page.h"
+#include "components/preferences/pedals_page.h"
 #include "components/preferences/storage_page.h"
 
 namespace quorvel {
@@ -17,7 +18,7 @@ PreferencesPageFactory pageOf()
 
 QList<PreferencesPageFactory> preferencesPages()
 {
-    return { pageOf<ContentServicePage>(), pageOf<StoragePage>() };
+    return { pageOf<ContentServicePage>(), pageOf<StoragePage>(), pageOf<PedalsPage>() };
 }
 
 } // namespace quorvel
