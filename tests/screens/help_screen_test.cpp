@@ -3,6 +3,7 @@
 // with what it does, and the FAQ cards.
 #include "support/app_fixture.h"
 
+#include "actions/practice/practice_presenter.h"
 #include "components/filled_button.h"
 #include "components/help/faq_item.h"
 #include "components/help/help_sections.h"
@@ -202,6 +203,28 @@ TEST_F(HelpScreenTest, PracticeLinesShowTheKeysThePracticeScreenBinds)
     auto* note = help().sectionWidget()->findChild<QLabel*>(QStringLiteral("practiceKeysNote"));
     ASSERT_TRUE(note);
     EXPECT_TRUE(note->text().contains(QStringLiteral("whatever you clicked last")));
+}
+
+// The lines show the bindings in effect: keys and pedals learnt, a hold, an action left without any.
+TEST_F(HelpScreenTest, PracticeLinesShowTheKeysAndPedalsBoundNow)
+{
+    PracticePresenter& practice = context().practice;
+    InputBindings bindings = practice.bindings();
+    bindings.bind(QStringLiteral("StartOrContinue"), InputBinding::key(Qt::Key_Down));
+    bindings.bind(QStringLiteral("Stop"), InputBinding::midi({ MidiControl::Kind::controlChange, 1, 64 }));
+    bindings.bind(QStringLiteral("Loop"), InputBinding::key(Qt::Key_PageDown, InputBinding::Gesture::hold));
+    bindings.clear(QStringLiteral("ToggleMetronomeIntent"));
+    practice.setBindings(bindings);
+    pressTab(QStringLiteral("shortcuts"));
+    QStringList rows;
+    for (QWidget* row : help().sectionWidget()->findChildren<QWidget*>(QStringLiteral("shortcut")))
+        rows << row->accessibleName();
+    EXPECT_TRUE(rows.contains("Enter or Page Down or Down: Start playback / Continue to next section"));
+    EXPECT_TRUE(rows.contains("Space or Page Up or CC 64 on channel 1: Stop playback"));
+    EXPECT_TRUE(rows.contains("L or Hold Page Down: Toggle section loop"));
+    EXPECT_FALSE(rows.contains("Down: Decrease current section volume"));
+    for (const QString& row : rows)
+        EXPECT_FALSE(row.endsWith(QStringLiteral("Toggle metronome sound"))) << row.toStdString();
 }
 
 TEST_F(HelpScreenTest, FaqCardsOpenAndCloseAndStartClosed)
