@@ -12,6 +12,7 @@
 //   does; the UI thread waits in its event loop between presses, as it does between pedal
 //   presses.
 // Prints one JSON line per figure: the median, in microseconds.
+#include "actions/practice/practice_presenter.h"
 #include "app/application.h"
 #include "app/main_window.h"
 #include "audio/manual_device.h"
@@ -19,8 +20,9 @@
 #include "platform/reachability.h"
 #include "platform/scripted_midi_backend.h"
 #include "providers/navigation_provider.h"
-#include "actions/practice/practice_presenter.h"
 #include "providers/playlist/playlist_provider.h"
+
+#include "../midi/pedal_device.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,12 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -110,8 +107,6 @@ void key_to_engine_us(benchmark::State& state)
     }
 }
 
-using Clock = std::chrono::steady_clock;
-
 void midi_to_action_us(benchmark::State& state)
 {
     constexpr int controllers = 120;
@@ -128,28 +123,10 @@ void midi_to_action_us(benchmark::State& state)
     practice.setBindings(bindings);
     PlaylistProvider& engine = app->context().playlist;
 
-    std::mutex lock;
-    std::condition_variable wake;
-    int requested = 0;
-    bool done = false;
-    std::atomic<Clock::rep> sentAt { 0 };
-    std::thread device([&] {
-        int sent = 0;
-        for (;;) {
-            {
-                std::unique_lock guard(lock);
-                wake.wait(guard, [&] { return done || requested > sent; });
-                if (done)
-                    return;
-            }
-            // Long enough for the UI thread to be asleep in its event loop again.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            const auto controller = static_cast<unsigned char>(sent % controllers);
-            sentAt = Clock::now().time_since_epoch().count();
-            ports.send(QStringLiteral("Pedal"), { 0xB0, controller, 127 });
-            ports.send(QStringLiteral("Pedal"), { 0xB0, controller, 0 });
-            ++sent;
-        }
+    bench::PedalDevice device([&ports](int n) {
+        const auto controller = static_cast<unsigned char>(n % controllers);
+        ports.send(QStringLiteral("Pedal"), { 0xB0, controller, 127 });
+        ports.send(QStringLiteral("Pedal"), { 0xB0, controller, 0 });
     });
 
     QEventLoop loop;
@@ -160,25 +137,15 @@ void midi_to_action_us(benchmark::State& state)
         if (engine.metronome().isMuted() == muted)
             return;
         muted = engine.metronome().isMuted();
-        latest = double(Clock::now().time_since_epoch().count() - sentAt.load()) / 1e9; // ns to s
+        latest = device.sinceSent();
         loop.quit();
     });
     for (auto _ : state) {
-        {
-            const std::lock_guard guard(lock);
-            ++requested;
-        }
-        wake.notify_one();
+        device.press();
         loop.exec();
-        state.SetIterationTime(latest);
-        latencies.push_back(latest * 1e6);
+        state.SetIterationTime(latest / 1e6);
+        latencies.push_back(latest);
     }
-    {
-        const std::lock_guard guard(lock);
-        done = true;
-    }
-    wake.notify_one();
-    device.join();
     // The median of the messages themselves, not of the repetition's mean.
     std::sort(latencies.begin(), latencies.end());
     state.counters["median_us"] = latencies[latencies.size() / 2];
