@@ -214,8 +214,9 @@ TEST_F(HelpScreenTest, PracticeLinesShowTheKeysAndPedalsBoundNow)
     bindings.bind(QStringLiteral("Stop"), InputBinding::midi({ MidiControl::Kind::controlChange, 1, 64 }));
     bindings.bind(QStringLiteral("Loop"), InputBinding::key(Qt::Key_PageDown, InputBinding::Gesture::hold));
     bindings.clear(QStringLiteral("ToggleMetronomeIntent"));
-    practice.setBindings(bindings);
+    // Learnt while the shortcuts are shown: they follow.
     pressTab(QStringLiteral("shortcuts"));
+    practice.setBindings(bindings);
     QStringList rows;
     for (QWidget* row : help().sectionWidget()->findChildren<QWidget*>(QStringLiteral("shortcut")))
         rows << row->accessibleName();
