@@ -10,6 +10,8 @@
 #include "platform/qt_scheduler.h"
 #include "platform/scripted_midi_backend.h"
 
+#include "pedal_device.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QLoggingCategory>
@@ -17,17 +19,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
-#include <thread>
+#include <vector>
 
 namespace {
 
 using namespace quorvel;
-using Clock = std::chrono::steady_clock;
 
 void midi_to_ui(benchmark::State& state)
 {
@@ -37,28 +34,10 @@ void midi_to_ui(benchmark::State& state)
     backend.addPort(QStringLiteral("Pedal"));
     MidiPedals pedals(std::move(scripted), scheduler, MidiPedals::Options {});
 
-    std::mutex lock;
-    std::condition_variable wake;
-    int requested = 0;
-    bool done = false;
-    std::atomic<Clock::rep> sentAt { 0 };
-    std::thread device([&] {
-        int sent = 0;
-        for (;;) {
-            {
-                std::unique_lock guard(lock);
-                wake.wait(guard, [&] { return done || requested > sent; });
-                if (done)
-                    return;
-            }
-            // Long enough for the UI thread to be asleep in its event loop again.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            const auto note = static_cast<unsigned char>(sent % 128);
-            sentAt = Clock::now().time_since_epoch().count();
-            backend.send(QStringLiteral("Pedal"), { 0x90, note, 100 });
-            backend.send(QStringLiteral("Pedal"), { 0x80, note, 0 });
-            ++sent;
-        }
+    bench::PedalDevice device([&backend](int n) {
+        const auto note = static_cast<unsigned char>(n % 128);
+        backend.send(QStringLiteral("Pedal"), { 0x90, note, 100 });
+        backend.send(QStringLiteral("Pedal"), { 0x80, note, 0 });
     });
 
     std::vector<double> latencies;
@@ -67,25 +46,15 @@ void midi_to_ui(benchmark::State& state)
     QObject::connect(&pedals, &MidiPedals::pedal, &loop, [&](const MidiPedalEdge& edge) {
         if (!edge.pressed)
             return;
-        latest = double(Clock::now().time_since_epoch().count() - sentAt.load()) / 1e3; // ns to us
+        latest = device.sinceSent();
         loop.quit();
     });
     for (auto _ : state) {
-        {
-            const std::lock_guard guard(lock);
-            ++requested;
-        }
-        wake.notify_one();
+        device.press();
         loop.exec();
         latencies.push_back(latest);
         state.SetIterationTime(latest / 1e6);
     }
-    {
-        const std::lock_guard guard(lock);
-        done = true;
-    }
-    wake.notify_one();
-    device.join();
 
     std::sort(latencies.begin(), latencies.end());
     const auto at = [&latencies](double fraction) { return latencies[std::size_t(fraction * double(latencies.size() - 1))]; };

@@ -49,4 +49,20 @@ void PressHoldRecognizer::up(const InputTrigger& trigger)
         _act(InputBinding { trigger, InputBinding::Gesture::press });
 }
 
+void PressHoldRecognizer::cancel(const InputTrigger& trigger)
+{
+    const auto it = _down.find(trigger);
+    if (it == _down.end())
+        return;
+    _scheduler.cancelTimer(it->second.timer);
+    _down.erase(it);
+}
+
+void PressHoldRecognizer::cancelAll()
+{
+    for (auto& [trigger, pending] : _down)
+        _scheduler.cancelTimer(pending.timer);
+    _down.clear();
+}
+
 } // namespace quorvel

@@ -32,6 +32,11 @@ public:
 
     void down(const InputTrigger& trigger);
     void up(const InputTrigger& trigger);
+    // The trigger's release will not come here (it went to another window, or was lost): it is
+    // forgotten as released, without acting.
+    void cancel(const InputTrigger& trigger);
+    void cancelAll();
+    bool isDown(const InputTrigger& trigger) const { return _down.count(trigger) > 0; }
 
 private:
     struct Before {

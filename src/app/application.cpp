@@ -6,6 +6,7 @@
 #include "app/shell_shortcuts.h"
 #include "audio/audio_engine.h"
 #include "components/accessibility.h"
+#include "components/announcer.h"
 #include "components/folder_dialog.h"
 #include "components/practice/performance_sidebar.h"
 #include "components/preferences/preferences_dialog.h"
@@ -183,6 +184,8 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
                                              *_scheduler, *_preferences);
     _practice = std::make_unique<PracticePresenter>(*_playlist, *_navigation, *_scheduler,
                                                     PracticePresenter::Recorder { _takes.get(), _audioSetup.get() });
+    // The keys and pedals the person bound, else the defaults.
+    _practice->keepBindingsIn(*_preferences);
 
     _context = std::make_unique<AppContext>(AppContext {
         .settings = _settings->settings(),
@@ -230,6 +233,9 @@ void Application::_buildFrame()
     _layout->drawer().setSidebarFactory(sidebar);
     // The devices' and the recorder's notices in the window's message bar.
     new RecorderNotices(context, *_window);
+    // What the music does, told to a screen reader from wherever the window is.
+    auto* announcer = new Announcer(*_scheduler, _window.get());
+    QObject::connect(_practice.get(), &PracticePresenter::announcement, announcer, &Announcer::announce);
     _shortcuts = new ShellShortcuts(*_window, *_navigation);
     _shortcuts->addCommand(Qt::Key_Q, [this] { _window->close(); });
     _shortcuts->addCommand(Qt::Key_Comma, [this] { showPreferences(*_context, _window.get()); });

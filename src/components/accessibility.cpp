@@ -228,6 +228,18 @@ void setAccessibleValueScale(QAbstractSlider* slider, double perStep, double spo
     mark(slider, valueScaleProperty, perStep);
 }
 
+void setAccessibleNameIfChanged(QWidget* widget, const QString& name)
+{
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+}
+
+void setAccessibleDescriptionIfChanged(QWidget* widget, const QString& description)
+{
+    if (widget->accessibleDescription() != description)
+        widget->setAccessibleDescription(description);
+}
+
 void notifySelectionChanged(QWidget* tab)
 {
     QAccessible::State changed;

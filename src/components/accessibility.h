@@ -47,6 +47,12 @@ void setAccessiblePressed(QWidget* widget, bool pressed);
 // Tells assistive technology that a page tab became or stopped being the selected one.
 void notifySelectionChanged(QWidget* tab);
 
+// Set the accessible name or description only when it changes: Qt tells assistive technology
+// of every call, also of one that sets the same text again, and widgets that follow the playback
+// holder would otherwise fill the bus while the music plays.
+void setAccessibleNameIfChanged(QWidget* widget, const QString& name);
+void setAccessibleDescriptionIfChanged(QWidget* widget, const QString& description);
+
 // Gives a slider's value to assistive technology in the unit a person thinks in, not in the
 // slider's steps: the value times `perStep`, moving by `spokenStep` (a screen reader shows as
 // many decimals as the step has). The position in a section, counted in milliseconds, is spoken

@@ -3,11 +3,15 @@
 #include <QAbstractSlider>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace quorvel {
 
-AccessibleValuePace::AccessibleValuePace(Scheduler& scheduler, QAbstractSlider& slider)
+AccessibleValuePace::AccessibleValuePace(Scheduler& scheduler, QAbstractSlider& slider, int toldStep)
     : _slider(slider)
+    , _toldStep(std::max(toldStep, 1))
     , _shown(slider.value())
+    , _takenStep(_stepOf(slider.value()))
     , _told(
           scheduler, interval,
           [this](const int& value) {
@@ -19,15 +23,26 @@ AccessibleValuePace::AccessibleValuePace(Scheduler& scheduler, QAbstractSlider& 
 {
 }
 
+int AccessibleValuePace::_stepOf(int value) const
+{
+    // Rounded down, also below zero.
+    return value >= 0 ? value / _toldStep : -((-value + _toldStep - 1) / _toldStep);
+}
+
 void AccessibleValuePace::show(int value)
 {
     _shown = value;
+    const int step = _stepOf(value);
+    if (_toldStep > 1 && step == _takenStep)
+        return;
+    _takenStep = step;
     _told.take(value);
 }
 
 void AccessibleValuePace::showNow(int value)
 {
     _shown = value;
+    _takenStep = _stepOf(value);
     _told.passNow(value);
 }
 

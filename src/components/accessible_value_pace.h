@@ -6,6 +6,10 @@
 // second (at once after a quiet spell, and with the value it settles on when it stops), while
 // the slider paints shown(), which follows every frame. A value the person chose (a seek) is
 // taken at once.
+//
+// Where assistive technology is told the value in coarser steps than the slider's own (the
+// position, in milliseconds, is spoken in whole seconds), a told step says so: a new value is
+// told only when it falls in another step, so a position playing on is told once a second.
 #include "platform/latest_value_throttle.h"
 
 #include <chrono>
@@ -20,7 +24,9 @@ class AccessibleValuePace {
 public:
     static constexpr std::chrono::milliseconds interval { 250 };
 
-    AccessibleValuePace(Scheduler& scheduler, QAbstractSlider& slider);
+    // `toldStep`: the slider's steps in one step of the told value (1000 for milliseconds told
+    // in seconds).
+    AccessibleValuePace(Scheduler& scheduler, QAbstractSlider& slider, int toldStep = 1);
 
     // Every frame: the value to show.
     void show(int value);
@@ -30,8 +36,13 @@ public:
     int shown() const { return _shown; }
 
 private:
+    int _stepOf(int value) const;
+
     QAbstractSlider& _slider;
+    int _toldStep;
     int _shown;
+    // The told step of the value last handed on to be told.
+    int _takenStep;
     LatestValueThrottle<int> _told;
 };
 

@@ -1,5 +1,7 @@
 #include "layout/screen_stack.h"
 
+#include "components/tab_chain.h"
+
 #include "providers/navigation_provider.h"
 
 #include <QScrollArea>
@@ -52,6 +54,7 @@ QWidget* ScreenStack::buildScreen(int index)
     auto* pageLayout = static_cast<QVBoxLayout*>(_pages[index]->layout());
     if (index == NavigationProvider::help) {
         pageLayout->addWidget(screen);
+        _placeInTabOrder(index);
         return screen;
     }
     // The margins live on a holder inside the scrolling area, so that they scroll with the
@@ -62,6 +65,10 @@ QWidget* ScreenStack::buildScreen(int index)
     auto* scroll = new QScrollArea;
     // The scrolling area is a stop of Tab (its keys scroll): it bears its screen's name.
     scroll->setAccessibleName(_navigation.screens().at(index).name);
+    // The practice screen's keys are the player's and scroll nothing, so Tab does not stop
+    // there; a click still takes the focus there from wherever it was (a text field).
+    if (index == NavigationProvider::practice)
+        scroll->setFocusPolicy(Qt::ClickFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -73,7 +80,25 @@ QWidget* ScreenStack::buildScreen(int index)
     _margins << margins;
     setTabletMargins(_tablet);
     pageLayout->addWidget(scroll);
+    _placeInTabOrder(index);
     return screen;
+}
+
+void ScreenStack::_placeInTabOrder(int index)
+{
+    // A screen built after the window's other parts would come last in Tab's order, wherever
+    // the side panel's later controls stand: its controls go where the screen area stands
+    // instead, right after the last stop before it (the title bar's), whenever it was built.
+    QList<QWidget*> stops = tabStopsIn(_pages[index]);
+    if (stops.isEmpty())
+        return;
+    QWidget* anchor = previousInFocusChain();
+    while (anchor != this && (!(anchor->focusPolicy() & Qt::TabFocus) || isAncestorOf(anchor)))
+        anchor = anchor->previousInFocusChain();
+    if (anchor == this)
+        return;
+    stops.prepend(anchor);
+    setTabChain(stops);
 }
 
 void ScreenStack::_update()

@@ -38,6 +38,8 @@ protected:
 private:
     void _update();
     void _focusCurrentScreen();
+    // Puts a screen just built where the screen area stands in Tab's order.
+    void _placeInTabOrder(int index);
 
     NavigationProvider& _navigation;
     QList<ScreenFactory> _factories;

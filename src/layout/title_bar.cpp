@@ -1,5 +1,6 @@
 #include "layout/title_bar.h"
 
+#include "components/accessibility.h"
 #include "components/app_context.h"
 #include "components/icon_button.h"
 #include "components/score/score_links.h"
@@ -141,7 +142,7 @@ void TitleBar::_update()
         _links->setAddresses(score ? score->fullScoreUrl : std::nullopt, score ? score->pianoScoreUrl : std::nullopt);
     } else {
         _title->setText(performing ? performanceTitle : navigation.screens().at(screen).label);
-        _title->setAccessibleName(performing ? performanceTitleName : navigation.screens().at(screen).name);
+        setAccessibleNameIfChanged(_title, performing ? performanceTitleName : navigation.screens().at(screen).name);
     }
 
     _right->setVisible(practice);

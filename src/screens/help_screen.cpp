@@ -54,7 +54,7 @@ HelpScreen::HelpScreen(AppContext& context, QWidget* parent)
         { QStringLiteral("about"), [] { return buildAboutSection(); } },
         { QStringLiteral("navigation"), [] { return buildNavigationSection(); } },
         { QStringLiteral("practice"), [] { return buildPracticeSection(); } },
-        { QStringLiteral("shortcuts"), [this] { return new KeyboardShortcutsSection(_context.practice.keyMap()); } },
+        { QStringLiteral("shortcuts"), [this] { return new KeyboardShortcutsSection(_context.practice.bindings()); } },
         { QStringLiteral("faq"), [&settings] { return buildFaqSection(settings); } },
     };
 
@@ -113,6 +113,11 @@ HelpScreen::HelpScreen(AppContext& context, QWidget* parent)
             [this](const QVariant& value) { _scroll->verticalScrollBar()->setValue(value.toInt()); });
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &HelpScreen::_scrollListener);
 
+    // The shortcuts show the keys and pedals bound now, also just learnt in the preferences.
+    connect(&context.practice, &PracticePresenter::bindingsChanged, this, [this] {
+        if (_current == QLatin1String("shortcuts"))
+            changeSection(_current);
+    });
     changeSection(_sections.first().key);
 }
 

@@ -15,6 +15,7 @@
 #include "components/sessions/save_load_session_dialog.h"
 #include "components/sessions/session_dialogs.h"
 #include "layout/footer.h"
+#include "components/tab_chain.h"
 #include "layout/responsive_layout.h"
 #include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
@@ -80,6 +81,7 @@ PerformanceScreen::PerformanceScreen(AppContext& context, QWidget* parent)
             connect(header, &PlayerHeader::takesRequested, this, [this] { setTakesShown(!isTakesShown()); });
     }
     _router = new PracticeKeyRouter(*this, _practice, [this] { return body() != Body::empty; });
+    _router->listenTo(context.midiPedals);
     _update();
     _fade->finish();
 }
@@ -111,6 +113,7 @@ void PerformanceScreen::_update()
     if (empty)
         _fade->finish();
     _chooseWidth();
+    _orderTabStops();
     // The check runs once the new frame is drawn, as a dialog opens over what is shown.
     if (!_checkPending) {
         _checkPending = true;
@@ -169,6 +172,16 @@ void PerformanceScreen::_chooseWidth()
     }
     // Only the wide body has the modes row, and only the player shows it.
     _practice.setModesRowShown(body() == Body::wide);
+}
+
+void PerformanceScreen::_orderTabStops()
+{
+    // Tab follows the reading order, also through controls made since (a section's tempo chips,
+    // the mixer's layers).
+    QList<QWidget*> stops;
+    for (QWidget* area : _main->readingOrder() + _tablet->readingOrder())
+        stops << tabStopsIn(area);
+    setTabChain(stops);
 }
 
 void PerformanceScreen::_openFindScore()

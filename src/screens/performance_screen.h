@@ -57,6 +57,7 @@ protected:
 private:
     void _update();
     void _chooseWidth();
+    void _orderTabStops();
     void _checkLayersError();
     void _showLayersErrorDialog();
     void _openFindScore();

@@ -89,6 +89,7 @@ inline constexpr char16_t saveAlt = u'\ue171';
 inline constexpr char16_t touchApp = u'\ue913';
 inline constexpr char16_t speaker = u'\ue32d';
 inline constexpr char16_t queueMusic = u'\ue03d';
+inline constexpr char16_t keyboard = u'\ue312';
 } // namespace Icons
 
 } // namespace quorvel

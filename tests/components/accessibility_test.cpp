@@ -162,5 +162,30 @@ TEST(AccessibilityKitTest, APositionMovingEveryFrameIsToldAtMostFourTimesASecond
     EXPECT_EQ(pace.shown(), 30000);
 }
 
+// The position is spoken in whole seconds: playing on, it is told once as each second begins,
+// a seek at once, and the value it stops in is the one told.
+TEST(AccessibilityKitTest, APositionToldInSecondsIsToldOnceASecond)
+{
+    VirtualScheduler scheduler;
+    AccessibilityEvents bus { [&scheduler] { return scheduler.nowMs(); } };
+    QSlider position(Qt::Horizontal);
+    position.setRange(0, 60000);
+    AccessibleValuePace pace(scheduler, position, 1000);
+    const Scheduler::Id ticker = scheduler.startTicker([&](qint64 now) { pace.show(int(std::min<qint64>(now, 10500))); });
+    scheduler.advance(12000);
+    scheduler.stopTicker(ticker);
+    QList<int> told;
+    for (const AccessibilityEvents::Event& event : bus.of(&position, QAccessible::ValueChanged))
+        told << int(event.atMs / 1000);
+    EXPECT_EQ(told, (QList<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
+    EXPECT_EQ(position.value() / 1000, 10);
+    EXPECT_EQ(pace.shown(), 10500);
+    bus.clear();
+    pace.showNow(2500);
+    pace.show(2600);
+    EXPECT_EQ(position.value(), 2500);
+    EXPECT_EQ(bus.of(&position, QAccessible::ValueChanged).size(), 1);
+}
+
 } // namespace
 } // namespace quorvel

@@ -8,6 +8,8 @@
 #include "components/question_dialog.h"
 #include "components/sessions/session_dialogs.h"
 #include "components/library/find_score_dialog.h"
+#include "components/preferences/pedals_page.h"
+#include "components/preferences/preferences_dialog.h"
 #include "screens/help_screen.h"
 
 #include <QAbstractScrollArea>
@@ -259,9 +261,7 @@ TEST_F(AccessibilityTableTest, EveryScreenNamesItsStopsInPlainWordsWithTheirRole
               return window;
           },
           {},
-          // The practice screen's Tab order and its unnamed stops are fixed with the practice
-          // part's wiring.
-          { Check::namedFocusStops } },
+          {} },
         { "sessions",
           [this, &dialog] {
               dialog = showSessionDialog(context(), &screen());
@@ -279,6 +279,22 @@ TEST_F(AccessibilityTableTest, EveryScreenNamesItsStopsInPlainWordsWithTheirRole
               return dialog.data();
           },
           {},
+          {} },
+        { "preferences: pedals",
+          [&, this] {
+              closeDialog();
+              PreferencesDialog* preferences = showPreferences(context(), &app->window());
+              for (int i = 0; i < preferences->pages().size(); ++i) {
+                  if (qobject_cast<PedalsPage*>(preferences->pages().at(i)))
+                      preferences->showPage(i);
+              }
+              finishAnimations();
+              dialog = preferences;
+              return dialog.data();
+          },
+          { { QStringLiteral("learn_StartOrContinue"), QAccessible::Button,
+              QStringLiteral("Learn a key or pedal for Start playback / Continue to next section") },
+            { QStringLiteral("pedalsAnnouncer"), QAccessible::Notification, QString() } },
           {} },
     };
     for (const QSize& size : { QSize(1440, 900), QSize(980, 700) }) {

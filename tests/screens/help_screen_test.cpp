@@ -3,6 +3,7 @@
 // with what it does, and the FAQ cards.
 #include "support/app_fixture.h"
 
+#include "actions/practice/practice_presenter.h"
 #include "components/filled_button.h"
 #include "components/help/faq_item.h"
 #include "components/help/help_sections.h"
@@ -180,13 +181,14 @@ TEST_F(HelpScreenTest, EachMetronomeKeyIsLabelledWithWhatItDoes)
     QStringList rows;
     for (QWidget* row : help().sectionWidget()->findChildren<QWidget*>(QStringLiteral("shortcut")))
         rows << row->accessibleName();
-    EXPECT_EQ(rows.size(), 22);
+    EXPECT_EQ(rows.size(), 23);
     EXPECT_TRUE(rows.contains("Comma: Decrease metronome sound"));
     EXPECT_TRUE(rows.contains("R: Toggle recording"));
     EXPECT_TRUE(rows.contains("T: Tap along with the clicks (latency calibration)"));
     EXPECT_TRUE(rows.contains("Period: Increase metronome sound"));
     EXPECT_TRUE(rows.contains("Ctrl/Cmd + 1: Go to Library"));
     EXPECT_TRUE(rows.contains("Esc: Exit to score view"));
+    EXPECT_TRUE(rows.contains("W: Where am I? Says the section, position, tempo and next section"));
 }
 
 // The practice screen's lines are its action table's, with the keys it binds (the pedal's keys
@@ -206,6 +208,29 @@ TEST_F(HelpScreenTest, PracticeLinesShowTheKeysThePracticeScreenBinds)
     auto* note = help().sectionWidget()->findChild<QLabel*>(QStringLiteral("practiceKeysNote"));
     ASSERT_TRUE(note);
     EXPECT_TRUE(note->text().contains(QStringLiteral("whatever you clicked last")));
+}
+
+// The lines show the bindings in effect: keys and pedals learnt, a hold, an action left without any.
+TEST_F(HelpScreenTest, PracticeLinesShowTheKeysAndPedalsBoundNow)
+{
+    PracticePresenter& practice = context().practice;
+    InputBindings bindings = practice.bindings();
+    bindings.bind(QStringLiteral("StartOrContinue"), InputBinding::key(Qt::Key_Down));
+    bindings.bind(QStringLiteral("Stop"), InputBinding::midi({ MidiControl::Kind::controlChange, 1, 64 }));
+    bindings.bind(QStringLiteral("Loop"), InputBinding::key(Qt::Key_PageDown, InputBinding::Gesture::hold));
+    bindings.clear(QStringLiteral("ToggleMetronomeIntent"));
+    // Learnt while the shortcuts are shown: they follow.
+    pressTab(QStringLiteral("shortcuts"));
+    practice.setBindings(bindings);
+    QStringList rows;
+    for (QWidget* row : help().sectionWidget()->findChildren<QWidget*>(QStringLiteral("shortcut")))
+        rows << row->accessibleName();
+    EXPECT_TRUE(rows.contains("Enter or Page Down or Down: Start playback / Continue to next section"));
+    EXPECT_TRUE(rows.contains("Space or Page Up or CC 64 on channel 1: Stop playback"));
+    EXPECT_TRUE(rows.contains("L or Hold Page Down: Toggle section loop"));
+    EXPECT_FALSE(rows.contains("Down: Decrease current section volume"));
+    for (const QString& row : rows)
+        EXPECT_FALSE(row.endsWith(QStringLiteral("Toggle metronome sound"))) << row.toStdString();
 }
 
 TEST_F(HelpScreenTest, FaqCardsOpenAndCloseAndStartClosed)

@@ -18,6 +18,7 @@
 #include "providers/settings_provider.h"
 #include "support/app_fixture.h"
 
+#include <QAbstractSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -195,7 +196,8 @@ TEST_F(PreferencesTest, ControlCommaAndTheNavigationEntryOpenOneDialog)
     QStringList titles;
     for (PreferencesPage* page : byKeys->pages())
         titles << page->title();
-    EXPECT_EQ(titles, QStringList({ QStringLiteral("Content service"), QStringLiteral("Storage"), QStringLiteral("Audio") }));
+    EXPECT_EQ(titles, QStringList({ QStringLiteral("Content service"), QStringLiteral("Storage"), QStringLiteral("Audio"),
+                                    QStringLiteral("Pedals") }));
     QTest::mouseClick(byKeys->topics().at(1), Qt::LeftButton);
     EXPECT_EQ(byKeys->currentPage()->title(), QStringLiteral("Storage"));
 
@@ -209,10 +211,12 @@ TEST_F(PreferencesTest, ControlCommaAndTheNavigationEntryOpenOneDialog)
     // Every control of every page has a name a screen reader can say.
     for (PreferencesPage* page : byKeys->pages()) {
         for (QWidget* control : page->findChildren<QWidget*>()) {
-            // A line's own clear button is named by Qt's accessibility of the line.
-            if (qobject_cast<QLineEdit*>(control->parentWidget()))
+            // A line's own clear button is named by Qt's accessibility of the line, and a spin
+            // box's line by that of the box.
+            if (qobject_cast<QLineEdit*>(control->parentWidget()) || qobject_cast<QAbstractSpinBox*>(control->parentWidget()))
                 continue;
-            if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control)) {
+            if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control)
+                || qobject_cast<QAbstractSpinBox*>(control)) {
                 EXPECT_FALSE(control->accessibleName().isEmpty())
                     << page->title().toStdString() << ": " << control->metaObject()->className() << " "
                     << control->objectName().toStdString();

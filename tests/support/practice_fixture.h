@@ -13,6 +13,7 @@
 #include "actions/start_session.h"
 #include "audio/audio_engine.h"
 #include "audio/manual_device.h"
+#include "platform/scripted_midi_backend.h"
 #include "providers/playlist/playlist_provider.h"
 #include "screens/performance_screen.h"
 
@@ -53,6 +54,9 @@ protected:
         browser = recording.get();
         auto picker = std::make_unique<ScriptedFolderPicker>();
         folderPicker = picker.get();
+        // A MIDI system the test scripts: no device at first.
+        auto ports = std::make_unique<ScriptedMidiBackend>();
+        midi = ports.get();
         app = std::make_unique<Application>(settings, Application::Options {
             .preferencesFile = documents.filePath(QStringLiteral("preferences.ini")),
             .reachability = std::move(reachability),
@@ -60,6 +64,8 @@ protected:
             .browser = std::move(recording),
             .audioDevice = std::move(device),
             .folderPicker = std::move(picker),
+            .fileManager = nullptr,
+            .midiBackend = std::move(ports),
             // The requests' deadlines stand still: played time never ends a real request.
             .networkScheduler = std::make_unique<VirtualScheduler>(),
         });
@@ -164,6 +170,7 @@ protected:
     float heardPeak = 0.0f;
     VirtualScheduler* scheduler = nullptr;
     RecordingBrowser* browser = nullptr;
+    ScriptedMidiBackend* midi = nullptr;
     std::unique_ptr<Application> app;
 };
 

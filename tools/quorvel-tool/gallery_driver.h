@@ -148,6 +148,9 @@ public:
     void listenBack(qint64 ms, double balance);
     // While listening, compares the take heard with the next older one and listens for `ms`.
     void compareWithOlder(qint64 ms);
+    // On the pedals page of the open preferences: "Learn" for the action, then the key pressed
+    // and let go.
+    void learnPedal(const QString& action, Qt::Key key);
 
     // Lets pending work finish and animations end, then grabs the window (and a dialog over
     // it, where one is open).

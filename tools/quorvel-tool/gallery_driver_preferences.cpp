@@ -2,6 +2,8 @@
 #include "gallery_driver.h"
 
 #include "app/main_window.h"
+#include "components/outlined_button.h"
+#include "components/preferences/pedals_page.h"
 #include "components/preferences/preferences_dialog.h"
 #include "components/preferences/preferences_page.h"
 #include "platform/settings.h"
@@ -43,6 +45,16 @@ void GalleryDriver::scrollPreferencesTo(const QString& objectName)
     if (!target)
         return;
     scroll->verticalScrollBar()->setValue(target->mapTo(scroll->widget(), QPoint(0, 0)).y());
+    _settle();
+}
+
+void GalleryDriver::learnPedal(const QString& action, Qt::Key key)
+{
+    auto* page = _app->window().findChild<PedalsPage*>();
+    if (!page || !page->learnButton(action))
+        return;
+    page->learnButton(action)->click();
+    QTest::keyClick(page->learnButton(action), key);
     _settle();
 }
 

@@ -36,6 +36,17 @@ QList<GalleryState> preferencesGalleryStates()
         { QStringLiteral("preferences-storage"),
           QStringLiteral("the preferences on the storage page: the documents folder and \"Choose Folder…\""),
           [](GalleryDriver& driver) { driver.openPreferences(1); } },
+        { QStringLiteral("preferences-pedals"),
+          QStringLiteral("the preferences on the pedals page: every action of the practice screen with its keys, "
+                         "\"Learn\" and \"Clear\", the MIDI inputs, the controller threshold and the debounce"),
+          [](GalleryDriver& driver) { driver.openPreferences(2); } },
+        { QStringLiteral("preferences-pedals-conflict"),
+          QStringLiteral("the pedals page after the Down arrow was learnt for start-or-continue: the question whether "
+                         "Down, which lowers the section volume, should start and continue instead"),
+          [](GalleryDriver& driver) {
+              driver.openPreferences(2);
+              driver.learnPedal(QStringLiteral("StartOrContinue"), Qt::Key_Down);
+          } },
     };
 }
 

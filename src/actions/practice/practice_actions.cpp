@@ -132,6 +132,10 @@ QList<ShortcutAction> makeTable()
           [](const P& p) { return p.audioSetup() != nullptr && p.audioSetup()->isTapping(); }, false,
           QStringLiteral("Tap with each click\nKeyboard shortcut [T]"), Icons::touchApp,
           line(practice, 14, "Tap along with the clicks (latency calibration)") },
+        // W for "where": no other row's key, and none a page-turner pedal sends by default.
+        { PracticeIntent::WhereAmI, QStringLiteral("WhereAmI"), player, { Qt::Key_W }, false,
+          [](P& p) { p.announcements().sayWhereAmI(); }, always, false, std::nullopt, std::nullopt,
+          line(HelpCategory::other, 2, "Where am I? Says the section, position, tempo and next section") },
     };
 }
 
@@ -155,6 +159,20 @@ const ShortcutAction& shortcutAction(PracticeIntent intent)
     const auto found = std::find_if(table.begin(), table.end(), [intent](const ShortcutAction& action) { return action.intent == intent; });
     Q_ASSERT(found != table.end());
     return *found;
+}
+
+const ShortcutAction* shortcutActionNamed(const QString& name)
+{
+    for (const ShortcutAction& action : practiceActions()) {
+        if (action.name == name)
+            return &action;
+    }
+    return nullptr;
+}
+
+QString actionDescription(const ShortcutAction& action)
+{
+    return action.help ? action.help->description : action.name;
 }
 
 } // namespace quorvel

@@ -40,6 +40,8 @@ enum class PracticeIntent {
     // The recorder: the record switch, and a tap of the tap-along calibration.
     ToggleRecordingIntent,
     TapAlongIntent,
+    // Tells a screen reader where the music is.
+    WhereAmI,
 };
 
 // Where on the screen an action lives: the player control is shown by both bodies, the modes
@@ -81,6 +83,10 @@ struct ShortcutAction {
 const QList<ShortcutAction>& practiceActions();
 // The row of one intent.
 const ShortcutAction& shortcutAction(PracticeIntent intent);
+// The row an action id names (its name, as bindings are stored by); none for a name no row has.
+const ShortcutAction* shortcutActionNamed(const QString& name);
+// What the row does, for a person: its help line, else its name.
+QString actionDescription(const ShortcutAction& action);
 
 // The metronome volume one step down (-1) or up (+1): a tenth, kept within 0.0 to 1.0, rounded
 // to a tenth with halves away from zero.

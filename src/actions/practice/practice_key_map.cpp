@@ -35,6 +35,19 @@ PracticeKeyMap PracticeKeyMap::defaults()
     return map;
 }
 
+PracticeKeyMap PracticeKeyMap::fromBindings(const InputBindings& bindings)
+{
+    PracticeKeyMap map;
+    for (const ShortcutAction& action : practiceActions()) {
+        for (const InputBinding& binding : bindings.bindingsOf(action.name)) {
+            const auto* key = std::get_if<QKeyCombination>(&binding.trigger);
+            if (key && binding.gesture == InputBinding::Gesture::press)
+                map.bind(*key, action.intent);
+        }
+    }
+    return map;
+}
+
 std::optional<PracticeIntent> PracticeKeyMap::intentFor(QKeyCombination key) const
 {
     for (const auto& [bound, intent] : _bindings) {
@@ -74,6 +87,13 @@ QString keyName(QKeyCombination key)
         }
     }
     return QKeySequence(key).toString(QKeySequence::PortableText);
+}
+
+QString bindingName(const InputBinding& binding)
+{
+    const auto* key = std::get_if<QKeyCombination>(&binding.trigger);
+    const QString what = key ? keyName(*key) : std::get<MidiControl>(binding.trigger).describe();
+    return binding.gesture == InputBinding::Gesture::hold ? QStringLiteral("Hold ") + what : what;
 }
 
 std::optional<QKeyCombination> keyFromName(const QString& name)

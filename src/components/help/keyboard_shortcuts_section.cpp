@@ -79,7 +79,7 @@ QWidget* shortcutRow(const HelpShortcut& shortcut, QWidget* parent)
 
 } // namespace
 
-QList<HelpShortcutCategory> helpShortcutCategories(const PracticeKeyMap& keys)
+QList<HelpShortcutCategory> helpShortcutCategories(const InputBindings& bindings)
 {
     const QString ctrl = QStringLiteral("Ctrl/Cmd");
     QList<HelpShortcutCategory> categories {
@@ -91,8 +91,8 @@ QList<HelpShortcutCategory> helpShortcutCategories(const PracticeKeyMap& keys)
         { QStringLiteral("Practice Mode"), Icons::piano, {} },
         { QStringLiteral("Other"), Icons::settings, {} },
     };
-    // The practice screen's lines, in each category's order, with the keys bound now; a key the
-    // main and the keypad share a name for is written once.
+    // The practice screen's lines, in each category's order, with the keys and pedals bound now;
+    // a key the main and the keypad share a name for is written once.
     QList<const ShortcutAction*> lines;
     for (const ShortcutAction& action : practiceActions()) {
         if (action.help)
@@ -103,8 +103,8 @@ QList<HelpShortcutCategory> helpShortcutCategories(const PracticeKeyMap& keys)
     });
     for (const ShortcutAction* action : std::as_const(lines)) {
         QList<QStringList> names;
-        for (const QKeyCombination& key : keys.keysFor(action->intent)) {
-            const QStringList name { keyName(key) };
+        for (const InputBinding& binding : bindings.bindingsOf(action->name)) {
+            const QStringList name { bindingName(binding) };
             if (!names.contains(name))
                 names << name;
         }
@@ -120,7 +120,8 @@ QString practiceKeysNote()
     return QStringLiteral(
         "On the practice screen these keys work whatever you clicked last; only a text field or an open dialog "
         "keeps them. Tab moves to a control, which then answers Space and Enter (a slider its arrow keys) until "
-        "Esc or a click gives the keys back to the player.");
+        "Esc or a click gives the keys back to the player. Preferences, Pedals binds other keys or a MIDI pedal "
+        "to each of them.");
 }
 
 ShortcutCategory::ShortcutCategory(const HelpShortcutCategory& category, QWidget* parent)
@@ -152,12 +153,12 @@ ShortcutCategory::ShortcutCategory(const HelpShortcutCategory& category, QWidget
         layout->addWidget(shortcutRow(shortcut, this));
 }
 
-KeyboardShortcutsSection::KeyboardShortcutsSection(const PracticeKeyMap& keys, QWidget* parent)
+KeyboardShortcutsSection::KeyboardShortcutsSection(const InputBindings& bindings, QWidget* parent)
     : QWidget(parent)
     , _table(nullptr)
 {
     setObjectName(QStringLiteral("keyboardShortcutsSection"));
-    for (const HelpShortcutCategory& category : helpShortcutCategories(keys))
+    for (const HelpShortcutCategory& category : helpShortcutCategories(bindings))
         _categories << new ShortcutCategory(category, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,7 +3,7 @@
 // Controls, Practice Mode, Other), in two columns 48 pixels apart when it has more than 900
 // pixels of width and in one column otherwise. Each shortcut shows its keys as small key caps
 // joined by "+" (keys pressed together) or by "or" (either key), and what it does. The practice
-// screen's lines come from its action table with the keys of the key map given, and a note under
+// screen's lines come from its action table with the keys and pedals bound now, and a note under
 // the headline says when those keys work.
 #include "actions/practice/practice_key_map.h"
 
@@ -28,7 +28,7 @@ struct HelpShortcutCategory {
 };
 
 // The four categories, left column first: navigation and playback, then practice and other.
-QList<HelpShortcutCategory> helpShortcutCategories(const PracticeKeyMap& keys);
+QList<HelpShortcutCategory> helpShortcutCategories(const InputBindings& bindings);
 // What the note under the headline says about the practice screen's keys.
 QString practiceKeysNote();
 
@@ -49,7 +49,7 @@ class KeyboardShortcutsSection final : public QWidget {
 public:
     static constexpr int twoColumnsAbove = 900;
 
-    explicit KeyboardShortcutsSection(const PracticeKeyMap& keys, QWidget* parent = nullptr);
+    explicit KeyboardShortcutsSection(const InputBindings& bindings, QWidget* parent = nullptr);
 
     int columnCount() const { return _columns; }
     // The category titles of each column, left to right.

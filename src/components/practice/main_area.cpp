@@ -42,6 +42,13 @@ MainArea::MainArea(const ThemeProvider& theme, PracticePresenter& practice, QWid
     _update();
 }
 
+QList<QWidget*> MainArea::readingOrder() const
+{
+    QList<QWidget*> parts { _header, _name, _progress };
+    parts << _modes->readingOrder() << _management;
+    return parts;
+}
+
 void MainArea::_update()
 {
     const double opacity = _practice.playlist().playlist().isSkippingActive() ? 0.3 : 1.0;

@@ -28,6 +28,9 @@ public:
     SectionManagementMixer* management() const { return _management; }
     // The fades of the three middle rows.
     QList<OpacityFade*> skippedFades() const { return _fades; }
+    // Its parts in the order they are read: top to bottom, and the modes row's halves left to
+    // right with the section volume between them.
+    QList<QWidget*> readingOrder() const;
 
 private:
     void _update();

@@ -81,6 +81,11 @@ ModesAndPlayerControl::ModesAndPlayerControl(const ThemeProvider& theme, Practic
     _update();
 }
 
+QList<QWidget*> ModesAndPlayerControl::readingOrder() const
+{
+    return { _onePedal, _allSections, _session, _tempos, _volume, _player };
+}
+
 void ModesAndPlayerControl::_update()
 {
     const PlaylistProvider& playlist = _practice.playlist();

@@ -34,6 +34,9 @@ public:
     PlayerControl* playerControl() const { return _player; }
     OpacityFade* playerFade() const { return _playerFade; }
     SectionVolume* sectionVolume() const { return _volume; }
+    // Its parts in the order they are read: the left half, the section volume in the middle,
+    // the player at the right.
+    QList<QWidget*> readingOrder() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,7 @@
 #include "components/practice/performance_section.h"
 
+#include "components/accessibility.h"
+
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
@@ -111,13 +113,13 @@ QColor PerformanceSection::markColor(const QString& mark) const
 
 void PerformanceSection::_describe()
 {
-    setAccessibleName(shownName());
+    setAccessibleNameIfChanged(this, shownName());
     QStringList parts;
     if (_state.current)
         parts << QStringLiteral("current section");
     for (const QString& mark : marks())
         parts << mark;
-    setAccessibleDescription(parts.join(QStringLiteral(", ")));
+    setAccessibleDescriptionIfChanged(this, parts.join(QStringLiteral(", ")));
 }
 
 void PerformanceSection::paintEvent(QPaintEvent*)

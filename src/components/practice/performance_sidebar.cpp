@@ -6,6 +6,7 @@
 #include "components/practice/practice_key_router.h"
 #include "components/practice/practice_text.h"
 #include "components/practice/tooltip_toggle.h"
+#include "components/tab_chain.h"
 #include "components/tick_slider.h"
 #include "platform/detached_task.h"
 #include "providers/opacity_provider.h"
@@ -220,6 +221,10 @@ void PerformanceSections::_update()
             _made[i]->setVisible(used);
         }
     }
+    // A sidebar out of sight (the tablet drawer's, closed) catches up as it is shown; until then
+    // its rows would only tell assistive technology of changes no one can see.
+    if (!isVisible())
+        return;
     const QWidget* top = window();
     const int windowHeight = top ? top->height() : 900;
     const qreal height = PerformanceSection::rowHeight(windowHeight, int(list.sessionMovements().size()), int(sections.size()));
@@ -325,6 +330,8 @@ PerformanceSidebar::PerformanceSidebar(const ThemeProvider& theme, PracticePrese
 void PerformanceSidebar::_update()
 {
     _colorizer->setVisible(!_practice.playlist().playlist().currentMovementSections().isEmpty());
+    // Top to bottom, the rows of a new movement included.
+    setTabChain(tabStopsIn(_movements) + tabStopsIn(_sections) + tabStopsIn(_colorizer));
 }
 
 } // namespace quorvel

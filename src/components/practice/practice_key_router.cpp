@@ -2,6 +2,7 @@
 
 #include "actions/practice/practice_presenter.h"
 #include "components/accessibility.h"
+#include "platform/midi_pedals.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -67,6 +68,11 @@ PracticeKeyRouter::PracticeKeyRouter(QWidget& screen, PracticePresenter& present
 {
     markPracticeArea(&screen);
     qApp->installEventFilter(this);
+    // The releases of keys held while the keyboard goes to another program never come.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive && _presenter)
+            _presenter->releaseKeys();
+    });
 }
 
 PracticeKeyRouter::~PracticeKeyRouter()
@@ -112,26 +118,49 @@ bool PracticeKeyRouter::_answeredByFocus(const QKeyEvent& key) const
     }
 }
 
-bool PracticeKeyRouter::_routes(const QKeyEvent& key) const
+bool PracticeKeyRouter::_takesInput() const
 {
     if (!_presenter || !_screen.isVisible() || !_ownsKeys())
         return false;
+    // An open dialog keeps its own keys: a window of its own (modal or not) is active, or a panel
+    // over the window holds the focus.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active != _screen.window())
+        return false;
+    const QWidget* focus = QApplication::focusWidget();
+    return !focus
+        || !(focus->window() != _screen.window() || (focus->isVisible() && isInMarkedDialog(focus)) || takesTyping(focus));
+}
+
+bool PracticeKeyRouter::_routes(const QKeyEvent& key) const
+{
     if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
         return false;
-    // An open dialog keeps its own keys: a window of its own (modal or not) has the focus, or a
-    // panel over the window holds it.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+    if (!_takesInput())
         return false;
-    const QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus->window() != _screen.window() || (focus->isVisible() && isInMarkedDialog(focus)) || takesTyping(focus)))
-        return false;
-    if (key.key() == Qt::Key_Escape && _tabHeld && focus == _tabHeld)
+    if (key.key() == Qt::Key_Escape && _tabHeld && QApplication::focusWidget() == _tabHeld)
         return true;
     if (_answeredByFocus(key))
         return false;
-    return _presenter->keyMap().intentFor(QKeyCombination(Qt::Key(key.key()))).has_value();
+    return _presenter->ownsKey(QKeyCombination(Qt::Key(key.key())));
+}
+
+void PracticeKeyRouter::listenTo(MidiPedals& pedals)
+{
+    connect(&pedals, &MidiPedals::pedal, this, &PracticeKeyRouter::_takePedal);
+}
+
+void PracticeKeyRouter::_takePedal(const MidiPedalEdge& edge)
+{
+    if (!_presenter)
+        return;
+    // A release always goes: it ends a press the presenter may hold, and does nothing else.
+    if (!edge.pressed || _takesInput())
+        _presenter->handlePedal(edge);
 }
 
 bool PracticeKeyRouter::eventFilter(QObject* watched, QEvent* event)
@@ -162,7 +191,8 @@ bool PracticeKeyRouter::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
-        if (!watched->isWidgetType())
+        // A key for another window of the program (the preferences) is that window's.
+        if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != _screen.window())
             break;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!_routes(*key))
@@ -177,6 +207,14 @@ bool PracticeKeyRouter::eventFilter(QObject* watched, QEvent* event)
         }
         _presenter->handleKey(QKeyCombination(Qt::Key(key->key())), key->isAutoRepeat());
         return true;
+    }
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!watched->isWidgetType() || key->isAutoRepeat() || !_presenter)
+            break;
+        const bool routed = static_cast<QWidget*>(watched)->window() == _screen.window() && _routes(*key);
+        _presenter->handleKeyRelease(QKeyCombination(Qt::Key(key->key())));
+        return routed;
     }
     default:
         break;

@@ -1,6 +1,6 @@
 #include "components/practice/progress_bar.h"
 
-#include "components/practice/convert_duration.h"
+#include "components/accessibility.h"
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
 
@@ -23,27 +23,46 @@ constexpr qreal endMargin = 8;
 
 } // namespace
 
-ProgressBar::ProgressBar(const ThemeProvider& theme, QWidget* parent)
+ProgressBar::ProgressBar(const ThemeProvider& theme, Scheduler& scheduler, QWidget* parent)
     : QSlider(Qt::Horizontal, parent)
     , _theme(theme)
+    , _pace(scheduler, *this, 1000)
 {
     setObjectName(QStringLiteral("progressBar"));
     setAccessibleName(QStringLiteral("Position in the section"));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setRange(0, 0);
+    setAccessibleValueScale(this, 0.001, 1);
 }
 
 void ProgressBar::showPosition(qint64 positionMs, qint64 durationMs)
 {
     const int maximum = int(std::clamp<qint64>(durationMs, 0, std::numeric_limits<int>::max()));
-    if (maximum != this->maximum())
-        setRange(0, maximum);
-    const int shown = int(std::clamp<qint64>(std::min(positionMs, durationMs), 0, maximum));
-    if (shown != value()) {
+    if (maximum != this->maximum()) {
         const QSignalBlocker quiet(this);
-        setValue(shown);
+        setRange(0, maximum);
     }
+    const int shown = int(std::clamp<qint64>(std::min(positionMs, durationMs), 0, maximum));
+    if (shown == _pace.shown())
+        return;
+    _pace.show(shown);
+    _repaintIfMoved();
+}
+
+void ProgressBar::_repaintIfMoved()
+{
+    // A new position repaints the bar only when the thumb moved to another pixel.
+    if (std::abs(_xFor(_pace.shown()) - _paintedX) >= 0.5)
+        update();
+}
+
+void ProgressBar::_seek(qint64 positionMs)
+{
+    // The person's own change is told at once, and shown before the engine follows.
+    _pace.showNow(int(positionMs));
+    _repaintIfMoved();
+    emit seekRequested(positionMs);
 }
 
 void ProgressBar::setColors(const QColor& active, const QColor& inactive)
@@ -77,14 +96,9 @@ qint64 ProgressBar::_valueAt(qreal x) const
 
 void ProgressBar::sliderChange(SliderChange change)
 {
-    if (change != SliderValueChange) {
+    // The value is what assistive technology is told; the bar paints the position shown.
+    if (change != SliderValueChange)
         QSlider::sliderChange(change);
-        return;
-    }
-    setAccessibleDescription(convertDuration(std::chrono::milliseconds(value())));
-    // A new position repaints the bar only when the thumb moved to another pixel.
-    if (std::abs(_xFor(value()) - _paintedX) >= 0.5)
-        update();
 }
 
 void ProgressBar::paintEvent(QPaintEvent*)
@@ -92,7 +106,7 @@ void ProgressBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal y = height() / 2.0;
-    const qreal thumb = _xFor(value());
+    const qreal thumb = _xFor(_pace.shown());
     _paintedX = thumb;
     const QColor active = _active.isValid() ? _active : _theme.themeData().highlight;
     const QColor inactive = _inactive.isValid() ? _inactive : withAlpha(active, 0.3);
@@ -147,7 +161,7 @@ void ProgressBar::mouseReleaseEvent(QMouseEvent* event)
     const qint64 released = _valueAt(event->position().x());
     _pending.reset();
     update();
-    emit seekRequested(released);
+    _seek(released);
 }
 
 void ProgressBar::keyPressEvent(QKeyEvent* event)
@@ -158,13 +172,13 @@ void ProgressBar::keyPressEvent(QKeyEvent* event)
     }
     switch (event->key()) {
     case Qt::Key_Left:
-        emit seekRequested(std::max<qint64>(value() - keyStepMs, 0));
+        _seek(std::max<qint64>(_pace.shown() - keyStepMs, 0));
         break;
     case Qt::Key_Right:
-        emit seekRequested(std::min<qint64>(value() + keyStepMs, maximum()));
+        _seek(std::min<qint64>(_pace.shown() + keyStepMs, maximum()));
         break;
     case Qt::Key_Home:
-        emit seekRequested(0);
+        _seek(0);
         break;
     default:
         event->ignore();

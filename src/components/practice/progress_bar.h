@@ -4,6 +4,12 @@
 // is held the shown value still follows the engine, and only the release asks for a seek to
 // where it was let go. The arrow keys ask for a seek five seconds back or ahead, Home for the
 // start. Track 2 pixels, thumb radius 6, the played part in the section colour.
+//
+// It paints the position of every frame, but tells assistive technology its value in whole
+// seconds, once a second while it plays and at most four times a second (a seek at once), so
+// that a screen reader is not flooded by a value that never rests.
+#include "components/accessible_value_pace.h"
+
 #include <QColor>
 #include <QSlider>
 
@@ -11,6 +17,7 @@
 
 namespace quorvel {
 
+class Scheduler;
 class ThemeProvider;
 
 class ProgressBar final : public QSlider {
@@ -18,10 +25,12 @@ class ProgressBar final : public QSlider {
 public:
     static constexpr int keyStepMs = 5000;
 
-    explicit ProgressBar(const ThemeProvider& theme, QWidget* parent = nullptr);
+    ProgressBar(const ThemeProvider& theme, Scheduler& scheduler, QWidget* parent = nullptr);
 
     // What the engine reports; repaints only when the thumb moves by a pixel or more.
     void showPosition(qint64 positionMs, qint64 durationMs);
+    // The position painted, in milliseconds (value() is what assistive technology was told).
+    int shownValue() const { return _pace.shown(); }
     void setColors(const QColor& active, const QColor& inactive);
     // Where a percentage of the section lies on the track, in this widget's coordinates.
     qreal trackX(double percent) const;
@@ -48,8 +57,11 @@ protected:
 private:
     qint64 _valueAt(qreal x) const;
     qreal _xFor(qint64 valueMs) const;
+    void _seek(qint64 positionMs);
+    void _repaintIfMoved();
 
     const ThemeProvider& _theme;
+    AccessibleValuePace _pace;
     QColor _active;
     QColor _inactive;
     std::optional<qint64> _pending;

@@ -52,7 +52,7 @@ SeparatorAndProgressBar::SeparatorAndProgressBar(const ThemeProvider& theme, Pra
     : QWidget(parent)
     , _practice(practice)
     , _area(new QWidget(this))
-    , _bar(new ProgressBar(theme, _area))
+    , _bar(new ProgressBar(theme, practice.scheduler(), _area))
     , _marker(new Marker(_area))
 {
     setObjectName(QStringLiteral("separatorAndProgressBar"));

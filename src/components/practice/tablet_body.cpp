@@ -39,6 +39,11 @@ TabletBody::TabletBody(const ThemeProvider& theme, PracticePresenter& practice, 
     _update();
 }
 
+QList<QWidget*> TabletBody::readingOrder() const
+{
+    return { _header, _player, _movements, _tempos };
+}
+
 void TabletBody::_update()
 {
     _tempos->setVisible(_practice.playlist().playlist().currentSection() != nullptr);

@@ -21,6 +21,8 @@ public:
     PlayerArea* playerArea() const { return _player; }
     MovementsArea* movements() const { return _movements; }
     CurrentSectionTempos* sectionTempos() const { return _tempos; }
+    // Its parts in the order they are read, top to bottom.
+    QList<QWidget*> readingOrder() const;
 
 private:
     void _update();

@@ -150,8 +150,18 @@ QString TakesPanel::suggestedExportPath(const QString& takeName)
     return folder + QLatin1Char('/') + stem + QStringLiteral(".wav");
 }
 
+void TakesPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    _update();
+}
+
 void TakesPanel::_update()
 {
+    // Out of sight the panel tells nothing (a screen reader would hear its texts change with
+    // every section); it catches up as it is shown.
+    if (!isVisible())
+        return;
     const Section* section = _practice.playlist().playlist().currentSection();
     const QList<Take> takes = section ? _takes.takesOfSection(section->key) : QList<Take>();
     const QString count = takes.isEmpty()   ? QStringLiteral("no takes yet")

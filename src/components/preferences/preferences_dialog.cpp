@@ -10,6 +10,7 @@
 #include "providers/theme_provider.h"
 #include "theme/theme_data.h"
 
+#include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -44,6 +45,9 @@ PreferencesDialog::PreferencesDialog(AppContext& context, QWidget* parent)
     topics->setSpacing(8);
     for (const PreferencesPageFactory& make : preferencesPages()) {
         PreferencesPage* page = make(context, _stack);
+        // A page's scrolling column is a stop of Tab (its keys scroll): it bears the page's title.
+        if (auto* column = page->findChild<QAbstractScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
+            column->setAccessibleName(page->title());
         const int index = int(_pages.size());
         _pages << page;
         _stack->addWidget(page);

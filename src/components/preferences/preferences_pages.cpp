@@ -2,6 +2,7 @@
 
 #include "components/preferences/audio_page.h"
 #include "components/preferences/content_service_page.h"
+#include "components/preferences/pedals_page.h"
 #include "components/preferences/storage_page.h"
 
 namespace quorvel {
@@ -18,7 +19,7 @@ PreferencesPageFactory pageOf()
 
 QList<PreferencesPageFactory> preferencesPages()
 {
-    return { pageOf<ContentServicePage>(), pageOf<StoragePage>(), pageOf<AudioPage>() };
+    return { pageOf<ContentServicePage>(), pageOf<StoragePage>(), pageOf<AudioPage>(), pageOf<PedalsPage>() };
 }
 
 } // namespace quorvel

@@ -1,14 +1,18 @@
 // The practice presenter without widgets, on the playback holder in virtual time with a simulated
 // engine: every default key of the table and the intent it raises, keys with modifiers and held
 // keys, one-pedal mode, actions that may not act now, on-screen controls in performance mode,
-// the modes row, a replaced key map, and the names keys are written and read by.
+// the modes row, replaced bindings (a press and a hold, MIDI pedals, stored and reset), the names
+// keys are written and read by, and what a screen reader is told of the music.
 #include "actions/practice/practice_presenter.h"
 
+#include "platform/detached_task.h"
+#include "platform/preference_store.h"
 #include "providers/navigation_provider.h"
 
 #include "../../providers/playlist/playlist_fixture.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +38,24 @@ struct Practice : PlaylistHarness {
         const bool taken = presenter.handleKey(QKeyCombination(key), autoRepeat);
         scheduler.advance(10);
         return taken;
+    }
+    void release(Qt::Key key)
+    {
+        presenter.handleKeyRelease(QKeyCombination(key));
+        scheduler.advance(10);
+    }
+    void pedal(const MidiControl& control, bool pressed)
+    {
+        presenter.handlePedal({ control, pressed });
+        scheduler.advance(10);
+    }
+    bool playing() const { return provider.transport().isPlaying(); }
+    // The defaults with one more binding.
+    void bindAlso(const QString& action, const InputBinding& binding)
+    {
+        InputBindings bindings = presenter.bindings();
+        bindings.bind(action, binding);
+        presenter.setBindings(bindings);
     }
 
     Movement movement;
@@ -220,17 +242,18 @@ TEST(PracticePresenter, WhatMayActNow)
     EXPECT_TRUE(p.press(Qt::Key_T));
 }
 
-TEST(PracticePresenter, TheKeyMapIsReplacedWholeAndTheLogNamesWhatRan)
+TEST(PracticePresenter, TheBindingsAreReplacedWholeAndTheLogNamesWhatRan)
 {
     Practice p;
     QSignalSpy handled(&p.presenter, &PracticePresenter::keyHandled);
-    QSignalSpy changed(&p.presenter, &PracticePresenter::keyMapChanged);
+    QSignalSpy changed(&p.presenter, &PracticePresenter::bindingsChanged);
     // A pedal that sends F5 and F6, learnt in place of Enter and Space.
-    PracticeKeyMap pedal;
-    pedal.bind(QKeyCombination(Qt::Key_F5), PracticeIntent::StartOrContinue);
-    pedal.bind(QKeyCombination(Qt::Key_F6), PracticeIntent::Stop);
-    p.presenter.setKeyMap(pedal);
+    InputBindings learnt;
+    learnt.bind(QStringLiteral("StartOrContinue"), InputBinding::key(Qt::Key_F5));
+    learnt.bind(QStringLiteral("Stop"), InputBinding::key(Qt::Key_F6));
+    p.presenter.setBindings(learnt);
     EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(p.presenter.keysOf(PracticeIntent::StartOrContinue), (QList<QKeyCombination> { Qt::Key_F5 }));
     EXPECT_FALSE(p.press(Qt::Key_Return)) << "Enter is no longer the screen's";
     EXPECT_FALSE(p.provider.transport().isPlaying());
     EXPECT_TRUE(p.press(Qt::Key_F5));
@@ -242,6 +265,7 @@ TEST(PracticePresenter, TheKeyMapIsReplacedWholeAndTheLogNamesWhatRan)
     ASSERT_EQ(handled.count(), 2);
     EXPECT_TRUE(handled.at(1).at(1).toString().isEmpty());
     // Binding a key again moves it.
+    PracticeKeyMap pedal = PracticeKeyMap::fromBindings(learnt);
     pedal.bind(QKeyCombination(Qt::Key_F5), PracticeIntent::Stop);
     EXPECT_EQ(pedal.keysFor(PracticeIntent::Stop), (QList<QKeyCombination> { Qt::Key_F6, Qt::Key_F5 }));
     EXPECT_TRUE(pedal.keysFor(PracticeIntent::StartOrContinue).isEmpty());
@@ -281,6 +305,246 @@ TEST(PracticePresenter, PagesAreThoseOfTheCurrentAndTheNextSection)
     p.scheduler.advance(5100);
     EXPECT_EQ(p.presenter.pages().current, QStringLiteral("a"));
     EXPECT_EQ(p.presenter.pages().next, QStringLiteral("b"));
+}
+
+using Gesture = InputBinding::Gesture;
+const MidiControl footNote { MidiControl::Kind::note, 1, 60 };
+const MidiControl footSwitch { MidiControl::Kind::controlChange, 10, 64 };
+
+TEST(PracticePresenter, TheDefaultBindingsAreTheTablesKeys)
+{
+    const InputBindings defaults = PracticePresenter::defaultBindings();
+    for (const ShortcutAction& action : practiceActions()) {
+        QList<InputBinding> keys;
+        for (const QKeyCombination& key : action.activators)
+            keys << InputBinding::key(key);
+        EXPECT_EQ(defaults.bindingsOf(action.name), keys) << action.name.toStdString();
+        EXPECT_EQ(shortcutActionNamed(action.name), &action);
+    }
+    EXPECT_EQ(PracticeKeyMap::fromBindings(defaults), PracticeKeyMap::defaults());
+    EXPECT_FALSE(shortcutActionNamed(QStringLiteral("NoSuchAction")));
+}
+
+// A pedal that sends the Down arrow, bound to start-or-continue: Down lowers the section volume
+// by default, so the binding is taken from there, as the pedal preferences do once the person
+// agrees.
+TEST(PracticePresenter, APedalSendingDownStartsAndContinues)
+{
+    Practice p;
+    InputBindings bindings = p.presenter.bindings();
+    const InputBinding down = InputBinding::key(Qt::Key_Down);
+    EXPECT_EQ(bindings.conflictFor(QStringLiteral("StartOrContinue"), down), QStringLiteral("DecreaseSectionVolumeIntent"));
+    bindings.bind(QStringLiteral("StartOrContinue"), down);
+    p.presenter.setBindings(bindings);
+    EXPECT_TRUE(p.presenter.keysOf(PracticeIntent::DecreaseSectionVolumeIntent).isEmpty());
+    EXPECT_TRUE(p.press(Qt::Key_Down));
+    EXPECT_TRUE(p.playing());
+    EXPECT_DOUBLE_EQ(p.provider.playlist().currentSection()->sectionVolume, 1.0);
+    // Keys a page-turner may send, and the keypad's arrows, which a binding does not tell apart.
+    for (Qt::Key key : { Qt::Key_VolumeUp, Qt::Key_MediaNext, Qt::Key_MediaTogglePlayPause, Qt::Key_J })
+        p.bindAlso(QStringLiteral("Loop"), InputBinding::key(key));
+    const bool looped = p.provider.playlist().isSectionLooped();
+    EXPECT_TRUE(p.press(Qt::Key_VolumeUp));
+    EXPECT_NE(p.provider.playlist().isSectionLooped(), looped);
+    EXPECT_TRUE(p.presenter.handleKey(Qt::KeypadModifier | Qt::Key_Down));
+}
+
+TEST(PracticePresenter, APressAndAHoldOfOneKeyAreTwoActions)
+{
+    Practice p;
+    p.bindAlso(QStringLiteral("Stop"), InputBinding::key(Qt::Key_PageDown, Gesture::hold));
+    // A tap acts as it is let go: until then it may still become the hold.
+    EXPECT_TRUE(p.press(Qt::Key_PageDown));
+    EXPECT_FALSE(p.playing());
+    p.release(Qt::Key_PageDown);
+    EXPECT_TRUE(p.playing());
+    // Held: the repeats do nothing, the hold stops at half a second, the release nothing more.
+    p.press(Qt::Key_PageDown);
+    p.scheduler.advance(200);
+    EXPECT_TRUE(p.press(Qt::Key_PageDown, true));
+    EXPECT_TRUE(p.playing());
+    p.scheduler.advance(300);
+    EXPECT_FALSE(p.playing());
+    p.release(Qt::Key_PageDown);
+    EXPECT_FALSE(p.playing());
+    // Enter has no hold: it acts as it goes down.
+    p.presenter.handleKey(QKeyCombination(Qt::Key_Return));
+    p.scheduler.advance(0);
+    EXPECT_TRUE(p.playing());
+}
+
+TEST(PracticePresenter, AKeyWhoseReleaseWentElsewhereIsNotLeftHeld)
+{
+    Practice p;
+    p.bindAlso(QStringLiteral("Stop"), InputBinding::key(Qt::Key_PageDown, Gesture::hold));
+    // Held while the keyboard went to another program: neither the press nor the hold acts.
+    p.press(Qt::Key_PageDown);
+    p.presenter.releaseKeys();
+    p.scheduler.advance(1000);
+    p.release(Qt::Key_PageDown);
+    EXPECT_FALSE(p.playing());
+    // A press whose release was not seen is over when the key goes down again.
+    p.press(Qt::Key_PageDown);
+    p.press(Qt::Key_PageDown);
+    p.release(Qt::Key_PageDown);
+    EXPECT_TRUE(p.playing());
+    // Two presses of a key without a hold, their releases unseen, act twice.
+    Practice twice;
+    twice.press(Qt::Key_Right);
+    twice.press(Qt::Key_Right);
+    EXPECT_EQ(twice.current(), "c");
+}
+
+TEST(PracticePresenter, MidiPedalsActThroughTheSameTableAndRules)
+{
+    Practice p;
+    p.bindAlso(QStringLiteral("StartOrContinue"), InputBinding::midi(footNote));
+    p.bindAlso(QStringLiteral("Stop"), InputBinding::midi(footSwitch));
+    p.bindAlso(QStringLiteral("Loop"), InputBinding::midi(footSwitch, Gesture::hold));
+    QSignalSpy handled(&p.presenter, &PracticePresenter::pedalHandled);
+    p.pedal(footNote, true);
+    EXPECT_TRUE(p.playing());
+    p.pedal(footNote, false);
+    // The switch has a hold too: its press stops as it is let go, its hold loops.
+    p.pedal(footSwitch, true);
+    p.scheduler.advance(600);
+    EXPECT_TRUE(p.playing());
+    EXPECT_TRUE(p.provider.playlist().isSectionLooped());
+    p.pedal(footSwitch, false);
+    p.pedal(footSwitch, true);
+    p.pedal(footSwitch, false);
+    EXPECT_FALSE(p.playing());
+    ASSERT_EQ(handled.count(), 3);
+    EXPECT_EQ(handled.at(0).at(1).toString(), QStringLiteral("StartOrContinue"));
+    EXPECT_EQ(handled.at(1).at(1).toString(), QStringLiteral("Loop"));
+    EXPECT_EQ(handled.at(2).at(1).toString(), QStringLiteral("Stop"));
+    // One-pedal mode leaves the stop pedal without effect, as the stop keys.
+    p.pedal(footNote, true);
+    p.pedal(footNote, false);
+    p.provider.settings().setOnePedalMode(true);
+    p.pedal(footSwitch, true);
+    p.pedal(footSwitch, false);
+    EXPECT_TRUE(p.playing());
+    EXPECT_TRUE(handled.last().at(1).toString().isEmpty());
+    // A control nothing is bound to does nothing and is told nowhere.
+    const qsizetype told = handled.count();
+    p.pedal({ MidiControl::Kind::controlChange, 1, 11 }, true);
+    EXPECT_EQ(handled.count(), told);
+}
+
+TEST(PracticePresenter, BindingsAreKeptInThePreferencesAndResetToTheDefaults)
+{
+    QTemporaryDir dir;
+    PreferenceStore store(dir.filePath(QStringLiteral("preferences.ini")));
+    InputBindings learnt;
+    {
+        Practice p;
+        p.presenter.keepBindingsIn(store);
+        EXPECT_EQ(p.presenter.bindings(), PracticePresenter::defaultBindings());
+        EXPECT_FALSE(store.contains(PreferenceKeys::inputBindings));
+        learnt = p.presenter.bindings();
+        learnt.bind(QStringLiteral("StartOrContinue"), InputBinding::key(Qt::Key_Down));
+        learnt.bind(QStringLiteral("Stop"), InputBinding::midi(footSwitch));
+        p.presenter.setBindings(learnt);
+        EXPECT_TRUE(store.contains(PreferenceKeys::inputBindings));
+    }
+    Practice again;
+    again.presenter.keepBindingsIn(store);
+    EXPECT_EQ(again.presenter.bindings(), learnt);
+    EXPECT_TRUE(again.presenter.keysOf(PracticeIntent::DecreaseSectionVolumeIntent).isEmpty());
+    QSignalSpy changed(&again.presenter, &PracticePresenter::bindingsChanged);
+    again.presenter.resetBindings();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(store.contains(PreferenceKeys::inputBindings));
+    EXPECT_EQ(again.presenter.bindings(), PracticePresenter::defaultBindings());
+}
+
+// What a screen reader is told of each change, from the presenter's one place.
+TEST(PracticeAnnouncements, EachChangeIsToldInWords)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Practice&)> before;
+        std::function<void(Practice&)> change;
+        QStringList told;
+    };
+    const auto nothing = [](Practice&) {};
+    const auto playing = [](Practice& p) { p.press(Qt::Key_Return); };
+    const auto key = [](Qt::Key key) { return [key](Practice& p) { p.press(key); }; };
+    const auto chooseTempo75 = [](Practice& p) {
+        startDetached(p.provider.setUserTempo(75, QStringLiteral("a")), QStringLiteral("choosing a tempo"));
+        p.scheduler.advance(100);
+    };
+    const auto soundOn = [](Practice& p) {
+        p.provider.metronome().setVolume(0.5);
+        if (p.provider.metronome().isMuted())
+            p.provider.metronome().toggleMuted();
+    };
+    const Case cases[] = {
+        { "Enter starts", nothing, key(Qt::Key_Return), { "Playing a at 60" } },
+        { "the marker continues", playing, [](Practice& p) { p.scheduler.advance(25500); }, { "b" } },
+        { "Right while playing moves on", playing, key(Qt::Key_Right), { "b" } },
+        { "Right while stopped chooses", nothing, key(Qt::Key_Right), { "b" } },
+        { "Space stops", playing, key(Qt::Key_Space), { "Stopped" } },
+        { "L loops and unloops", nothing, [](Practice& p) { p.press(Qt::Key_L); p.press(Qt::Key_L); }, { "Loop on", "Loop off" } },
+        { "S skips", nothing, key(Qt::Key_S), { "Skip on" } },
+        { "A switches auto-continue off", nothing, key(Qt::Key_A), { "Auto-continue off" } },
+        { "P", nothing, key(Qt::Key_P), { "Performance mode on" } },
+        { "M", soundOn, key(Qt::Key_M), { "Metronome off" } },
+        { "Comma", soundOn, key(Qt::Key_Comma), { "Metronome volume 40 %" } },
+        { "B", nothing, key(Qt::Key_B), { "Downbeat bell off" } },
+        { "Up", nothing, key(Qt::Key_Up), { "Section volume 110 %" } },
+        { "a new tempo", nothing, chooseTempo75, { "Tempo 75" } },
+        { "a new tempo while playing, which stops to load it", playing, chooseTempo75, { "Stopped", "Tempo 75" } },
+        { "W while playing", [](Practice& p) { p.press(Qt::Key_Return); p.scheduler.advance(2000); }, key(Qt::Key_W),
+          { "Playing a, 2 seconds of 30 seconds, tempo 60, next b" } },
+        { "W while stopped at the last section", [](Practice& p) { p.press(Qt::Key_Right); p.press(Qt::Key_Right); },
+          key(Qt::Key_W), { "Stopped at c, 0 seconds of 30 seconds, tempo 60, last section" } },
+        { "W in a looped section", key(Qt::Key_L), key(Qt::Key_W),
+          { "Stopped at a, 0 seconds of 30 seconds, tempo 60, looping" } },
+        { "a part with news of its own", nothing,
+          [](Practice& p) { p.presenter.announce(AnnouncementKind::countIn, QStringLiteral("Count-in, 4 beats")); },
+          { "Count-in, 4 beats" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Practice p;
+        c.before(p);
+        p.scheduler.advance(100);
+        QSignalSpy told(&p.presenter, &PracticePresenter::announcement);
+        c.change(p);
+        p.scheduler.advance(100);
+        QStringList texts;
+        for (const QList<QVariant>& announcement : told)
+            texts << announcement.at(1).toString();
+        EXPECT_EQ(texts, c.told);
+    }
+}
+
+TEST(PracticeAnnouncements, ASessionStartingSaysNothing)
+{
+    PlaylistHarness harness;
+    NavigationProvider navigation;
+    PracticePresenter presenter { harness.provider, navigation, harness.scheduler };
+    QSignalSpy told(&presenter, &PracticePresenter::announcement);
+    const Movement movement = makeMovement("m1", 1, { { "a", 30000 }, { "b", 30000 } });
+    const Score score = makeScore("score-1", { movement });
+    harness.provideFiles(score);
+    harness.startSession(score, { movement });
+    harness.scheduler.advance(100);
+    EXPECT_EQ(told.count(), 0);
+}
+
+TEST(PracticeAnnouncements, DurationsInWords)
+{
+    struct Case {
+        qint64 ms;
+        const char* words;
+    };
+    const Case cases[] = { { 0, "0 seconds" }, { 1999, "1 second" }, { 42000, "42 seconds" }, { 60000, "1 minute" },
+                           { 61000, "1 minute 1 second" }, { 125000, "2 minutes 5 seconds" } };
+    for (const Case& c : cases)
+        EXPECT_EQ(spokenDuration(std::chrono::milliseconds(c.ms)), QString::fromLatin1(c.words)) << c.ms;
 }
 
 } // namespace

@@ -38,22 +38,22 @@ TEST_F(PlayerWidgetsTest, ProgressBarSeeksOnlyWhereItIsLetGo)
     ASSERT_TRUE(bar);
     const qint64 length = playlist().transport().duration().count();
     ASSERT_GT(length, 10000);
-    EXPECT_NEAR(bar->value(), 2000, 20);
+    EXPECT_NEAR(bar->shownValue(), 2000, 20);
 
     // Held down at three quarters and dragged to the middle: the shown value keeps following
     // what is heard, and nothing is sought.
     QTest::mousePress(bar, Qt::LeftButton, {}, atPercent(bar, 75));
     advance(500);
-    EXPECT_NEAR(bar->value(), 2500, 20);
+    EXPECT_NEAR(bar->shownValue(), 2500, 20);
     QTest::mouseMove(bar, atPercent(bar, 50));
     advance(500);
-    EXPECT_NEAR(bar->value(), 3000, 20);
+    EXPECT_NEAR(bar->shownValue(), 3000, 20);
     EXPECT_NEAR(double(*bar->pendingSeek()), length * 0.5, length * 0.01);
 
     QTest::mouseRelease(bar, Qt::LeftButton, {}, atPercent(bar, 50));
     advance(100);
     EXPECT_FALSE(bar->pendingSeek());
-    EXPECT_NEAR(bar->value(), length * 0.5 + 100, length * 0.01);
+    EXPECT_NEAR(bar->shownValue(), length * 0.5 + 100, length * 0.01);
     EXPECT_NEAR(double(playlist().transport().currentPosition().count()), length * 0.5 + 100, length * 0.01);
 }
 
@@ -207,10 +207,11 @@ TEST_F(PlayerWidgetsTest, ButtonsAndKeysShareOneTable)
     EXPECT_EQ(control->metronome()->toolTip(), QStringLiteral("Play/Stop, shortcut: Enter/Space"));
     EXPECT_EQ(buttons->stopButton()->toolTip(), QStringLiteral("Stop. shortcut: Space"));
     EXPECT_EQ(buttons->loopButton()->toolTip(), QStringLiteral("Loop in a section. shortcut: L"));
-    ASSERT_EQ(table.size(), 16);
+    ASSERT_EQ(table.size(), 17);
     EXPECT_EQ(table.first().intent, PracticeIntent::HandlePreviousSection);
     EXPECT_EQ(table.at(13).intent, PracticeIntent::OpenGlobalSearchIntent);
-    EXPECT_EQ(table.last().intent, PracticeIntent::TapAlongIntent);
+    EXPECT_EQ(table.at(14).intent, PracticeIntent::ToggleRecordingIntent);
+    EXPECT_EQ(table.last().intent, PracticeIntent::WhereAmI);
     EXPECT_EQ(practice().keysOf(PracticeIntent::Stop), (QList<QKeyCombination> { Qt::Key_Space, Qt::Key_PageUp }));
 
     // One-pedal mode leaves Stop without keys; the button still stops.

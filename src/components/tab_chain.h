@@ -1,0 +1,20 @@
+#pragma once
+// The order Tab goes through a window's controls. Qt puts a widget at the end of the window's
+// order when it is made, so controls made later (a section's tempo chips, the rows of a new
+// movement) would come after everything else, far from where they are read. A screen lays its
+// areas out in reading order here instead.
+#include <QList>
+
+class QWidget;
+
+namespace quorvel {
+
+// The controls inside `area` (and `area` itself) that Tab may stop at, visible or not, in the
+// order Tab reaches them now.
+QList<QWidget*> tabStopsIn(QWidget* area);
+
+// Puts the stops in this order, each right after the one before it; the first keeps its place.
+// Nothing moves when they are in this order already.
+void setTabChain(const QList<QWidget*>& stops);
+
+} // namespace quorvel
