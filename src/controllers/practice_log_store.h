@@ -37,8 +37,9 @@ public:
     };
     // The score's log, empty when there is none. An error only when a log that cannot be read
     // could not be set aside either: then nothing may be written for the score.
-    Result<Read> read(const QString& scoreId) const;
-    // Virtual so that a test can count the writes or fill the disk.
+    // Both are virtual so that a test can count the writes or fill the disk, and a render can
+    // keep its log in memory.
+    virtual Result<Read> read(const QString& scoreId) const;
     virtual Result<void> write(const PracticeLog& log) const;
 
     // The bytes of a log file, refused when it is not a regular file or is larger than the cap.
