@@ -2,9 +2,11 @@
 // The score screen: the opened score's navigation row, the headings, and the movement and
 // section panels, in a column that scrolls; "There was a problem loading the score" alone when
 // no score could be opened; and, over it all, the replace prompt while the playback holder asks
-// for one. Whenever the screen is shown it asks the score holder for the library's score again
-// (which, for the open score, only re-checks its revision). It follows the window's width to
-// switch its panels between the desktop and the tablet forms.
+// for one. The navigation row's Practice button shows the score's Practice panel in the column's
+// place; its back button (or Escape) shows the column again. Whenever the screen is shown it
+// asks the score holder for the library's score again (which, for the open score, only
+// re-checks its revision). It follows the window's width to switch its panels between the
+// desktop and the tablet forms.
 #include <QWidget>
 
 class QLabel;
@@ -16,6 +18,7 @@ namespace quorvel {
 struct AppContext;
 class MvtSections;
 class MvtSectionsHead;
+class PracticePanel;
 class ScoreNavigation;
 class ShowPrompt;
 
@@ -32,6 +35,10 @@ public:
     MvtSectionsHead* head() const { return _head; }
     MvtSections* panels() const { return _panels; }
     ShowPrompt* prompt() const { return _prompt; }
+    PracticePanel* practicePanel() const { return _practice; }
+    bool isShowingPractice() const;
+    void showPractice();
+    void showColumn();
     QScrollArea* column() const { return _column; }
     bool isTablet() const { return _tablet; }
 
@@ -56,6 +63,7 @@ private:
     MvtSectionsHead* _head;
     MvtSections* _panels;
     ShowPrompt* _prompt;
+    PracticePanel* _practice;
     QWidget* _watchedWindow = nullptr;
     bool _tablet = false;
     bool _wasShown = false;

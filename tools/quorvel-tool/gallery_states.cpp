@@ -114,7 +114,8 @@ const QList<GalleryState>& galleryStates()
               driver.showHelp(QStringLiteral("navigation"));
               driver.scrollHelp(600);
           } },
-    } + scoreGalleryStates() + practiceGalleryStates() + adminGalleryStates() + preferencesGalleryStates();
+    } + scoreGalleryStates() + practiceGalleryStates() + adminGalleryStates() + preferencesGalleryStates()
+        + practiceLogGalleryStates();
     return states;
 }
 
