@@ -9,6 +9,7 @@
 #include "components/sessions/session_dialogs.h"
 #include "components/library/find_score_dialog.h"
 #include "screens/help_screen.h"
+#include "screens/score_screen.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -244,11 +245,21 @@ TEST_F(AccessibilityTableTest, EveryScreenNamesItsStopsInPlainWordsWithTheirRole
                   showScreen(NavigationProvider::score);
               else
                   openConcerto();
+              window->findChild<ScoreScreen*>()->showColumn();
               finishAnimations();
               return window;
           },
           { { QString(), QAccessible::Heading, QStringLiteral("Movements") },
             { QString(), QAccessible::Heading, QStringLiteral("Sections") } },
+          {} },
+        { "score: practice",
+          [this, window] {
+              showScreen(NavigationProvider::score);
+              window->findChild<ScoreScreen*>()->showPractice();
+              finishAnimations();
+              return window;
+          },
+          { { QStringLiteral("practiceHeading"), QAccessible::Heading, QStringLiteral("Practice") } },
           {} },
         { "practice",
           [this, window] {

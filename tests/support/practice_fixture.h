@@ -6,6 +6,7 @@
 // signals; nothing sleeps.
 #include "support/app_fixture.h"
 #include "support/demo_service.h"
+#include "support/scripted_save_picker.h"
 #include "support/wait.h"
 
 #include "actions/open_score.h"
@@ -49,12 +50,15 @@ protected:
         }
         auto recording = std::make_unique<RecordingBrowser>();
         browser = recording.get();
+        auto picker = std::make_unique<ScriptedSaveFilePicker>();
+        savePicker = picker.get();
         app = std::make_unique<Application>(settings, Application::Options {
             .preferencesFile = documents.filePath(QStringLiteral("preferences.ini")),
             .reachability = std::move(reachability),
             .scheduler = std::move(virtualTime),
             .browser = std::move(recording),
             .audioDevice = std::move(device),
+            .saveFilePicker = std::move(picker),
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
         app->window().resize(size);
@@ -151,6 +155,7 @@ protected:
     float heardPeak = 0.0f;
     VirtualScheduler* scheduler = nullptr;
     RecordingBrowser* browser = nullptr;
+    ScriptedSaveFilePicker* savePicker = nullptr;
     std::unique_ptr<Application> app;
 };
 
