@@ -268,6 +268,10 @@ void PracticePanel::_placeCards()
 
 void PracticePanel::_refresh()
 {
+    // Hidden, it waits for its showEvent: a long log is gone through whole for the totals,
+    // and the practice screen that changes it is where the performer is.
+    if (!isVisible())
+        return;
     const std::optional<Score>& score = _context.score.currentScore();
     _scoreId = score ? score->id : QString();
     QStringList keys;
