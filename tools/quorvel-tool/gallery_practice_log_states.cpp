@@ -161,6 +161,8 @@ QList<GalleryState> practiceLogGalleryStates()
               practised(driver);
               showPanel(driver);
               auto* scroll = logScoreScreen(driver).practicePanel()->findChild<QScrollArea*>(QStringLiteral("practiceScroll"));
+              // The charts are laid out once the panel is shown.
+              QCoreApplication::processEvents();
               scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
           } },
         { QStringLiteral("score-practice-empty"),

@@ -80,6 +80,7 @@ PracticePanel::PracticePanel(AppContext& context, QWidget* parent)
     , _scroll(new QScrollArea(this))
     , _empty(panelLabel(QString(), 18, QFont::Medium, context.theme.themeData().onSurface, this))
     , _howItCounts(panelLabel(howItCountsText(), 14, QFont::Normal, withAlpha(context.theme.themeData().onSurface, 0.75), this))
+    , _emptyState(new QWidget)
     , _charts(new QWidget)
     , _minutes(new MinutesChart(context.theme))
     , _minutesSummary(panelLabel(QString(), 13, QFont::Normal, withAlpha(context.theme.themeData().onSurface, 0.7), this))
@@ -135,10 +136,12 @@ PracticePanel::PracticePanel(AppContext& context, QWidget* parent)
     body->setObjectName(QStringLiteral("practiceBody"));
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 8, 12, 0);
-    bodyLayout->addSpacing(48);
-    bodyLayout->addWidget(_empty);
-    bodyLayout->addSpacing(8);
-    bodyLayout->addWidget(_howItCounts, 0, Qt::AlignHCenter);
+    auto* emptyLayout = new QVBoxLayout(_emptyState);
+    emptyLayout->setContentsMargins(0, 48, 0, 0);
+    emptyLayout->setSpacing(8);
+    emptyLayout->addWidget(_empty);
+    emptyLayout->addWidget(_howItCounts, 0, Qt::AlignHCenter);
+    bodyLayout->addWidget(_emptyState);
     bodyLayout->addWidget(_charts);
     bodyLayout->addStretch(1);
     _scroll->setObjectName(QStringLiteral("practiceScroll"));
@@ -174,7 +177,7 @@ QString PracticePanel::totalsText() const
 
 QString PracticePanel::emptyText() const
 {
-    return _empty->isHidden() ? QString() : _empty->text();
+    return _emptyState->isHidden() ? QString() : _empty->text();
 }
 
 QStringList PracticePanel::summaries() const
@@ -253,6 +256,13 @@ void PracticePanel::_rebuildSections()
         }
         _sectionsColumn->addWidget(row);
     }
+    // Tab goes from the minutes to the tempo charts in their order on the screen, however late
+    // they were made.
+    QWidget* previous = _minutes;
+    for (const QString& key : std::as_const(_shownSections)) {
+        QWidget::setTabOrder(previous, _tempoCharts.value(key));
+        previous = _tempoCharts.value(key);
+    }
     _placeCards();
 }
 
@@ -289,7 +299,7 @@ void PracticePanel::_refresh()
     const bool empty = !log || log->isEmpty();
     _export->setEnabled(!empty);
     _reset->setEnabled(!empty);
-    _empty->setVisible(empty);
+    _emptyState->setVisible(empty);
     _howItCounts->setVisible(empty && log);
     _charts->setVisible(!empty);
     _empty->setText(log ? QStringLiteral("Nothing practised yet") : QStringLiteral("Reading the practice log\u2026"));

@@ -71,6 +71,7 @@ private:
     QScrollArea* _scroll;
     QLabel* _empty;
     QLabel* _howItCounts;
+    QWidget* _emptyState;
     QWidget* _charts;
     MinutesChart* _minutes;
     QLabel* _minutesSummary;
