@@ -19,6 +19,12 @@ QCoro::Task<std::optional<QString>> FolderDialog::pickFolder(QString title)
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    co_return co_await askFileDialog(dialog);
+}
+
+QCoro::Task<std::optional<QString>> askFileDialog(QFileDialog* asked)
+{
+    QPointer<QFileDialog> dialog(asked);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();

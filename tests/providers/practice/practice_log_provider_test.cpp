@@ -129,6 +129,12 @@ TEST(PracticeLog, WhatEachWayOfPlayingASectionCounts)
     const SectionPlan looped("a", 30000, std::nullopt, std::nullopt, true);
     const SectionPlan loopedWithMarker("a", 30000, 25000, true, true);
     const SectionPlan skipped("b", 30000, std::nullopt, std::nullopt, false, true);
+    const auto inPerformanceMode = [](Practice& p) {
+        p.provider.settings().setPerformanceMode(true);
+        p.enter();
+        p.scheduler.advance(26000);
+        p.stop();
+    };
     const Case cases[] = {
         { "stopped early: time, no pass", { plain, next }, {},
           [](Practice& p) { p.enter(); p.scheduler.advance(10000); p.stop(); },
@@ -169,24 +175,12 @@ TEST(PracticeLog, WhatEachWayOfPlayingASectionCounts)
         { "looped: a pass at every loop point", { looped, next }, {},
           [](Practice& p) { p.enter(); p.scheduler.advance(95000); p.stop(); },
           { { "a", { { 60, { 95000, 3, 3 } } } } } },
-        { "looped in performance mode: played once, then on", { loopedWithMarker, next }, {},
-          [](Practice& p) {
-              p.provider.settings().setPerformanceMode(true);
-              p.enter();
-              p.scheduler.advance(26000);
-              p.stop();
-          },
+        { "looped in performance mode: played once, then on", { loopedWithMarker, next }, {}, inPerformanceMode,
           { { "a", { { 60, { 25000, 1, 1 } } } }, { "b", { { 60, { 1000, 0, 0 } } } } } },
         { "a skipped section is passed over and counts nothing", { continuing, skipped, SectionPlan("c", 30000) }, {},
           [](Practice& p) { p.enter(); p.scheduler.advance(26000); p.stop(); },
           { { "a", { { 60, { 25000, 1, 1 } } } }, { "b", {} }, { "c", { { 60, { 1000, 0, 0 } } } } } },
-        { "a skipped section plays in performance mode", { continuing, skipped, SectionPlan("c", 30000) }, {},
-          [](Practice& p) {
-              p.provider.settings().setPerformanceMode(true);
-              p.enter();
-              p.scheduler.advance(26000);
-              p.stop();
-          },
+        { "a skipped section plays in performance mode", { continuing, skipped, SectionPlan("c", 30000) }, {}, inPerformanceMode,
           { { "a", { { 60, { 25000, 1, 1 } } } }, { "b", { { 60, { 1000, 0, 0 } } } } } },
         { "moved back within: whole, not clean", { plain, next }, {},
           [](Practice& p) {
