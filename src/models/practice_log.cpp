@@ -71,7 +71,7 @@ std::pair<QString, SectionPractice> readSectionPractice(const Json& value, const
     return { key, section };
 }
 
-std::pair<QDate, PracticeDay> readDay(const Json& value, const QString& path)
+std::pair<QDate, PracticeDay> readPracticeDay(const Json& value, const QString& path)
 {
     const JsonObject object(value, path);
     const QString text = object.text("date");
@@ -244,7 +244,7 @@ Result<PracticeLog> PracticeLog::fromJson(const nlohmann::ordered_json& json)
             throw JsonError(object.pathOf("version"),
                             QStringLiteral("version %1 is newer than this program reads (%2)").arg(version).arg(kVersion));
         PracticeLog log(object.text("scoreId"));
-        const QList<std::pair<QDate, PracticeDay>> days = object.list("days", readDay);
+        const QList<std::pair<QDate, PracticeDay>> days = object.list("days", readPracticeDay);
         for (qsizetype i = 0; i < days.size(); ++i) {
             if (log._days.contains(days[i].first))
                 throw JsonError(jsonPath(object.pathOf("days"), i), QStringLiteral("day given twice"));

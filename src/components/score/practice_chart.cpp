@@ -14,10 +14,10 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kAxisWidth = 52;
-constexpr int kDayRowHeight = 22;
-constexpr int kTop = 10;
-constexpr int kRight = 10;
+constexpr int kChartAxisWidth = 52;
+constexpr int kChartDayRowHeight = 22;
+constexpr int kChartTop = 10;
+constexpr int kChartRight = 10;
 
 } // namespace
 
@@ -49,12 +49,12 @@ void PracticeChart::setSummary(const QString& text)
 
 QSize PracticeChart::minimumSizeHint() const
 {
-    return { kAxisWidth + kRight + 7 * 14, kTop + kDayRowHeight + 60 };
+    return { kChartAxisWidth + kChartRight + 7 * 14, kChartTop + kChartDayRowHeight + 60 };
 }
 
 QRectF PracticeChart::plotRect() const
 {
-    return QRectF(kAxisWidth, kTop, std::max(1, width() - kAxisWidth - kRight), std::max(1, height() - kTop - kDayRowHeight));
+    return QRectF(kChartAxisWidth, kChartTop, std::max(1, width() - kChartAxisWidth - kChartRight), std::max(1, height() - kChartTop - kChartDayRowHeight));
 }
 
 double PracticeChart::slotWidth() const
@@ -69,7 +69,7 @@ double PracticeChart::dayCentre(int day) const
 
 std::optional<int> PracticeChart::dayAt(const QPoint& point) const
 {
-    const QRectF plot = plotRect().adjusted(0, 0, 0, kDayRowHeight);
+    const QRectF plot = plotRect().adjusted(0, 0, 0, kChartDayRowHeight);
     if (_count <= 0 || !plot.contains(point))
         return std::nullopt;
     return std::clamp(int((point.x() - plot.left()) / slotWidth()), 0, _count - 1);
@@ -121,7 +121,7 @@ void PracticeChart::paintEvent(QPaintEvent*)
         if (mark.label.isEmpty())
             continue;
         painter.setPen(withAlpha(colors.onSurface, 0.65));
-        painter.drawText(QRectF(0, y - metrics.height() / 2.0, kAxisWidth - 8, metrics.height()), Qt::AlignRight | Qt::AlignVCenter,
+        painter.drawText(QRectF(0, y - metrics.height() / 2.0, kChartAxisWidth - 8, metrics.height()), Qt::AlignRight | Qt::AlignVCenter,
                          mark.label);
     }
 
@@ -137,7 +137,7 @@ void PracticeChart::paintEvent(QPaintEvent*)
         painter.setPen(QPen(withAlpha(colors.onSurface, 0.18), 1));
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + 4));
         painter.setPen(withAlpha(colors.onSurface, 0.65));
-        painter.drawText(QRectF(x + 3, plot.bottom() + 4, 7 * slotWidth(), kDayRowHeight - 4), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRectF(x + 3, plot.bottom() + 4, 7 * slotWidth(), kChartDayRowHeight - 4), Qt::AlignLeft | Qt::AlignVCenter,
                          QLocale().toString(date, QStringLiteral("ddd d MMM")));
     }
 

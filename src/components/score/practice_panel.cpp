@@ -47,7 +47,7 @@ QLabel* panelLabel(const QString& text, int pixels, QFont::Weight weight, const 
     return label;
 }
 
-QLabel* subheading(const QString& text, const QColor& color, QWidget* parent)
+QLabel* panelSubheading(const QString& text, const QColor& color, QWidget* parent)
 {
     QLabel* label = panelLabel(text, 17, QFont::Medium, color, parent);
     markAsHeading(label, text);
@@ -123,11 +123,11 @@ PracticePanel::PracticePanel(AppContext& context, QWidget* parent)
     auto* charts = new QVBoxLayout(_charts);
     charts->setContentsMargins(0, 0, 0, 16);
     charts->setSpacing(8);
-    charts->addWidget(subheading(QStringLiteral("Minutes per day"), context.theme.themeData().onSurface, _charts));
+    charts->addWidget(panelSubheading(QStringLiteral("Minutes per day"), context.theme.themeData().onSurface, _charts));
     charts->addWidget(_minutes);
     charts->addWidget(_minutesSummary);
     charts->addSpacing(20);
-    charts->addWidget(subheading(QStringLiteral("Tempo reached"), context.theme.themeData().onSurface, _charts));
+    charts->addWidget(panelSubheading(QStringLiteral("Tempo reached"), context.theme.themeData().onSurface, _charts));
     charts->addLayout(_sectionsColumn);
     charts->addStretch(1);
     _sectionsColumn->setSpacing(8);

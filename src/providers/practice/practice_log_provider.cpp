@@ -18,7 +18,7 @@ namespace quorvel {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcPracticeLog, "quorvel.practice")
+Q_LOGGING_CATEGORY(lcPracticeLog, "quorvel.practicelog")
 
 } // namespace
 
