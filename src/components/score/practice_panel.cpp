@@ -302,7 +302,12 @@ void PracticePanel::_refresh()
     _emptyState->setVisible(empty);
     _howItCounts->setVisible(empty && log);
     _charts->setVisible(!empty);
-    _empty->setText(log ? QStringLiteral("Nothing practised yet") : QStringLiteral("Reading the practice log\u2026"));
+    if (log)
+        _empty->setText(QStringLiteral("Nothing practised yet"));
+    else if (score && practice.isUnavailable(score->id))
+        _empty->setText(QStringLiteral("The practice log of this score cannot be read: nothing is recorded for it"));
+    else
+        _empty->setText(QStringLiteral("Reading the practice log\u2026"));
     if (!score) {
         _totals->clear();
         return;

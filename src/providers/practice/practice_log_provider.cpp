@@ -115,6 +115,12 @@ const PracticeLog* PracticeLogProvider::log(const QString& scoreId) const
     return found != _kept.cend() && found->log ? &*found->log : nullptr;
 }
 
+bool PracticeLogProvider::isUnavailable(const QString& scoreId) const
+{
+    const auto found = _kept.constFind(scoreId);
+    return found != _kept.cend() && found->unavailable;
+}
+
 PracticeLogProvider::SectionFigures PracticeLogProvider::sectionFigures(const QString& scoreId, const QString& sectionKey) const
 {
     const PracticeLog* kept = log(scoreId);

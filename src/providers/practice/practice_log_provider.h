@@ -62,6 +62,8 @@ public:
     QCoro::Task<void> load(QString scoreId, QString title = {});
     // The score's log; none until it was read, or when it could be neither read nor set aside.
     const PracticeLog* log(const QString& scoreId) const;
+    // The score's log could be neither read nor set aside: nothing is recorded for it.
+    bool isUnavailable(const QString& scoreId) const;
     SectionFigures sectionFigures(const QString& scoreId, const QString& sectionKey) const;
     QDate today() const;
     // The locale's first day of the week; "this week" starts on it.
