@@ -8,6 +8,8 @@
 #include "components/accessibility.h"
 #include "components/announcer.h"
 #include "components/folder_dialog.h"
+#include "components/message_bar.h"
+#include "components/save_file_dialog.h"
 #include "components/practice/performance_sidebar.h"
 #include "components/preferences/preferences_dialog.h"
 #include "components/recorder_notices.h"
@@ -36,6 +38,8 @@
 #include "providers/recorder/audio_setup_provider.h"
 #include "providers/recorder/takes_provider.h"
 #include "controllers/take_store.h"
+#include "controllers/practice_log_store.h"
+#include "providers/practice/practice_log_provider.h"
 #include "providers/score_provider.h"
 #include "providers/settings_provider.h"
 #include "providers/theme_provider.h"
@@ -44,6 +48,7 @@
 #include "screens/library_screen.h"
 #include "screens/performance_screen.h"
 #include "screens/score_screen.h"
+#include "theme/constants.h"
 #include "theme/dark_palette.h"
 #include "theme/fonts.h"
 
@@ -107,6 +112,8 @@ Application::Application(Settings settings, Options options)
     _prepareWindow();
     _folderPicker = options.folderPicker ? std::move(options.folderPicker)
                                          : std::make_unique<FolderDialog>(_window.get());
+    _saveFilePicker = options.saveFilePicker ? std::move(options.saveFilePicker)
+                                             : std::make_unique<SaveFileDialog>(_window.get());
     _createHolders(std::move(options.audioDevice));
     _buildFrame();
     qCInfo(lcApp).noquote() << "started, version" << QApplication::applicationVersion() << "content service"
@@ -182,6 +189,8 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
     _takeStore = std::make_unique<TakeStore>(_storage->rootPath());
     _takes = std::make_unique<TakesProvider>(*_engine, *_playlist, *_playlistMedia, *_takeStore, *_audioSetup,
                                              *_scheduler, *_preferences);
+    _practiceLogStore = std::make_unique<PracticeLogStore>(_storage->rootPath());
+    _practiceLog = std::make_unique<PracticeLogProvider>(*_playlist, *_playbackBackend, *_practiceLogStore, *_scheduler);
     _practice = std::make_unique<PracticePresenter>(*_playlist, *_navigation, *_scheduler,
                                                     PracticePresenter::Recorder { _takes.get(), _audioSetup.get() });
     // The keys and pedals the person bound, else the defaults.
@@ -207,6 +216,8 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
         .audioSetup = *_audioSetup,
         .takes = *_takes,
         .practice = *_practice,
+        .practiceLog = *_practiceLog,
+        .saveFilePicker = *_saveFilePicker,
     });
 }
 
@@ -248,6 +259,18 @@ void Application::_buildFrame()
     });
     QObject::connect(_score.get(), &ScoreProvider::changed, _window.get(), [this] {
         _window->setWindowTitle(windowTitleFor(_score->currentScore()));
+    });
+    // A practice log that could not be read or written is said wherever the performer is.
+    QObject::connect(_practiceLog.get(), &PracticeLogProvider::problemRaised, _layout, [this](const QString& text) {
+        MessageBar* bar = MessageBar::of(_layout);
+        if (!bar)
+            return;
+        MessageBarRequest request;
+        request.text = text;
+        request.width = 640;
+        request.duration = std::chrono::milliseconds(8000);
+        request.background = redColor;
+        bar->showMessage(request);
     });
 
     // The one theme never changes today, but a replaced theme must reach every widget.

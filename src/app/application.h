@@ -9,6 +9,7 @@
 #include "platform/browser.h"
 #include "platform/file_manager.h"
 #include "platform/folder_picker.h"
+#include "platform/save_file_picker.h"
 #include "platform/midi_backend.h"
 #include "platform/keychain.h"
 #include "platform/scheduler.h"
@@ -31,6 +32,8 @@ class MidiPedals;
 class NavigationProvider;
 class PersistentDataController;
 class PlaylistProvider;
+class PracticeLogProvider;
+class PracticeLogStore;
 class PracticePresenter;
 class PreferenceStore;
 class Reachability;
@@ -82,6 +85,8 @@ public:
         // keep it apart, so that virtual time played through a screen never ends a real
         // request that is merely slower than the virtual clock.
         std::unique_ptr<Scheduler> networkScheduler = nullptr;
+        // Replaces the save dialog (tests answer with a path of their own).
+        std::unique_ptr<SaveFilePicker> saveFilePicker = nullptr;
     };
 
     explicit Application(Settings settings);
@@ -129,6 +134,7 @@ private:
     std::unique_ptr<StoragePlaylistMedia> _playlistMedia;
     std::unique_ptr<MainWindow> _window;
     std::unique_ptr<FolderPicker> _folderPicker;
+    std::unique_ptr<SaveFilePicker> _saveFilePicker;
 
     // The state holders, in creation order; destroyed in reverse.
     std::unique_ptr<ThemeProvider> _theme;
@@ -141,6 +147,8 @@ private:
     std::unique_ptr<TakeStore> _takeStore;
     std::unique_ptr<AudioSetupProvider> _audioSetup;
     std::unique_ptr<TakesProvider> _takes;
+    std::unique_ptr<PracticeLogStore> _practiceLogStore;
+    std::unique_ptr<PracticeLogProvider> _practiceLog;
     std::unique_ptr<PracticePresenter> _practice;
 
     std::unique_ptr<AppContext> _context;

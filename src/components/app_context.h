@@ -24,6 +24,8 @@ class PlaylistProvider;
 class AudioSetupProvider;
 class TakesProvider;
 class PracticePresenter;
+class PracticeLogProvider;
+class SaveFilePicker;
 class SettingsProvider;
 
 struct AppContext {
@@ -56,6 +58,9 @@ struct AppContext {
     TakesProvider& takes;
     // What drives the practice screen (its actions and keys), made after the holders.
     PracticePresenter& practice;
+    // What was practised, per score; and where the user saves what is exported.
+    PracticeLogProvider& practiceLog;
+    SaveFilePicker& saveFilePicker;
 };
 
 } // namespace quorvel

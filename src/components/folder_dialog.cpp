@@ -17,9 +17,12 @@ QString suffixOfFilter(const QString& filter)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-// Owned by the caller until it has answered; the parent only places it over the window.
-QCoro::Task<std::optional<QString>> askFileDialog(QPointer<QFileDialog> dialog)
+} // namespace
+
+QCoro::Task<std::optional<QString>> askFileDialog(QFileDialog* asked)
 {
+    // Owned here until it has answered; the parent only places it over the window.
+    QPointer<QFileDialog> dialog(asked);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
@@ -32,8 +35,6 @@ QCoro::Task<std::optional<QString>> askFileDialog(QPointer<QFileDialog> dialog)
     dialog->deleteLater();
     co_return chosen;
 }
-
-} // namespace
 
 FolderDialog::FolderDialog(QWidget* window)
     : _window(window)

@@ -6,7 +6,14 @@
 #include <QPointer>
 #include <QWidget>
 
+class QFileDialog;
+
 namespace quorvel {
+
+// Opens a file dialog made for one question, waits for its answer without a nested event loop
+// and deletes it: the first file chosen, or nothing when the user cancels (or the dialog went
+// away with its window).
+QCoro::Task<std::optional<QString>> askFileDialog(QFileDialog* dialog);
 
 class FolderDialog final : public FolderPicker {
 public:

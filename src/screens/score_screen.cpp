@@ -3,6 +3,8 @@
 #include "components/app_context.h"
 #include "components/score/mvt_sections.h"
 #include "components/score/mvt_sections_head.h"
+#include "components/outlined_button.h"
+#include "components/score/practice_panel.h"
 #include "components/icon_button.h"
 #include "components/message_bar.h"
 #include "components/score/score_icons.h"
@@ -19,6 +21,7 @@
 #include "providers/library_provider.h"
 #include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
+#include "providers/practice/practice_log_provider.h"
 #include "providers/score_provider.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
@@ -56,6 +59,7 @@ ScoreScreen::ScoreScreen(AppContext& context, QWidget* parent)
     , _head(new MvtSectionsHead(context))
     , _panels(new MvtSections(context))
     , _prompt(new ShowPrompt(context, this))
+    , _practice(new PracticePanel(context))
 {
     setObjectName(QStringLiteral("ScoreScreen"));
     _problem->setObjectName(QStringLiteral("scoreProblem"));
@@ -92,11 +96,14 @@ ScoreScreen::ScoreScreen(AppContext& context, QWidget* parent)
 
     _pages->addWidget(_problemPage);
     _pages->addWidget(_column);
+    _pages->addWidget(_practice);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(_pages);
 
     _prompt->hide();
+    connect(_navigation, &ScoreNavigation::practiceRequested, this, &ScoreScreen::showPractice);
+    connect(_practice, &PracticePanel::closeRequested, this, &ScoreScreen::showColumn);
     connect(&context.score, &ScoreProvider::changed, this, &ScoreScreen::_refresh);
     connect(&context.playlist, &PlaylistProvider::changed, this, &ScoreScreen::_refreshPrompt);
     connect(&context.navigation, &NavigationProvider::changed, this, &ScoreScreen::_onNavigation);
@@ -116,12 +123,42 @@ QString ScoreScreen::problemShown() const
     return isShowingScore() ? QString() : _problem->text();
 }
 
+bool ScoreScreen::isShowingPractice() const
+{
+    return _pages->currentWidget() == _practice;
+}
+
+void ScoreScreen::showPractice()
+{
+    if (!_context.score.currentScore())
+        return;
+    _pages->setCurrentWidget(_practice);
+    // The keyboard goes on in the panel; no ring, as after any click.
+    _practice->backButton()->setFocus(Qt::OtherFocusReason);
+}
+
+void ScoreScreen::showColumn()
+{
+    const bool fromPractice = isShowingPractice();
+    _refresh();
+    if (fromPractice && _context.score.currentScore()) {
+        _pages->setCurrentWidget(_column);
+        _navigation->practiceButton()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void ScoreScreen::_refresh()
 {
-    const bool open = _context.score.currentScore().has_value();
-    _pages->setCurrentWidget(open ? static_cast<QWidget*>(_column) : _problemPage);
+    const std::optional<Score>& score = _context.score.currentScore();
+    // The score's log is read as soon as the score is open, for its rows and its panel.
+    if (score)
+        _context.practiceLog.follow(score->id, score->shortTitle);
+    if (!score)
+        _pages->setCurrentWidget(_problemPage);
+    else if (!isShowingPractice())
+        _pages->setCurrentWidget(_column);
     const std::optional<QString>& id = _context.score.currentScoreId();
-    _deleteCopy->setVisible(!open && id && _context.storage.hasSetAsideDocument(*id));
+    _deleteCopy->setVisible(!score && id && _context.storage.hasSetAsideDocument(*id));
 }
 
 void ScoreScreen::_deleteCachedCopy()

@@ -2,10 +2,12 @@
 // The score screen: the opened score's navigation row, the headings, and the movement and
 // section panels, in a column that scrolls; "There was a problem loading the score" when no score
 // could be opened, with a button that deletes the score's cached copy when it was set aside as
-// unreadable (and the service could not give it again); and, over it all, the replace prompt while the playback holder asks
-// for one. Whenever the screen is shown it asks the score holder for the library's score again
-// (which, for the open score, only re-checks its revision). It follows the window's width to
-// switch its panels between the desktop and the tablet forms.
+// unreadable (and the service could not give it again); and, over it all, the replace prompt
+// while the playback holder asks for one. The navigation row's Practice button shows the score's
+// Practice panel in the column's place; its back button (or Escape) shows the column again.
+// Whenever the screen is shown it asks the score holder for the library's score again (which,
+// for the open score, only re-checks its revision). It follows the window's width to switch its
+// panels between the desktop and the tablet forms.
 #include <QWidget>
 
 class QAbstractButton;
@@ -18,6 +20,7 @@ namespace quorvel {
 struct AppContext;
 class MvtSections;
 class MvtSectionsHead;
+class PracticePanel;
 class ScoreNavigation;
 class ShowPrompt;
 
@@ -36,6 +39,10 @@ public:
     MvtSectionsHead* head() const { return _head; }
     MvtSections* panels() const { return _panels; }
     ShowPrompt* prompt() const { return _prompt; }
+    PracticePanel* practicePanel() const { return _practice; }
+    bool isShowingPractice() const;
+    void showPractice();
+    void showColumn();
     QScrollArea* column() const { return _column; }
     bool isTablet() const { return _tablet; }
 
@@ -63,6 +70,7 @@ private:
     MvtSectionsHead* _head;
     MvtSections* _panels;
     ShowPrompt* _prompt;
+    PracticePanel* _practice;
     QWidget* _watchedWindow = nullptr;
     bool _tablet = false;
     bool _wasShown = false;

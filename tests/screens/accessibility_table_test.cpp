@@ -11,6 +11,7 @@
 #include "components/preferences/pedals_page.h"
 #include "components/preferences/preferences_dialog.h"
 #include "screens/help_screen.h"
+#include "screens/score_screen.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -246,11 +247,21 @@ TEST_F(AccessibilityTableTest, EveryScreenNamesItsStopsInPlainWordsWithTheirRole
                   showScreen(NavigationProvider::score);
               else
                   openConcerto();
+              window->findChild<ScoreScreen*>()->showColumn();
               finishAnimations();
               return window;
           },
           { { QString(), QAccessible::Heading, QStringLiteral("Movements") },
             { QString(), QAccessible::Heading, QStringLiteral("Sections") } },
+          {} },
+        { "score: practice",
+          [this, window] {
+              showScreen(NavigationProvider::score);
+              window->findChild<ScoreScreen*>()->showPractice();
+              finishAnimations();
+              return window;
+          },
+          { { QStringLiteral("practiceHeading"), QAccessible::Heading, QStringLiteral("Practice") } },
           {} },
         { "practice",
           [this, window] {

@@ -143,7 +143,7 @@ const QList<GalleryState>& galleryStates()
               driver.scrollHelp(600);
           } },
     } + scoreGalleryStates() + practiceGalleryStates() + adminGalleryStates() + preferencesGalleryStates()
-        + recorderGalleryStates();
+        + recorderGalleryStates() + practiceLogGalleryStates();
     return states;
 }
 

@@ -45,6 +45,8 @@ QList<GalleryState> scoreGalleryStates();
 QList<GalleryState> adminGalleryStates();
 // The practice screen's states (gallery_practice_states.cpp).
 QList<GalleryState> practiceGalleryStates();
+// The practice log on the score screen (gallery_practice_log_states.cpp).
+QList<GalleryState> practiceLogGalleryStates();
 // The first run, settings that cannot be used and the preferences (gallery_preferences_states.cpp).
 QList<GalleryState> preferencesGalleryStates();
 // The recorder: the audio preferences, recording and the takes (gallery_recorder_states.cpp).

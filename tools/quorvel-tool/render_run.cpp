@@ -18,6 +18,11 @@
 // not end within twice its recordings' length (a saved loop, say), or whose clock stands still,
 // is stopped with exit code 1.
 // Nothing is written outside the output file and the cache: the preferences are kept in memory.
+//
+// --practice-log DIR adds what the run practised to the practice log of the score kept under DIR
+// as under a data root (DIR/<score id>/practice_log.json), on the calendar of the wall clock at
+// the start plus the run's virtual time; --practice-log - prints the run's own log as the last
+// line instead ({"frame", "event": "practice_log", "log"}).
 #include "commands.h"
 #include "render_take.h"
 #include "wav_writer.h"
@@ -27,6 +32,7 @@
 #include "audio/audio_engine.h"
 #include "audio/manual_device.h"
 #include "controllers/persistent_data_controller.h"
+#include "controllers/practice_log_store.h"
 #include "platform/http_client.h"
 #include "platform/http_reachability.h"
 #include "platform/preference_store.h"
@@ -37,6 +43,7 @@
 #include "providers/playlist/playlist_provider.h"
 #include "providers/playlist/engine_playback_backend.h"
 #include "providers/playlist/storage_playlist_media.h"
+#include "providers/practice/practice_log_provider.h"
 #include "providers/score_provider.h"
 
 #include <QCoroTask>
@@ -161,6 +168,47 @@ private:
     PlaylistMedia& _inner;
 };
 
+// ---- The practice log of the run (--practice-log) -------------------------------------------
+
+// A log that lives only as long as the run, for printing.
+class InMemoryPracticeLogs final : public PracticeLogStore {
+public:
+    InMemoryPracticeLogs() : PracticeLogStore(QString()) { }
+    Result<Read> read(const QString& scoreId) const override { return Read { PracticeLog(scoreId), {}, {} }; }
+    Result<void> write(const PracticeLog&) const override { return {}; }
+};
+
+// Follows the run's transport as the program's practice log does, on the wall clock of the start
+// plus the virtual time of the run.
+struct RunPracticeLog {
+    static constexpr QLatin1StringView kPrint { "-" };
+
+    RunPracticeLog(const QString& target, PlaylistProvider& playlist, PlaybackBackend& backend, VirtualScheduler& scheduler)
+        : printed(target == kPrint)
+        , store(printed ? std::unique_ptr<PracticeLogStore>(new InMemoryPracticeLogs)
+                        : std::make_unique<PracticeLogStore>(target))
+        , log(playlist, backend, *store, scheduler,
+              [&scheduler, start = QDateTime::currentDateTime()] { return start.addMSecs(scheduler.nowMs()); })
+    {
+    }
+
+    // Ends the pass under way, writes the log and prints it when asked to.
+    void finish(const Score& score, qint64 frame, QTextStream& out)
+    {
+        log.finish();
+        const PracticeLog* kept = log.log(score.id);
+        if (!printed || !kept)
+            return;
+        const nlohmann::ordered_json line { { "frame", frame }, { "event", "practice_log" }, { "log", kept->toJson() } };
+        out << QString::fromStdString(line.dump()) << "\n";
+        out.flush();
+    }
+
+    bool printed;
+    std::unique_ptr<PracticeLogStore> store;
+    PracticeLogProvider log;
+};
+
 } // namespace
 
 int renderRun(const QStringList& arguments)
@@ -182,6 +230,7 @@ int renderRun(const QStringList& arguments)
     // A take with its accompaniment, instead of the score (render_take.cpp).
     QString takeFile;
     double balance = 0.0;
+    std::optional<QString> practiceLogTarget;
     const QStringList args = loaded.remainingArguments;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == "--out" && i + 1 < args.size()) {
@@ -224,6 +273,12 @@ int renderRun(const QStringList& arguments)
                 err << "--balance takes a number from -1 (the orchestra alone) to 1 (the take alone)\n";
                 return 2;
             }
+        } else if (args[i] == "--practice-log" && i + 1 < args.size()) {
+            practiceLogTarget = args[++i];
+            if (practiceLogTarget->isEmpty()) {
+                err << "--practice-log takes a folder, or - to print the log\n";
+                return 2;
+            }
         } else if (scoreId.isEmpty() && !args[i].startsWith("--")) {
             scoreId = args[i];
         } else {
@@ -235,7 +290,7 @@ int renderRun(const QStringList& arguments)
         return renderTakeRun(*loaded.settings, scoreId, takeFile, outPath, balance);
     if (scoreId.isEmpty() || outPath.isEmpty()) {
         err << "usage: quorvel-tool render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers] [--tempo N] "
-               "[--press MS:KEY,...]\n"
+               "[--press MS:KEY,...] [--practice-log DIR|-]\n"
                "       quorvel-tool render-run [SCORE_ID] --take FILE --out FILE.wav [--balance B]\n";
         return 2;
     }
@@ -307,6 +362,11 @@ int renderRun(const QStringList& arguments)
     ReadOnlyPrefsMedia media(storageMedia);
     PlaylistProvider playlist(scheduler, backend, media, *preferences);
     holder = &playlist;
+    std::optional<RunPracticeLog> practiceLog;
+    if (practiceLogTarget) {
+        practiceLog.emplace(*practiceLogTarget, playlist, backend, scheduler);
+        QCoro::waitFor(practiceLog->log.load(score->id, score->shortTitle));
+    }
     auto printError = [&](const QString& text) {
         nlohmann::ordered_json line { { "frame", engine.frameClock() }, { "event", "error" }, { "text", text.toStdString() } };
         out << QString::fromStdString(line.dump()) << "\n";
@@ -462,6 +522,8 @@ int renderRun(const QStringList& arguments)
         playlist.stop();
     }
     scheduler.advance(2000); // let the last tails and clicks ring out
+    if (practiceLog)
+        practiceLog->finish(*score, engine.frameClock(), out);
 
     if (!writeError.isEmpty()) {
         err << writeError << "\n";

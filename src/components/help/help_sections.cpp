@@ -183,6 +183,17 @@ QWidget* buildPracticeSection(QWidget* parent)
                          "It is the best way to deeply integrate your playing into the whole ensemble and be extremely "
                          "comfortable with the real life orchestra accompaniment.\n") },
         nullptr, section));
+    layout->addWidget(new SectionContent(
+        QStringLiteral("5. What you practised"),
+        { QStringLiteral("Quorvel keeps a practice log of every score on this computer, and never sends it anywhere: "
+                         "how long each section sounded while you played it here, how often you played it to its end "
+                         "or to its loop point, at which tempos, and the highest tempo of a clean pass (one you did "
+                         "not stop or move back in).\n"),
+          QStringLiteral("The score screen shows each section's minutes this week and its highest clean tempo under its "
+                         "name. Its Practice button opens the charts of the last four weeks: the minutes of each day, "
+                         "and how each section's tempo grew. There you can export the log as CSV for a spreadsheet or "
+                         "reset it.\n") },
+        nullptr, section));
     return section;
 }
 

@@ -13,6 +13,13 @@ namespace {
 
 constexpr int sidePadding = 12;
 constexpr int glyphGap = 4;
+constexpr int captionPixels = 12;
+constexpr int captionHeight = 48;
+
+QFont captionFont()
+{
+    return textFont(captionPixels);
+}
 
 } // namespace
 
@@ -75,6 +82,20 @@ void ChoiceButton::setHeight(int pixels)
     updateGeometry();
 }
 
+void ChoiceButton::setCaption(const QString& caption)
+{
+    if (caption == _caption)
+        return;
+    _caption = caption;
+    updateGeometry();
+    update();
+}
+
+int ChoiceButton::_shownHeight() const
+{
+    return _caption.isEmpty() ? _height : std::max(_height, captionHeight);
+}
+
 int ChoiceButton::_glyphPixels() const
 {
     return std::max(14, fontMetrics().height() + 2);
@@ -92,12 +113,14 @@ int ChoiceButton::_contentWidth() const
 
 QSize ChoiceButton::sizeHint() const
 {
-    return { _contentWidth() + 2 * sidePadding, _height };
+    // A pixel of room each side: elidedText() at exactly the text's own width may cut it.
+    const int caption = _caption.isEmpty() ? 0 : QFontMetrics(captionFont()).horizontalAdvance(_caption) + 2;
+    return { std::max(_contentWidth(), caption) + 2 * sidePadding, _shownHeight() };
 }
 
 QSize ChoiceButton::minimumSizeHint() const
 {
-    return { 2 * sidePadding + fontMetrics().averageCharWidth() * 3, _height };
+    return { 2 * sidePadding + fontMetrics().averageCharWidth() * 3, _shownHeight() };
 }
 
 void ChoiceButton::enterEvent(QEnterEvent* event)
@@ -162,12 +185,15 @@ void ChoiceButton::paintEvent(QPaintEvent*)
     const int content = std::min(_contentWidth(), available);
     int x = _alignment & Qt::AlignLeft ? sidePadding : sidePadding + std::max(0, (available - content) / 2);
     const int glyph = _glyphPixels();
+    // With a caption the text takes the upper line and the caption the lower one.
+    const int lineTop = _caption.isEmpty() ? 0 : 5;
+    const int lineHeight = _caption.isEmpty() ? height() : fontMetrics().height() + 4;
     auto drawGlyph = [&](const Glyph& g) {
         painter.save();
         painter.setOpacity(_opacity * g.opacity);
         painter.setPen(g.color.isValid() ? g.color : theme.onSurface);
         painter.setFont(iconFont(glyph));
-        painter.drawText(QRect(x, 0, glyph, height()), Qt::AlignCenter, iconText(g.icon));
+        painter.drawText(QRect(x, lineTop, glyph, lineHeight), Qt::AlignCenter, iconText(g.icon));
         painter.restore();
     };
     if (_leading) {
@@ -182,10 +208,19 @@ void ChoiceButton::paintEvent(QPaintEvent*)
         : fontMetrics().elidedText(text(), Qt::ElideRight, textRoom);
     painter.setPen(theme.onSurface);
     painter.setFont(font());
-    painter.drawText(QRect(x, 0, textRoom + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    painter.drawText(QRect(x, lineTop, textRoom + 1, lineHeight), Qt::AlignVCenter | Qt::AlignLeft, shown);
     x += textRoom;
     if (_trailing)
         drawGlyph(*_trailing);
+    if (!_caption.isEmpty()) {
+        painter.setFont(captionFont());
+        painter.setPen(withAlpha(theme.onSurface, 0.78));
+        const QRect below(sidePadding, lineTop + lineHeight, available, height() - lineTop - lineHeight - 4);
+        const QFontMetrics metrics(captionFont());
+        const QString caption = metrics.horizontalAdvance(_caption) <= available ? _caption
+                                                                                 : metrics.elidedText(_caption, Qt::ElideRight, available);
+        painter.drawText(below, (_alignment & Qt::AlignLeft ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter, caption);
+    }
 }
 
 } // namespace quorvel

@@ -2,7 +2,8 @@
 // A flat text button that can be the chosen one of a list: the movement titles and the section
 // names of the score screen. The chosen one sits on the theme's highlight colour; a glyph may
 // lead the text (a section's loop mark) or follow it (a section's "next" chevron), each with its
-// own colour or opacity, and the whole button can be faded. Click, Space or Enter press it.
+// own colour or opacity, and the whole button can be faded. A caption may stand in a smaller,
+// fainter line under the text (a section's practice this week). Click, Space or Enter press it.
 #include "components/focus_ring.h"
 
 #include <QAbstractButton>
@@ -37,6 +38,9 @@ public:
     // Text and glyphs at the left edge (a list of titles) or centred (a row of names).
     void setTextAlignment(Qt::Alignment alignment);
     void setHeight(int pixels);
+    // The line under the text; none when empty. The button grows to hold it.
+    void setCaption(const QString& caption);
+    const QString& caption() const { return _caption; }
     // A faint fill behind a button that is not the chosen one (none by default), so that a row
     // of them reads as separate buttons.
     void setRestingFill(const QColor& color);
@@ -55,6 +59,7 @@ protected:
 private:
     int _glyphPixels() const;
     int _contentWidth() const;
+    int _shownHeight() const;
 
     const ThemeProvider& _theme;
     bool _chosen = false;
@@ -63,6 +68,7 @@ private:
     double _opacity = 1.0;
     Qt::Alignment _alignment = Qt::AlignHCenter;
     int _height = 32;
+    QString _caption;
     QColor _restingFill;
     bool _hovered = false;
     FocusRing _focusRing;

@@ -14,5 +14,6 @@ inline constexpr char16_t close = u'\ue5cd';
 inline constexpr char16_t arrowUpward = u'\ue5d8';
 inline constexpr char16_t next = u'\ue409';
 inline constexpr char16_t loop = u'\ue028';
+inline constexpr char16_t practice = u'\ue26b';
 
 } // namespace quorvel::ScoreIcons

@@ -48,6 +48,8 @@ ScoreNavigation::ScoreNavigation(AppContext& context, QWidget* parent)
     : QWidget(parent)
     , _context(context)
     , _back(new IconButton(context.theme, Icons::arrowBack, QStringLiteral("Back to Library"), this))
+    , _practice(new OutlinedButton(context.theme, QStringLiteral("Practice"), ScoreIcons::practice, context.theme.themeData().highlight.lighter(170),
+                                   context.theme.themeData().highlight.lighter(130), this))
     , _links(new ScoreLinks(context.browser, this))
     , _offlineStatus(new FadingLabel(QString(), this))
     , _cancelDownload(new OutlinedButton(context.theme, QStringLiteral("Cancel"), Icons::close, redColor.lighter(130),
@@ -105,6 +107,8 @@ ScoreNavigation::ScoreNavigation(AppContext& context, QWidget* parent)
     _retryDownload->setObjectName(QStringLiteral("retryDownload"));
 
     row->addWidget(_back);
+    row->addSpacing(4);
+    row->addWidget(_practice);
     row->addStretch(1);
     row->addWidget(_links);
     row->addWidget(_offlineStatus, 4);
@@ -125,6 +129,9 @@ ScoreNavigation::ScoreNavigation(AppContext& context, QWidget* parent)
         _context.navigation.setCurrentIndex(NavigationProvider::library);
         _context.navigation.setSelectedIndex();
     });
+    _practice->setObjectName(QStringLiteral("practiceButton"));
+    _practice->setToolTip(QStringLiteral("What you practised of this score"));
+    connect(_practice, &QAbstractButton::clicked, this, &ScoreNavigation::practiceRequested);
     connect(_download, &QAbstractButton::clicked, this, &ScoreNavigation::_startDownload);
     connect(_retryDownload, &QAbstractButton::clicked, this, &ScoreNavigation::_startDownload);
     connect(_cancelDownload, &QAbstractButton::clicked, this, [this] { _context.score.cancelDownload(); });

@@ -1,5 +1,6 @@
 #pragma once
-// The row above the score's panels: back to the library; on the tablet layout the score links
+// The row above the score's panels: back to the library; the way to the score's Practice panel;
+// on the tablet layout the score links
 // (the desktop layout has them in its title bar); what is on this computer for offline use,
 // with Cancel while a download runs and Retry after one that could not get everything; and the
 // download group. The group holds the whole-score download, whose progress ring sits behind its
@@ -34,6 +35,7 @@ public:
     void setTablet(bool tablet);
 
     IconButton* backButton() const { return _back; }
+    OutlinedButton* practiceButton() const { return _practice; }
     IconButton* downloadButton() const { return _download; }
     IconButton* deleteButton() const { return _delete; }
     IconButton* updateButton() const { return _update; }
@@ -48,6 +50,10 @@ public:
     // Whole-score downloads started here that have not ended yet.
     int downloadsRunning() const { return _downloadsRunning; }
 
+signals:
+    // The Practice button: the screen shows the score's Practice panel.
+    void practiceRequested();
+
 private:
     void _refresh();
     bool _offline() const;
@@ -58,6 +64,7 @@ private:
 
     AppContext& _context;
     IconButton* _back;
+    OutlinedButton* _practice;
     ScoreLinks* _links;
     FadingLabel* _offlineStatus;
     OutlinedButton* _cancelDownload;

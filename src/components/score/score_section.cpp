@@ -37,14 +37,30 @@ void ScoreSection::setMarks(const Marks& marks)
     else
         setLeadingGlyph(std::nullopt);
     setOpacity(marks.skipped ? 0.3 : 1.0);
+    _describe();
+}
+
+void ScoreSection::setPractice(const QString& caption, const QString& summary)
+{
+    if (summary == _practiceSummary && caption == this->caption())
+        return;
+    _practiceSummary = summary;
+    setCaption(caption);
+    _describe();
+}
+
+void ScoreSection::_describe()
+{
     QStringList states;
-    if (marks.hasMarker)
-        states << (marks.autoContinue ? QStringLiteral("continues into the next section")
-                                      : QStringLiteral("stops at its end"));
-    if (marks.showLoop)
-        states << (marks.loopIgnored ? QStringLiteral("looped, ignored in performance mode") : QStringLiteral("looped"));
-    if (marks.skipped)
+    if (_marks.hasMarker)
+        states << (_marks.autoContinue ? QStringLiteral("continues into the next section")
+                                       : QStringLiteral("stops at its end"));
+    if (_marks.showLoop)
+        states << (_marks.loopIgnored ? QStringLiteral("looped, ignored in performance mode") : QStringLiteral("looped"));
+    if (_marks.skipped)
         states << QStringLiteral("skipped");
+    if (!_practiceSummary.isEmpty())
+        states << _practiceSummary;
     setAccessibleDescription(states.join(QStringLiteral(", ")));
 }
 

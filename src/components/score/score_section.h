@@ -3,7 +3,8 @@
 // on the tablet layout) on the highlight colour while it is the chosen section, a "next"
 // chevron after it when it has an auto-continue marker (faint while auto-continue is off), a
 // loop mark before it on the practice screen while it loops (grey while performance mode ignores
-// loops), and the whole button faint while the section is skipped.
+// loops), the whole button faint while the section is skipped, and under the name what was
+// practised of it this week with its highest clean tempo, once the score has a practice log.
 #include "components/score/choice_button.h"
 
 #include "models/section.h"
@@ -32,10 +33,17 @@ public:
     const QString& key() const { return _key; }
     const Marks& marks() const { return _marks; }
     void setMarks(const Marks& marks);
+    // The caption under the name ("22 min · 92 bpm") and the sentence a screen reader hears for
+    // it; both empty for none.
+    void setPractice(const QString& caption, const QString& summary);
+    const QString& practiceSummary() const { return _practiceSummary; }
 
 private:
+    void _describe();
+
     QString _key;
     Marks _marks;
+    QString _practiceSummary;
 };
 
 } // namespace quorvel

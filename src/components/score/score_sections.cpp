@@ -2,10 +2,12 @@
 
 #include "components/app_context.h"
 #include "components/flow_layout.h"
+#include "components/score/practice_texts.h"
 #include "components/score/score_section.h"
 #include "platform/detached_task.h"
 #include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
+#include "providers/practice/practice_log_provider.h"
 #include "providers/score_provider.h"
 
 namespace quorvel {
@@ -29,6 +31,7 @@ ScoreSections::ScoreSections(AppContext& context, QWidget* parent)
     connect(&context.score, &ScoreProvider::changed, this, &ScoreSections::_rebuildIfNeeded);
     connect(&context.playlist, &PlaylistProvider::changed, this, &ScoreSections::_refresh);
     connect(&context.navigation, &NavigationProvider::changed, this, &ScoreSections::_refresh);
+    connect(&context.practiceLog, &PracticeLogProvider::changed, this, &ScoreSections::_refresh);
     _rebuildIfNeeded();
 }
 
@@ -100,6 +103,29 @@ void ScoreSections::_refresh()
             .loopIgnored = engine.playlist().performanceMode(),
             .skipped = shown.skipped,
         });
+    }
+    _refreshPractice();
+}
+
+void ScoreSections::_refreshPractice()
+{
+    // Once the score has been practised every row says how much this week, so that a section
+    // not played stands out; before, the rows stay as they were.
+    const std::optional<Score>& score = _context.score.currentScore();
+    const PracticeLog* log = score ? _context.practiceLog.log(score->id) : nullptr;
+    const QList<Section>& sections = _context.score.currentSections();
+    for (qsizetype i = 0; i < _buttons.size() && i < sections.size(); ++i) {
+        ScoreSection* button = _buttons.at(i);
+        if (!log || log->isEmpty()) {
+            button->setPractice(QString(), QString());
+            continue;
+        }
+        const Section& section = sections.at(i);
+        const PracticeLogProvider::SectionFigures figures = _context.practiceLog.sectionFigures(score->id, section.key);
+        const std::optional<int> highest = section.tempoRange.isEmpty() ? std::nullopt : std::optional<int>(section.tempoRange.last());
+        button->setPractice(sectionCaption(figures.playedMsThisWeek, figures.bestCleanTempo),
+                            sectionPracticeSummary(sectionDisplayName(section.name, false), figures.playedMsThisWeek,
+                                                   figures.bestCleanTempo, highest));
     }
 }
 

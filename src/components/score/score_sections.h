@@ -3,7 +3,8 @@
 // is the score holder's current one. On the score screen a tap makes a section current (its
 // page image and tempo follow); on the practice screen it selects that section of the playlist.
 // A section's loop, skip and auto-continue marks come from the playlist's copy of it when the
-// playlist holds it, as that is where the practice screen changes them.
+// playlist holds it, as that is where the practice screen changes them; what was practised of
+// it comes from the score's practice log.
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -28,6 +29,7 @@ private:
     void _rebuildIfNeeded();
     void _rebuild();
     void _refresh();
+    void _refreshPractice();
     void _tap(const QString& key);
 
     AppContext& _context;

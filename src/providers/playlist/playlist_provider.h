@@ -123,6 +123,9 @@ signals:
     void sectionStarted(quint64 voice, qint64 frame);
     // The section that played was left at the engine frame: stopped, skipped or moved in.
     void sectionLeft(qint64 frame);
+    // The section that plays was moved to the position at the engine frame; told just before the
+    // sectionLeft that a move gives too, so that who counts plays can tell a move from a stop.
+    void sectionSeeked(qint64 frame, std::chrono::milliseconds position);
 
 private:
     void _notify() { emit changed(); }

@@ -179,8 +179,10 @@ void PlaylistProvider::seek(std::chrono::milliseconds position)
 {
     if (!_transport.currentHandle())
         return;
+    const qint64 frame = _context.backend.currentFrame();
+    emit sectionSeeked(frame, position);
     // A take follows the section from its start; after a move in it, it would not.
-    emit sectionLeft(_context.backend.currentFrame());
+    emit sectionLeft(frame);
     _transport.seekVoice(position);
     _mixer.seekStems(position);
     // Timers are re-armed only while playing: a stopped section must not start by itself.
