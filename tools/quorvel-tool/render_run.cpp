@@ -115,10 +115,16 @@ public:
         _onStart(s, frame);
         return _inner.playAtFrame(s, frame, volume);
     }
+    VoiceId crossfadeIn(SourceId s, qint64 frame, double volume, qint64 position, int fade) override
+    {
+        return _inner.crossfadeIn(s, frame, volume, position, fade);
+    }
+    void crossfadeOut(VoiceId v, qint64 frame, int fade) override { _inner.crossfadeOut(v, frame, fade); }
     void stop(VoiceId v) override { _inner.stop(v); }
     void setVolume(VoiceId v, double volume) override { _inner.setVolume(v, volume); }
     double volume(VoiceId v) const override { return _inner.volume(v); }
     std::chrono::microseconds position(VoiceId v) const override { return _inner.position(v); }
+    std::optional<qint64> originFrame(VoiceId v) const override { return _inner.originFrame(v); }
     void seek(VoiceId v, std::chrono::microseconds p) override { _inner.seek(v, p); }
     QCoro::Task<void> disposeAll() override { return _inner.disposeAll(); }
     void dispose(SourceId s) override { _inner.dispose(s); }

@@ -118,6 +118,7 @@ void Metronome::start(quint64 voice, qint64 startFrame)
         _setBeatLength();
     _isRunning = true;
     _withdrawClicks();
+    _handOver.reset();
     _voice = voice;
     _placeClicks(startFrame);
     _context.notify();
@@ -129,6 +130,7 @@ void Metronome::stop()
     _beatLength = 0;
     _currentBeatIndex = 0;
     _withdrawClicks();
+    _handOver.reset();
     _context.notify();
 }
 
@@ -139,6 +141,31 @@ void Metronome::realign(std::chrono::milliseconds position)
     _isRunning = true;
     PlaybackBackend& backend = _context.backend;
     _placeClicks(backend.currentFrame() - qint64(position.count()) * backend.sampleRate() / 1000);
+}
+
+void Metronome::handOver(quint64 voice, qint64 origin, double factor, int fromBeat, qint64 oldOrigin)
+{
+    _withdrawClicks();
+    _handOver = HandOver { voice, origin, factor, fromBeat };
+    _placeClicks(oldOrigin);
+}
+
+void Metronome::completeHandOver()
+{
+    if (!_handOver)
+        return;
+    _voice = _handOver->voice;
+    _handOver.reset();
+    _setBeatLength();
+}
+
+void Metronome::withdrawHandOver(qint64 oldOrigin)
+{
+    if (!_handOver)
+        return;
+    _handOver.reset();
+    _withdrawClicks();
+    _placeClicks(oldOrigin);
 }
 
 void Metronome::follow(std::chrono::milliseconds position, quint64 voice)
@@ -205,14 +232,18 @@ void Metronome::_placeClicks(qint64 originFrame)
     _placed.removeIf([now](const PlacedClick& click) { return click.frame < now; });
     for (; _nextToPlace < data->clicks.size(); ++_nextToPlace) {
         const ClickData& click = data->clicks[_nextToPlace];
-        const qint64 frame = originFrame + std::llround((double(click.time) / factor + offsetMs) * rate / 1000.0);
+        // From the beat of a hand-over on, the clicks follow the recording that takes over.
+        const bool handedOver = _handOver && _nextToPlace >= _handOver->fromBeat;
+        const qint64 origin = handedOver ? _handOver->origin : originFrame;
+        const double clickFactor = handedOver ? _handOver->factor : factor;
+        const qint64 frame = origin + std::llround((double(click.time) / clickFactor + offsetMs) * rate / 1000.0);
         if (frame > horizon)
             break;
         // A click earlier than the section's start (an offset before its first beat) sounds on
         // the start; one whose frame has gone by (the metronome was unmuted after it) stays
         // silent, as a late click misleads more than a missing one. Beat 0 stands for no beat: a
         // track that begins after the recording gets one at time 0.
-        const qint64 at = std::max(frame, originFrame);
+        const qint64 at = std::max(frame, origin);
         if (at < now || click.beat < 1)
             continue;
         const bool bell = click.beat == 1 && _bellEnabled;

@@ -76,6 +76,15 @@ public:
     // The playing voice was moved to `position`: the clicks placed for its old place are
     // withdrawn, the next ones are placed from the new one, and the metronome follows again.
     void realign(std::chrono::milliseconds position);
+    // Another recording takes over at beat `fromBeat`: `voice`, whose position 0 falls on frame
+    // `origin`, at tempo factor `factor`. The clicks from that beat on are placed on the new
+    // voice's beats from now; those before it stay on the voice that plays. `oldOrigin` is where
+    // position 0 of the playing voice falls.
+    void handOver(quint64 voice, qint64 origin, double factor, int fromBeat, qint64 oldOrigin);
+    // The new voice is the section's from now on (and the tempo in force its tempo).
+    void completeHandOver();
+    // The hand-over will not happen: the clicks from its beat on go back on the playing voice.
+    void withdrawHandOver(qint64 oldOrigin);
 
     // Zero mutes; any other volume unmutes.
     void setVolume(double volume);
@@ -91,6 +100,12 @@ private:
     struct PlacedClick {
         qint64 frame = 0;
         quint64 handle = 0;
+    };
+    struct HandOver {
+        quint64 voice = 0;
+        qint64 origin = 0;
+        double factor = 1.0;
+        int fromBeat = 0;
     };
 
     QCoro::Task<void> _loadSectionClicks(Section section, Epoch::Ticket ticket);
@@ -126,6 +141,7 @@ private:
     quint64 _voice = 0;
     int _nextToPlace = 0;
     QList<PlacedClick> _placed;
+    std::optional<HandOver> _handOver;
 };
 
 } // namespace quorvel

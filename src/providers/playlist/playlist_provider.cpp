@@ -13,14 +13,16 @@ PlaylistProvider::PlaylistProvider(Scheduler& scheduler, PlaybackBackend& backen
                                    PreferenceStore& preferences, QObject* parent)
     : QObject(parent)
     , _context { scheduler, backend, media, preferences, [this] { _notify(); }, {} }
+    , _release(_context)
     , _status(_context)
     , _tempo(_context, _playlist)
-    , _sources(_context, _status, _playlist)
+    , _sources(_context, _status, _playlist, _release)
     , _transport(_context, _playlist, _tempo, _sources)
     , _metronome(_context, _playlist, _tempo)
-    , _mixer(_context, _status, _playlist, _transport)
+    , _mixer(_context, _status, _playlist, _transport, _release)
     , _settings(_context, _status, _playlist, _transport, _mixer)
     , _images(_context, _playlist)
+    , _handOver(_context)
 {
     _status.onError = [this](const QString& text) { emit errorRaised(text); };
     // A new recording changes the length of the section, and with it the marker and the guard.
@@ -28,7 +30,10 @@ PlaylistProvider::PlaylistProvider(Scheduler& scheduler, PlaybackBackend& backen
         _transport.refreshDuration();
         _transport.refreshMarker();
     };
-    _transport.onFrame = [this] { _metronome.follow(_transport.currentPosition(), _transport.currentHandle()); };
+    _transport.onFrame = [this] {
+        _onFrame();
+        _metronome.follow(_transport.currentPosition(), _transport.currentHandle());
+    };
     _transport.onAutoContinue = [this] {
         _metronome.stop();
         startDetached(playNextSection(), QStringLiteral("continuing at the marker"));
@@ -116,6 +121,9 @@ void PlaylistProvider::_setCurrentSectionIndex(int index)
 
 void PlaylistProvider::_setCurrentPlaylistTempo()
 {
+    // A newly chosen section plays at its own chosen tempo: nothing waits for its next start.
+    _deferredTempo.reset();
+    _requestedTempo.reset();
     _tempo.resetToCurrentSection();
     // With layers on, the stems decide what is heard, so their tempo is the one in force.
     if (_mixer.layersEnabled()) {

@@ -12,9 +12,11 @@
 #include "providers/playlist/section_settings.h"
 #include "providers/playlist/section_sources.h"
 #include "providers/playlist/session_layers.h"
+#include "providers/playlist/source_release.h"
 #include "providers/playlist/status_line.h"
 #include "providers/playlist/stem_mixer.h"
 #include "providers/playlist/tempo_choice.h"
+#include "providers/playlist/tempo_handover.h"
 #include "providers/playlist/transport.h"
 
 #include "models/app_state.h"
@@ -106,8 +108,21 @@ public:
 
     // ---- Tempo and layers ------------------------------------------------------------------
     // Chooses the tempo of one section: its recording is reloaded, the choice saved in its
-    // section file and, with layers in use, its stems follow.
+    // section file and, with layers in use, its stems follow. For the section that plays, the
+    // new tempo's recording takes over at the next beat (see TempoHandOver); a section without
+    // click data takes it at its next start. While layers are on, only the tempos that have
+    // stems are taken.
     QCoro::Task<void> setUserTempo(int tempo, QString sectionKey);
+    // What a tempo chip does: the tempo for the current section, or for every section of the
+    // movement while "Change tempo for all sections" is on.
+    void chooseTempo(int tempo);
+    // One recorded tempo slower (-1) or faster (+1) than the one in force (or the one asked for
+    // last, while it waits for its beat); only tempos with stems while layers are on.
+    void stepTempo(int direction);
+    // The tempo the section that plays is changing to, from its next beat or its next start;
+    // none while no change waits.
+    std::optional<int> pendingTempo() const { return _requestedTempo; }
+    const TempoHandOver& handOver() const { return _handOver; }
     // The same choice for every section of the current movement, all reloads running at once.
     QCoro::Task<void> setTempoForAllSections(int tempo);
     // Switches the stems on (loading them the first time) or off. Switching on is refused while
@@ -123,6 +138,11 @@ signals:
     void sectionStarted(quint64 voice, qint64 frame);
     // The section that played was left at the engine frame: stopped, skipped or moved in.
     void sectionLeft(qint64 frame);
+    // The tempo in force of a section changed: while it played, on the engine frame of the beat
+    // (counted from 0) where the new tempo's recording took over, or at the start (beat 0) for a
+    // change that waited for it; while stopped, at once (beat -1). No sectionLeft or
+    // sectionStarted goes with a change on the beat: the section plays on.
+    void tempoChanged(const QString& sectionKey, int fromTempo, int toTempo, qint64 frame, int beatIndex);
 
 private:
     void _notify() { emit changed(); }
@@ -150,14 +170,52 @@ private:
 
     // Tempo. A tempo has its own recording: the change reloads the section's and saves it.
     QCoro::Task<void> _changeTempo(int tempo, QString sectionKey);
-    // What a tempo change does to the section that is playing, decided in this one place.
+    // What a tempo change does to the section that is playing, decided in this one place: its
+    // new recording (and stems) load, then take over on a beat, or at its next start.
     QCoro::Task<void> _changeTempoWhilePlaying(int tempo, QString sectionKey);
+    // A loaded recording of the section that plays, waiting to be placed on a beat.
+    struct LiveChange {
+        QString sectionKey;
+        int fromTempo = 0;
+        int toTempo = 0;
+        SectionSources::Loaded recording;
+        std::optional<QList<LayerPlayer>> stems;
+        // Frames asked for the playing voice's place on the clock, which the engine tells once it
+        // has mixed the voice.
+        int attempts = 0;
+    };
+    // Places the change on its beat; false while the playing voice's place is not known yet.
+    bool _placeLiveChange(LiveChange& change);
+    // The section's recording becomes the new one for its next start, and the screens are told.
+    void _changeAtNextStart(LiveChange change, const QString& why);
+    // The beat has come: the new voice is the section's, with everything that follows its tempo.
+    void _completeHandOver();
+    // What moves the section that plays before a change has reached its beat.
+    enum class Settle {
+        // The section is left or starts again: the change waits for its next start.
+        leave,
+        // The section moved within itself: the change goes to the next beat from there.
+        seek,
+        // Another change takes its place: the loaded recordings go.
+        replace,
+    };
+    // Before anything else moves the section that plays: a hand-over whose crossfade has begun
+    // completes; one still to come is withdrawn and dealt with as `how` says.
+    void _settleHandOver(Settle how = Settle::leave);
+    // A stopped section takes the tempo that waited for its next start at once.
+    void _applyDeferredTempo();
+    // The latest frame a hand-over may end on while the section is still the one that plays.
+    qint64 _handOverDeadline(qint64 origin) const;
+    // The per-frame work of the section that plays, before the metronome follows it.
+    void _onFrame();
+    void _saveTempoChoice(const QString& sectionKey);
     QCoro::Task<void> _patchPoolIfNotInLayersTempoRange(int position, QString sectionKey);
 
     PlaybackContext _context;
     // Never advanced: work that resumes after the holder is gone returns at once.
     Epoch _lifetime;
     Playlist _playlist;
+    SourceRelease _release;
     StatusLine _status;
     TempoChoice _tempo;
     SectionSources _sources;
@@ -166,11 +224,25 @@ private:
     StemMixer _mixer;
     SectionSettings _settings;
     PageImages _images;
+    TempoHandOver _handOver;
 
     AppState _appState = AppState::idle;
     bool _isSessionLoading = false;
     // The mixer levels a saved session brings, for the start of its players to take.
     QList<Layer> _sessionLevels;
+
+    // The live tempo change: the tempo asked for last while the section plays, the count of
+    // requests (a newer one supersedes an older one still loading), the loaded change waiting to
+    // be placed, and the tempo the section takes at its next start when no beat could take it.
+    std::optional<int> _requestedTempo;
+    quint64 _tempoRequests = 0;
+    std::optional<LiveChange> _unplaced;
+    struct DeferredTempo {
+        QString sectionKey;
+        int fromTempo = 0;
+        int toTempo = 0;
+    };
+    std::optional<DeferredTempo> _deferredTempo;
 };
 
 } // namespace quorvel

@@ -19,6 +19,13 @@ QCoro::Task<void> PlaylistProvider::startOrContinue()
 
 QCoro::Task<void> PlaylistProvider::_play()
 {
+    _settleHandOver();
+    // A tempo chosen while the section played without a beat to change on is in force now.
+    std::optional<DeferredTempo> deferred;
+    if (_deferredTempo && _playlist.current().sectionKey == _deferredTempo->sectionKey) {
+        deferred = std::exchange(_deferredTempo, std::nullopt);
+        _tempo.setCurrentTempo(deferred->toTempo);
+    }
     // A message about the last stop says nothing about the start.
     _status.setMessage(QString());
     _transport.stopTicker();
@@ -51,8 +58,12 @@ QCoro::Task<void> PlaylistProvider::_play()
     const double volume = _mixer.layersEnabled() ? _mixer.mainPlayerVolume() : (section ? section->sectionVolume : 1.0);
     _mixer.setMainPlayerVolume(volume);
     _transport.setVoiceVolume(volume);
-    if (_transport.currentHandle())
+    if (_transport.currentHandle()) {
+        _sources.noteVoice(_playlist.current().sectionKey.value_or(QString()), _transport.currentHandle());
         emit sectionStarted(_transport.currentHandle(), frame);
+    }
+    if (deferred)
+        emit tempoChanged(deferred->sectionKey, deferred->fromTempo, deferred->toTempo, frame, 0);
     _metronome.start(_transport.currentHandle(), frame);
     _transport.startTicker();
     startDetached(_images.initImagesOrder(), QStringLiteral("loading the pages of the section"));
@@ -87,6 +98,8 @@ QCoro::Task<void> PlaylistProvider::playNextSection()
 {
     if (!_playlist.nextSection())
         co_return;
+    // The section left plays on as a tail, with the recording it has by now.
+    _settleHandOver();
     // A loop belongs to the section it was armed for; leaving that section ends it.
     _transport.cancelLoop();
     _selectIndex(_playlist.current().sectionIndex + 1);
@@ -119,6 +132,7 @@ QCoro::Task<void> PlaylistProvider::playSelectedSection(QString sectionKey)
 
 void PlaylistProvider::_silenceCurrentSection()
 {
+    _settleHandOver();
     emit sectionLeft(_context.backend.currentFrame());
     _transport.stopVoice();
     _mixer.stopStems();
@@ -144,6 +158,7 @@ QCoro::Task<void> PlaylistProvider::stop()
 {
     _silenceCurrentSection();
     _transport.setPlaying(false);
+    _applyDeferredTempo();
     co_return;
 }
 
@@ -179,6 +194,7 @@ void PlaylistProvider::seek(std::chrono::milliseconds position)
 {
     if (!_transport.currentHandle())
         return;
+    _settleHandOver(Settle::seek);
     // A take follows the section from its start; after a move in it, it would not.
     emit sectionLeft(_context.backend.currentFrame());
     _transport.seekVoice(position);

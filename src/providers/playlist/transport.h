@@ -73,6 +73,9 @@ public:
     // Starts the section audio at volume 1.0, on the planned frame when there is one.
     void startVoice(quint64 source);
     void stopVoice();
+    // The voice that took over from the current one in a hand-over on the beat is the section's
+    // voice from now on; the old one ends by itself with its fade out.
+    void handOverVoice(quint64 voice) { _currentHandle = voice; }
     void setVoiceVolume(double volume);
     void seekVoice(std::chrono::milliseconds position);
 
