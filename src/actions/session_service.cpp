@@ -55,7 +55,7 @@ SectionUserSettings settingsOf(const SectionPrefs& prefs)
             layers->append(layer.layerName);
     }
     return SectionUserSettings { prefs.userTempo, prefs.userLayerTempo, prefs.autoContinue, prefs.sectionVolume,
-                             prefs.skipped, prefs.looped, std::move(layers) };
+                             prefs.skipped, prefs.looped, std::move(layers), prefs.ladder };
 }
 
 Result<UserSession> readSessionFile(const QString& path)
@@ -214,8 +214,13 @@ QCoro::Task<Result<LoadedSession>> SessionService::openSession(QString stem, Ses
     std::map<QString, Section> copies;
     for (const SectionPrefs& prefs : stored->prefs) {
         const auto found = scoreSections.find(prefs.sectionKey);
-        if (found != scoreSections.end())
-            copies.insert_or_assign(prefs.sectionKey, found->second->withSettings(settingsOf(prefs)));
+        if (found == scoreSections.end())
+            continue;
+        Section copy = found->second->withSettings(settingsOf(prefs));
+        // A ladder between tempos the section no longer has cannot climb.
+        if (copy.ladder && !copy.ladder->fits(copy.tempoRange))
+            copy.ladder.reset();
+        copies.insert_or_assign(prefs.sectionKey, std::move(copy));
     }
 
     QList<Movement> movements;

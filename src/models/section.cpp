@@ -33,12 +33,13 @@ Section Section::withSettings(const SectionUserSettings& settings) const
     copy.skipped = settings.skipped;
     copy.looped = settings.looped;
     copy.layers = settings.layers;
+    copy.ladder = settings.ladder;
     return copy;
 }
 
 SectionUserSettings Section::settings() const
 {
-    return SectionUserSettings { userTempo, userLayerTempo, autoContinue, sectionVolume, skipped, looped, layers };
+    return SectionUserSettings { userTempo, userLayerTempo, autoContinue, sectionVolume, skipped, looped, layers, ladder };
 }
 
 Json Section::toJson() const

@@ -23,6 +23,8 @@ PlaylistProvider::PlaylistProvider(Scheduler& scheduler, PlaybackBackend& backen
     , _settings(_context, _status, _playlist, _transport, _mixer)
     , _images(_context, _playlist)
     , _handOver(_context)
+    , _ladder(_playlist)
+    , _countIn(_context)
 {
     _status.onError = [this](const QString& text) { emit errorRaised(text); };
     // A new recording changes the length of the section, and with it the marker and the guard.
@@ -40,7 +42,10 @@ PlaylistProvider::PlaylistProvider(Scheduler& scheduler, PlaybackBackend& backen
     };
     // The restart goes through a full play, as at any start, so that the volume, the stems and
     // the metronome start again with the section.
-    _transport.onLoopEnd = [this] { startDetached(_play(), QStringLiteral("restarting a looped section")); };
+    _transport.onLoopEnd = [this] { startDetached(_restartLoop(), QStringLiteral("restarting a looped section")); };
+    _countIn.onClick = [this](int beat, bool bell, qint64 frame) {
+        emit countInClicked(_playlist.current().sectionKey.value_or(QString()), beat + 1, bell, frame);
+    };
     _transport.onPlaylistEnd = [this] { startDetached(stop(), QStringLiteral("stopping at the end of the playlist")); };
     _settings.onPlayOrderChanged = [this] { startDetached(_images.loadNext(), QStringLiteral("loading the page that plays next")); };
     _status.reset();

@@ -5,6 +5,8 @@
 // one signal, and runs the operations that involve several parts (starting a session, playing
 // and sequencing sections, tempo and layer switches). A screen reads the parts and calls either
 // an operation here or, for a change that concerns one part only, that part.
+#include "providers/playlist/count_in.h"
+#include "providers/playlist/ladder_climb.h"
 #include "providers/playlist/metronome.h"
 #include "providers/playlist/page_images.h"
 #include "providers/playlist/playback_context.h"
@@ -54,6 +56,9 @@ public:
     PageImages& images() { return _images; }
     const StatusLine& status() const { return _status; }
     StatusLine& status() { return _status; }
+    const LadderClimb& ladder() const { return _ladder; }
+    const CountIn& countIn() const { return _countIn; }
+    CountIn& countIn() { return _countIn; }
 
     // Audio is being reloaded (tempo change, layers, preview).
     AppState appState() const { return _appState; }
@@ -123,6 +128,21 @@ public:
     // none while no change waits.
     std::optional<int> pendingTempo() const { return _requestedTempo; }
     const TempoHandOver& handOver() const { return _handOver; }
+
+    // ---- Tempo ladder ----------------------------------------------------------------------
+    // Sets (or, with none, removes) the ladder of a section and saves it with the section's
+    // settings. A ladder needs the loop, which it switches on; the section goes to the start
+    // tempo when the start changed or its tempo is none of the new ladder's rungs. A ladder
+    // whose tempos the section does not have is refused.
+    void setLadder(const QString& sectionKey, std::optional<TempoLadder> ladder);
+    // The current section's ladder: held where it is or climbing again, saved.
+    void toggleLadderPaused();
+    // The current section's ladder from its start again: the start tempo and no pass counted.
+    void resetLadder();
+    // "Too fast": one rung back towards the start, on the next beat while playing.
+    void ladderStepBack();
+    // The current section's ladder as the practice screen shows it; rungs 0 without a ladder.
+    LadderClimb::Status ladderStatus() const;
     // The same choice for every section of the current movement, all reloads running at once.
     QCoro::Task<void> setTempoForAllSections(int tempo);
     // Switches the stems on (loading them the first time) or off. Switching on is refused while
@@ -143,6 +163,13 @@ signals:
     // change that waited for it; while stopped, at once (beat -1). No sectionLeft or
     // sectionStarted goes with a change on the beat: the section plays on.
     void tempoChanged(const QString& sectionKey, int fromTempo, int toTempo, qint64 frame, int beatIndex);
+    // The ladder of a section took a rung (`rung` from 1, the target's the last), at the loop
+    // point where the pass at the new tempo starts on `frame`, or one back ("too fast", on the
+    // engine frame it was asked).
+    void ladderStepped(const QString& sectionKey, int fromTempo, int toTempo, int rung, qint64 frame);
+    // A count-in click was placed before the section: its beat (from 1), whether it is the bell
+    // of a bar's first beat, and the engine frame it sounds on.
+    void countInClicked(const QString& sectionKey, int beat, bool bell, qint64 frame);
 
 private:
     void _notify() { emit changed(); }
@@ -184,8 +211,20 @@ private:
         // has mixed the voice.
         int attempts = 0;
     };
+    // Loads the section's recording (and stems, where they play along) at the tempo, without
+    // touching what plays.
+    QCoro::Task<Result<LiveChange>> _loadChange(QString sectionKey, int fromTempo, int toTempo);
+    // The loaded recordings of a change that will not happen.
+    void _disposeChange(const LiveChange& change);
     // Places the change on its beat; false while the playing voice's place is not known yet.
     bool _placeLiveChange(LiveChange& change);
+    // Every change of the tempo in force ends here: the ladder counts again, the screens hear.
+    void _tempoTookEffect(const QString& sectionKey, int fromTempo, int toTempo, qint64 frame, int beatIndex);
+    // The loop point: a pass ended; the ladder may take its next rung before the restart.
+    QCoro::Task<void> _restartLoop();
+    // Loads the next rung ahead, during the pass before it takes over.
+    void _prepareNextRung();
+    QCoro::Task<void> _loadRung(QString sectionKey, int fromTempo, int toTempo);
     // The section's recording becomes the new one for its next start, and the screens are told.
     void _changeAtNextStart(LiveChange change, const QString& why);
     // The beat has come: the new voice is the section's, with everything that follows its tempo.
@@ -225,6 +264,8 @@ private:
     SectionSettings _settings;
     PageImages _images;
     TempoHandOver _handOver;
+    LadderClimb _ladder;
+    CountIn _countIn;
 
     AppState _appState = AppState::idle;
     bool _isSessionLoading = false;
@@ -243,6 +284,13 @@ private:
         int toTempo = 0;
     };
     std::optional<DeferredTempo> _deferredTempo;
+    // The next rung's recording, loaded during the pass before it takes over.
+    std::optional<LiveChange> _preparedRung;
+    // The next start is the performer's own (not a continue or a loop): it may count in.
+    bool _startWithCountIn = false;
+    // How long after the call the section planned last starts (its count-in), and on what frame.
+    std::chrono::milliseconds _startDelay { 0 };
+    qint64 _lastStartFrame = 0;
 };
 
 } // namespace quorvel

@@ -94,19 +94,14 @@ QCoro::Task<void> PlaylistProvider::_changeTempoWhilePlaying(int tempo, QString 
     _requestedTempo = tempo;
     _notify();
 
-    const int index = int(section->tempoRange.indexOf(tempo));
-    if (index < 0 || index >= section->fileList.size())
-        co_return;
     const Epoch::Ticket ticket = _context.session.ticket();
-    const QString scoreId = section->scoreId;
-    const QString address = section->fileList[index];
-    const Result<SectionSources::Loaded> loaded = co_await _sources.loadRecording(scoreId, address, ticket);
+    Result<LiveChange> loaded = co_await _loadChange(sectionKey, *inForce, tempo);
     if (!ticket.isCurrent())
         co_return;
     // A newer request took over while this one loaded.
     if (request != _tempoRequests) {
         if (loaded)
-            _context.backend.dispose(loaded->source);
+            _disposeChange(*loaded);
         co_return;
     }
     if (!loaded) {
@@ -114,23 +109,7 @@ QCoro::Task<void> PlaylistProvider::_changeTempoWhilePlaying(int tempo, QString 
         _status.setError(QStringLiteral("Error loading audio source: ") + loaded.error());
         co_return;
     }
-    LiveChange change { sectionKey, *inForce, tempo, *loaded, std::nullopt, 0 };
-    // The stems follow when they play along and have this tempo; without stems at this tempo
-    // the old ones (silent, as layers are off) fade out with the full mix.
-    const Section* current = _playlist.section(sectionKey);
-    if (_mixer.layersHaveBeenEnabled() && current && current->layers && _mixer.pool(sectionKey)
-        && current->tempoRangeLayers && current->tempoRangeLayers->contains(tempo)) {
-        const QList<LayerPlayer> stems = co_await _mixer.loadStemsAt(sectionKey, tempo);
-        if (!ticket.isCurrent())
-            co_return;
-        change.stems = stems;
-        if (request != _tempoRequests) {
-            _context.backend.dispose(change.recording.source);
-            for (const LayerPlayer& player : stems)
-                _context.backend.dispose(player.audioSource);
-            co_return;
-        }
-    }
+    LiveChange change = std::move(*loaded);
 
     // The section was left meanwhile: it takes the tempo at its next start, as any other does.
     if (!_transport.isPlaying() || _playlist.current().sectionKey != sectionKey) {
@@ -154,7 +133,33 @@ void PlaylistProvider::_applyDeferredTempo()
     _tempo.setCurrentTempo(deferred.toTempo);
     _transport.refreshDuration();
     _transport.refreshMarker();
-    emit tempoChanged(deferred.sectionKey, deferred.fromTempo, deferred.toTempo, _context.backend.currentFrame(), -1);
+    _tempoTookEffect(deferred.sectionKey, deferred.fromTempo, deferred.toTempo, _context.backend.currentFrame(), -1);
+}
+
+QCoro::Task<Result<PlaylistProvider::LiveChange>> PlaylistProvider::_loadChange(QString sectionKey, int fromTempo, int toTempo)
+{
+    const Section* section = _playlist.section(sectionKey);
+    const int index = section ? int(section->tempoRange.indexOf(toTempo)) : -1;
+    if (index < 0 || index >= section->fileList.size())
+        co_return fail(QStringLiteral("no recording at tempo ") + QString::number(toTempo));
+    const Epoch::Ticket ticket = _context.session.ticket();
+    const Result<SectionSources::Loaded> loaded = co_await _sources.loadRecording(section->scoreId, section->fileList[index], ticket);
+    if (!ticket.isCurrent())
+        co_return fail(QStringLiteral("the session was replaced"));
+    if (!loaded)
+        co_return fail(loaded.error());
+    LiveChange change { sectionKey, fromTempo, toTempo, *loaded, std::nullopt, 0 };
+    // The stems follow when they play along and have this tempo; without stems at this tempo
+    // the old ones (silent, as layers are off) fade out with the full mix.
+    const Section* current = _playlist.section(sectionKey);
+    if (_mixer.layersHaveBeenEnabled() && current && current->layers && _mixer.pool(sectionKey)
+        && current->tempoRangeLayers && current->tempoRangeLayers->contains(toTempo)) {
+        const QList<LayerPlayer> stems = co_await _mixer.loadStemsAt(sectionKey, toTempo);
+        if (!ticket.isCurrent())
+            co_return fail(QStringLiteral("the session was replaced"));
+        change.stems = stems;
+    }
+    co_return change;
 }
 
 bool PlaylistProvider::_placeLiveChange(LiveChange& change)
@@ -284,7 +289,7 @@ void PlaylistProvider::_completeHandOver()
     _metronome.completeHandOver();
     qCInfo(lcPlaylist).noquote() << "current tempo: " << done.toTempo;
     _saveTempoChoice(done.sectionKey);
-    emit tempoChanged(done.sectionKey, done.fromTempo, done.toTempo, done.plan.beatFrame, done.plan.beatIndex);
+    _tempoTookEffect(done.sectionKey, done.fromTempo, done.toTempo, done.plan.beatFrame, done.plan.beatIndex);
     _notify();
 }
 
@@ -312,11 +317,7 @@ void PlaylistProvider::_settleHandOver(Settle how)
         _unplaced = std::move(change);
         break;
     case Settle::replace:
-        _context.backend.dispose(change->recording.source);
-        if (change->stems) {
-            for (const LayerPlayer& player : std::as_const(*change->stems))
-                _context.backend.dispose(player.audioSource);
-        }
+        _disposeChange(*change);
         break;
     }
 }
@@ -347,12 +348,25 @@ void PlaylistProvider::_changeAtNextStart(LiveChange change, const QString& why)
         _tempo.setCurrentTempo(change.toTempo);
         _transport.refreshDuration();
         _transport.refreshMarker();
-        emit tempoChanged(change.sectionKey, change.fromTempo, change.toTempo, _context.backend.currentFrame(), -1);
+        _tempoTookEffect(change.sectionKey, change.fromTempo, change.toTempo, _context.backend.currentFrame(), -1);
     }
     if (_requestedTempo == change.toTempo)
         _requestedTempo.reset();
     _saveTempoChoice(change.sectionKey);
     _notify();
+}
+
+void PlaylistProvider::_disposeChange(const LiveChange& change)
+{
+    _context.backend.dispose(change.recording.source);
+    for (const LayerPlayer& player : change.stems.value_or(QList<LayerPlayer>()))
+        _context.backend.dispose(player.audioSource);
+}
+
+void PlaylistProvider::_tempoTookEffect(const QString& sectionKey, int fromTempo, int toTempo, qint64 frame, int beatIndex)
+{
+    _ladder.restart(sectionKey);
+    emit tempoChanged(sectionKey, fromTempo, toTempo, frame, beatIndex);
 }
 
 void PlaylistProvider::_saveTempoChoice(const QString& sectionKey)

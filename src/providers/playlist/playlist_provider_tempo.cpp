@@ -96,7 +96,7 @@ QCoro::Task<void> PlaylistProvider::_changeTempo(int tempo, QString sectionKey)
             if (Section* current = _playlist.currentSection(); current && inForce)
                 current->userLayerTempo = tempo;
         }
-        emit tempoChanged(sectionKey, fromTempo, tempo, _context.backend.currentFrame(), -1);
+        _tempoTookEffect(sectionKey, fromTempo, tempo, _context.backend.currentFrame(), -1);
     }
     qCInfo(lcPlaylist).noquote() << "tempoDiff: " << _tempo.tempoFactor();
     qCInfo(lcPlaylist).noquote() << "current tempo: " << _tempo.currentTempo().value_or(0);

@@ -11,10 +11,15 @@ namespace quorvel {
 QCoro::Task<void> PlaylistProvider::startOrContinue()
 {
     const bool loading = _appState == AppState::loading || _isSessionLoading;
-    if (!_transport.isPlaying() && !loading)
+    // Counting in, the section has not begun: there is nothing to continue from yet.
+    if (_countIn.isCountingIn())
+        co_return;
+    if (!_transport.isPlaying() && !loading) {
+        _startWithCountIn = true;
         co_await _play();
-    else if (!_transport.isInContinueGuard())
+    } else if (!_transport.isInContinueGuard()) {
         co_await playNextSection();
+    }
 }
 
 QCoro::Task<void> PlaylistProvider::_play()
@@ -36,10 +41,30 @@ QCoro::Task<void> PlaylistProvider::_play()
     _transport.refreshDuration();
     if (!_mixer.layersEnabled())
         _settings.setGlobalVolume(_settings.globalVolume());
-    // The section starts on this frame; its stems start on the same one.
-    const qint64 frame = _transport.planStart();
     const Section* starting = _playlist.currentSection();
     const std::optional<int> tempo = _tempo.currentTempo();
+    // The section starts on this frame (after its count-in, when the performer started it);
+    // its stems start on the same one. A skipped section passes the count-in on to the one
+    // that plays.
+    const bool countsIn = _startWithCountIn && _countIn.isEnabled() && starting && !_playlist.isSkippingActive();
+    if (!_playlist.isSkippingActive())
+        _startWithCountIn = false;
+    const qint64 now = _context.backend.currentFrame();
+    qint64 frame = now;
+    if (countsIn) {
+        const SectionClickData* clicks = _metronome.currentClickData();
+        const int rate = _context.backend.sampleRate();
+        const CountIn::Plan plan = CountIn::plan(clicks ? clicks->clicks : QList<ClickData>(), _tempo.tempoFactor(),
+                                                 tempo.value_or(starting->defaultTempo), _countIn.bars(), _countIn.beatsPerBar(),
+                                                 now + CountIn::kLeadMs * rate / 1000, rate);
+        frame = _transport.planStartAt(plan.voiceStartFrame);
+        const double level = _metronome.volume() > 0.0 ? _metronome.volume() : Metronome::kDefaultVolume;
+        _countIn.place(plan, level);
+    } else {
+        frame = _transport.planStart();
+    }
+    _startDelay = std::chrono::milliseconds((frame - now) * 1000 / std::max(_context.backend.sampleRate(), 1));
+    _lastStartFrame = frame;
     if (starting && starting->layers && _mixer.layersHaveBeenEnabled() && tempo && _tempo.userTempoIsInLayers(*tempo)) {
         _mixer.startStems(frame);
         _mixer.applyMainPlayerVolume();
@@ -63,7 +88,7 @@ QCoro::Task<void> PlaylistProvider::_play()
         emit sectionStarted(_transport.currentHandle(), frame);
     }
     if (deferred)
-        emit tempoChanged(deferred->sectionKey, deferred->fromTempo, deferred->toTempo, frame, 0);
+        _tempoTookEffect(deferred->sectionKey, deferred->fromTempo, deferred->toTempo, frame, 0);
     _metronome.start(_transport.currentHandle(), frame);
     _transport.startTicker();
     startDetached(_images.initImagesOrder(), QStringLiteral("loading the pages of the section"));
@@ -71,9 +96,11 @@ QCoro::Task<void> PlaylistProvider::_play()
     _transport.setShowImageProgress(true);
     _notify();
     if (_transport.adjustedMarkerPosition() && !_playlist.isLoopingActive())
-        _transport.armAutoContinue(*_transport.adjustedMarkerPosition());
+        _transport.armAutoContinue(*_transport.adjustedMarkerPosition() + _startDelay.count());
     // The next page shows five seconds in; a section that loops has none.
-    _images.scheduleSwap([this] { return _transport.isPlaying(); });
+    _images.scheduleSwap([this] { return _transport.isPlaying(); }, _startDelay);
+    // A ladder's next rung loads during the pass before it takes over.
+    _prepareNextRung();
 }
 
 QCoro::Task<void> PlaylistProvider::_playCurrentSection()
@@ -89,7 +116,7 @@ QCoro::Task<void> PlaylistProvider::_playCurrentSection()
     }
     _transport.startVoice(_sources.source(_playlist.current().sectionKey.value_or(QString())));
     if (_playlist.isLoopingActive())
-        _transport.armLoop(_transport.duration());
+        _transport.armLoop(_transport.duration() + _startDelay);
     qCInfo(lcPlaylist).noquote() << "player volume: " << _context.backend.volume(_transport.currentHandle());
     _transport.setPlaying(true);
 }
@@ -119,8 +146,10 @@ QCoro::Task<void> PlaylistProvider::playPreviousSection()
 
 QCoro::Task<void> PlaylistProvider::playSelectedSection(QString sectionKey)
 {
-    if (_transport.isPlaying())
+    if (_transport.isPlaying()) {
         co_await _skip();
+        _startWithCountIn = true;
+    }
     const int position = _playlist.position(sectionKey);
     if (position >= 0) {
         _setCurrentSectionIndex(position);
@@ -133,6 +162,7 @@ QCoro::Task<void> PlaylistProvider::playSelectedSection(QString sectionKey)
 void PlaylistProvider::_silenceCurrentSection()
 {
     _settleHandOver();
+    _countIn.withdraw();
     emit sectionLeft(_context.backend.currentFrame());
     _transport.stopVoice();
     _mixer.stopStems();
@@ -169,6 +199,7 @@ QCoro::Task<void> PlaylistProvider::skipToNextSection()
         co_return;
     if (_transport.isPlaying()) {
         co_await _skip();
+        _startWithCountIn = true;
         co_await playNextSection();
     } else {
         setCurrentSectionByKey(_playlist.sections()[index + 1].key);
@@ -183,6 +214,7 @@ QCoro::Task<void> PlaylistProvider::skipToPreviousSection()
         co_return;
     if (_transport.isPlaying()) {
         co_await _skip();
+        _startWithCountIn = true;
         co_await playPreviousSection();
     } else {
         setCurrentSectionByKey(_playlist.sections()[index - 1].key);

@@ -65,6 +65,8 @@ QCoro::Task<void> SectionSettings::loadSectionPrefs(QString sectionKey)
     target->skipped = prefs->skipped;
     target->looped = prefs->looped;
     target->sectionVolume = prefs->sectionVolume;
+    // A ladder between tempos the section no longer has cannot climb.
+    target->ladder = prefs->ladder && prefs->ladder->fits(target->tempoRange) ? prefs->ladder : std::nullopt;
     _context.notify();
 }
 

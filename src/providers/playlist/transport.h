@@ -69,6 +69,8 @@ public:
     // The frame the next start is placed on; the stems and the section audio share it, so they
     // stay aligned to the sample.
     qint64 planStart();
+    // The same, on a frame to come (after a count-in).
+    qint64 planStartAt(qint64 frame);
     void endStart() { _startFrame.reset(); }
     // Starts the section audio at volume 1.0, on the planned frame when there is one.
     void startVoice(quint64 source);
