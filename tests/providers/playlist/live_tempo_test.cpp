@@ -61,14 +61,14 @@ struct LiveSession : PlaylistHarness {
         scheduler.advance(0);
     }
     const PlaylistProvider& state() const { return provider; }
-    // The last voice started as a crossfade's, if any.
-    const SimulatedBackend::Start* lastCrossfade() const
+    // The last voice started as a crossfade's, if any; a copy, as more starts move the list.
+    std::optional<SimulatedBackend::Start> lastCrossfade() const
     {
         for (auto it = backend.starts.rbegin(); it != backend.starts.rend(); ++it) {
             if (it->fadeFrames > 0)
-                return &*it;
+                return *it;
         }
-        return nullptr;
+        return std::nullopt;
     }
     quint64 poolSource(const QString& key) const
     {
@@ -155,8 +155,8 @@ TEST(LiveTempo, TheNewRecordingTakesOverAtTheNextBeatOnTheSameFrame)
 
         s.provider.setUserTempo(c.to, "a");
         s.scheduler.advance(0);
-        const SimulatedBackend::Start* taking = s.lastCrossfade();
-        ASSERT_NE(taking, nullptr);
+        const std::optional<SimulatedBackend::Start> taking = s.lastCrossfade();
+        ASSERT_TRUE(taking);
         EXPECT_EQ(taking->path, "/cache/" + audioName("a", c.to));
         EXPECT_EQ(taking->fadeFrames, TempoHandOver::kCrossfadeFrames);
         const double oldFactor = c.from / 60.0;
@@ -237,30 +237,30 @@ TEST(LiveTempo, WithLayersOnTheStemsHandOverTogetherWithTheFullMix)
 
     s.provider.setUserTempo(75, "a");
     s.scheduler.advance(0);
-    const SimulatedBackend::Start* full = nullptr;
+    std::optional<SimulatedBackend::Start> full;
     for (const auto& start : s.backend.starts) {
         if (start.path == "/cache/" + audioName("a", 75))
-            full = &start;
+            full = start;
     }
-    ASSERT_NE(full, nullptr);
+    ASSERT_TRUE(full);
     // One crossfade for the full mix and one per stem, all on the same frame and place.
-    std::map<QString, const SimulatedBackend::Start*> newStems;
+    std::map<QString, SimulatedBackend::Start> newStems;
     for (const auto& start : s.backend.starts) {
         if (start.fadeFrames > 0 && start.path.contains("_75_"))
-            newStems[start.path.section('_', -1).section('.', 0, 0)] = &start;
+            newStems.insert_or_assign(start.path.section('_', -1).section('.', 0, 0), start);
     }
     ASSERT_EQ(newStems.size(), 2u);
     for (const auto& [letter, start] : newStems) {
         SCOPED_TRACE(letter.toStdString());
-        EXPECT_EQ(start->frame, full->frame);
-        EXPECT_EQ(start->position, full->position);
+        EXPECT_EQ(start.frame, full->frame);
+        EXPECT_EQ(start.position, full->position);
         const bool fadesOut = std::any_of(s.backend.fadeOuts.begin(), s.backend.fadeOuts.end(), [&](const auto& fade) {
             return fade.voice == oldStems[letter] && fade.frame == full->frame;
         });
         EXPECT_TRUE(fadesOut);
     }
-    EXPECT_DOUBLE_EQ(s.backend.volume(newStems["w"]->voice), 0.4);
-    EXPECT_DOUBLE_EQ(s.backend.volume(newStems["s"]->voice), 1.0);
+    EXPECT_DOUBLE_EQ(s.backend.volume(newStems.at("w").voice), 0.4);
+    EXPECT_DOUBLE_EQ(s.backend.volume(newStems.at("s").voice), 1.0);
     // The full mix stays silent under the stems.
     EXPECT_DOUBLE_EQ(s.backend.volume(full->voice), 0.0);
 
@@ -269,7 +269,7 @@ TEST(LiveTempo, WithLayersOnTheStemsHandOverTogetherWithTheFullMix)
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->tempo, 75);
     for (const LayerPlayer& player : after->players)
-        EXPECT_EQ(player.handle, newStems[player.layerName]->voice);
+        EXPECT_EQ(player.handle, newStems.at(player.layerName).voice);
     EXPECT_EQ(s.state().playlist().section("a")->userLayerTempo, 75);
     EXPECT_EQ(s.state().tempo().currentTempo(), 75);
     for (const auto& [letter, handle] : oldStems)
@@ -277,7 +277,7 @@ TEST(LiveTempo, WithLayersOnTheStemsHandOverTogetherWithTheFullMix)
     // The old stems' sources go once their fade has run; the new ones play on.
     s.scheduler.advance(100);
     for (const auto& [letter, start] : newStems)
-        EXPECT_TRUE(s.backend.isSounding(start->voice)) << letter.toStdString();
+        EXPECT_TRUE(s.backend.isSounding(start.voice)) << letter.toStdString();
 }
 
 TEST(LiveTempo, WithLayersOnATempoWithoutStemsIsRefused)
@@ -295,7 +295,7 @@ TEST(LiveTempo, WithLayersOnATempoWithoutStemsIsRefused)
     s.scheduler.advance(0);
     EXPECT_EQ(s.state().status().message(), "Tempo 75 has no layers; with layers on: 60");
     s.scheduler.advance(2000);
-    EXPECT_EQ(s.lastCrossfade(), nullptr);
+    EXPECT_FALSE(s.lastCrossfade());
     EXPECT_EQ(s.state().tempo().currentTempo(), 60);
     EXPECT_EQ(s.state().playlist().section("a")->userTempo, std::nullopt);
     EXPECT_EQ(s.state().pendingTempo(), std::nullopt);
@@ -323,8 +323,8 @@ TEST(LiveTempo, AChangeDuringTheTailOfTheSectionBeforeLeavesTheTailAlone)
         else
             s.provider.setUserTempo(75, "b");
         s.scheduler.advance(0);
-        const SimulatedBackend::Start* taking = s.lastCrossfade();
-        ASSERT_NE(taking, nullptr);
+        const std::optional<SimulatedBackend::Start> taking = s.lastCrossfade();
+        ASSERT_TRUE(taking);
         EXPECT_EQ(taking->path, "/cache/" + audioName("b", 75));
         for (const auto& fade : s.backend.fadeOuts)
             EXPECT_NE(fade.voice, tail);
@@ -376,7 +376,7 @@ TEST(LiveTempo, WithoutABeatToChangeOnTheNewTempoWaitsForTheNextStart)
         const quint64 voice = s.state().transport().currentHandle();
         s.provider.setUserTempo(75, "a");
         s.scheduler.advance(0);
-        EXPECT_EQ(s.lastCrossfade(), nullptr);
+        EXPECT_FALSE(s.lastCrossfade());
         EXPECT_TRUE(s.backend.fadeOuts.empty());
         EXPECT_EQ(s.state().status().message(), c.message);
         EXPECT_EQ(s.state().tempo().currentTempo(), 60);
@@ -419,8 +419,8 @@ TEST(LiveTempo, LeavingTheSectionBeforeTheBeatWithdrawsTheChange)
         const quint64 oldVoice = s.state().transport().currentHandle();
         s.provider.setUserTempo(75, "a");
         s.scheduler.advance(0);
-        const SimulatedBackend::Start* taking = s.lastCrossfade();
-        ASSERT_NE(taking, nullptr);
+        const std::optional<SimulatedBackend::Start> taking = s.lastCrossfade();
+        ASSERT_TRUE(taking);
         const quint64 newVoice = taking->voice;
         c.leave(s);
         s.scheduler.advance(3000);
@@ -445,7 +445,7 @@ TEST(LiveTempo, ASeekBeforeTheBeatMovesTheChangeToTheNextBeatFromThere)
     s.provider.seek(std::chrono::milliseconds(15500));
     s.scheduler.advance(16);
     EXPECT_TRUE(s.backend.withdrawn.count(first));
-    const SimulatedBackend::Start* taking = s.lastCrossfade();
+    const std::optional<SimulatedBackend::Start> taking = s.lastCrossfade();
     ASSERT_NE(taking->voice, first);
     // The seek put position 15500 on the clock now: beat 16 is the next one at least the lead
     // away, 500 ms later.
