@@ -76,6 +76,9 @@ inline constexpr char16_t navigation = u'\ue55d';
 inline constexpr char16_t cloud = u'\ue2bd';
 inline constexpr char16_t folder = u'\ue2c7';
 inline constexpr char16_t key = u'\ue0da';
+inline constexpr char16_t add = u'\ue145';
+inline constexpr char16_t remove = u'\ue15b';
+inline constexpr char16_t replay = u'\ue042';
 } // namespace Icons
 
 } // namespace quorvel

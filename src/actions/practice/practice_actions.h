@@ -37,6 +37,10 @@ enum class PracticeIntent {
     OpenSessionDialogIntent,
     IncreaseSectionVolumeIntent,
     DecreaseSectionVolumeIntent,
+    TempoDownIntent,
+    TempoUpIntent,
+    LadderStepBackIntent,
+    CountInIntent,
 };
 
 // Where on the screen an action lives: the player control is shown by both bodies, the modes
