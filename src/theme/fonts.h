@@ -79,6 +79,7 @@ inline constexpr char16_t key = u'\ue0da';
 inline constexpr char16_t add = u'\ue145';
 inline constexpr char16_t remove = u'\ue15b';
 inline constexpr char16_t replay = u'\ue042';
+inline constexpr char16_t arrowDownward = u'\ue5db';
 } // namespace Icons
 
 } // namespace quorvel

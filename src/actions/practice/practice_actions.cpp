@@ -136,7 +136,7 @@ QList<ShortcutAction> makeTable()
               const Section* section = p.playlist().playlist().currentSection();
               return section && section->ladder.has_value() && !p.playlist().playlist().performanceMode();
           },
-          false, QStringLiteral("Too fast: one rung back. shortcut: Backspace"), Icons::arrowBack,
+          false, QStringLiteral("Too fast: one rung back. shortcut: Backspace"), Icons::arrowDownward,
           line(practice, 15, "Tempo ladder: one rung back (too fast)") },
         { PracticeIntent::CountInIntent, QStringLiteral("CountInIntent"), player, { Qt::Key_C }, false,
           [](P& p) { p.playlist().countIn().toggle(); }, always, false, std::nullopt, std::nullopt,

@@ -1,11 +1,13 @@
 #pragma once
 // The narrow body of the practice screen (used below 900 pixels of width): the header, the
-// player, the movement buttons, a separator and, while there is a current section, its tempos.
+// player, the movement buttons, a separator and, while there is a current section, its tempos
+// and its tempo ladder.
 #include <QWidget>
 
 namespace quorvel {
 
 class CurrentSectionTempos;
+class LadderPanel;
 class MovementsArea;
 class PlayerArea;
 class PlayerHeader;
@@ -21,6 +23,7 @@ public:
     PlayerArea* playerArea() const { return _player; }
     MovementsArea* movements() const { return _movements; }
     CurrentSectionTempos* sectionTempos() const { return _tempos; }
+    LadderPanel* ladder() const { return _ladder; }
 
 private:
     void _update();
@@ -30,6 +33,7 @@ private:
     PlayerArea* _player;
     MovementsArea* _movements;
     CurrentSectionTempos* _tempos;
+    LadderPanel* _ladder;
 };
 
 } // namespace quorvel

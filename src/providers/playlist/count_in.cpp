@@ -142,6 +142,19 @@ bool CountIn::isCountingIn() const
     return now < _plan->firstNoteFrame;
 }
 
+int CountIn::heardBeatOfBar() const
+{
+    if (!_plan)
+        return 0;
+    PlaybackBackend& backend = _context.backend;
+    const qint64 latency = backend.outputLatency().count() * backend.sampleRate() / 1000000;
+    const qint64 heard = backend.currentFrame() - latency;
+    if (heard < _plan->firstClickFrame || heard >= _plan->firstNoteFrame)
+        return 0;
+    const int beat = int((heard - _plan->firstClickFrame) / _plan->beatFrames);
+    return beat % _plan->beatsPerBar + 1;
+}
+
 int CountIn::currentBeat() const
 {
     if (!isCountingIn())

@@ -74,6 +74,9 @@ public:
     const std::optional<Plan>& placed() const { return _plan; }
     // The beat counted now, from 1; 0 outside the count-in.
     int currentBeat() const;
+    // The beat of its bar (from 1) whose click the listener hears now, the output's latency
+    // taken off; 0 outside the count-in.
+    int heardBeatOfBar() const;
 
     // A count-in click was placed: its beat from 0, whether it is a bell, and its frame.
     std::function<void(int beat, bool bell, qint64 frame)> onClick;
