@@ -120,6 +120,7 @@ void Metronome::start(quint64 voice, qint64 startFrame)
     _withdrawClicks();
     _handOver.reset();
     _voice = voice;
+    _plannedStart = startFrame;
     _placeClicks(startFrame);
     _context.notify();
 }
@@ -186,6 +187,8 @@ void Metronome::follow(std::chrono::milliseconds position, quint64 voice)
     const qint64 voiceUs = backend.position(voice).count();
     if (voiceUs > 0)
         _placeClicks(backend.currentFrame() - std::llround(double(voiceUs) * backend.sampleRate() / 1e6));
+    else if (backend.currentFrame() < _plannedStart)
+        _placeClicks(_plannedStart);
 
     // The display: the beat whose time has come, up to one beat past the last click.
     const double factor = _tempo.tempoFactor();

@@ -139,6 +139,9 @@ private:
     // The voice the clicks follow, the next click to place and the clicks placed and not yet
     // known to have sounded.
     quint64 _voice = 0;
+    // The frame the voice was planned to start on, for the clicks to place before it sounds
+    // (a start after a count-in lies further ahead than kPlaceAhead).
+    qint64 _plannedStart = 0;
     int _nextToPlace = 0;
     QList<PlacedClick> _placed;
     std::optional<HandOver> _handOver;

@@ -127,6 +127,10 @@ public:
     // The tempo the section that plays is changing to, from its next beat or its next start;
     // none while no change waits.
     std::optional<int> pendingTempo() const { return _requestedTempo; }
+    // Recordings for a tempo change of the section that plays (or a ladder's next rung) are
+    // loading; the section plays on meanwhile. An offline render waits for them, as their time
+    // is the machine's, not the music's.
+    bool isLoadingTempo() const { return _tempoLoads > 0; }
     const TempoHandOver& handOver() const { return _handOver; }
 
     // ---- Tempo ladder ----------------------------------------------------------------------
@@ -214,6 +218,8 @@ private:
     // Loads the section's recording (and stems, where they play along) at the tempo, without
     // touching what plays.
     QCoro::Task<Result<LiveChange>> _loadChange(QString sectionKey, int fromTempo, int toTempo);
+    QCoro::Task<Result<LiveChange>> _loadChangeSources(QString sectionKey, int fromTempo, int toTempo, int index,
+                                                       Epoch::Ticket ticket);
     // The loaded recordings of a change that will not happen.
     void _disposeChange(const LiveChange& change);
     // Places the change on its beat; false while the playing voice's place is not known yet.
@@ -277,6 +283,7 @@ private:
     // be placed, and the tempo the section takes at its next start when no beat could take it.
     std::optional<int> _requestedTempo;
     quint64 _tempoRequests = 0;
+    int _tempoLoads = 0;
     std::optional<LiveChange> _unplaced;
     struct DeferredTempo {
         QString sectionKey;

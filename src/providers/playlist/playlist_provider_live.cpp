@@ -143,6 +143,20 @@ QCoro::Task<Result<PlaylistProvider::LiveChange>> PlaylistProvider::_loadChange(
     if (index < 0 || index >= section->fileList.size())
         co_return fail(QStringLiteral("no recording at tempo ") + QString::number(toTempo));
     const Epoch::Ticket ticket = _context.session.ticket();
+    const Epoch::Ticket alive = _lifetime.ticket();
+    ++_tempoLoads;
+    Result<LiveChange> change = co_await _loadChangeSources(sectionKey, fromTempo, toTempo, index, ticket);
+    if (alive.isCurrent())
+        --_tempoLoads;
+    co_return change;
+}
+
+QCoro::Task<Result<PlaylistProvider::LiveChange>> PlaylistProvider::_loadChangeSources(QString sectionKey, int fromTempo, int toTempo,
+                                                                                      int index, Epoch::Ticket ticket)
+{
+    const Section* section = _playlist.section(sectionKey);
+    if (!section)
+        co_return fail(QStringLiteral("no section ") + sectionKey);
     const Result<SectionSources::Loaded> loaded = co_await _sources.loadRecording(section->scoreId, section->fileList[index], ticket);
     if (!ticket.isCurrent())
         co_return fail(QStringLiteral("the session was replaced"));
