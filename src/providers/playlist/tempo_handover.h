@@ -23,10 +23,13 @@ namespace quorvel {
 
 class TempoHandOver {
 public:
-    // The crossfade, centred on the beat: 5 ms at 48 kHz. A shorter one spreads the join over
-    // the spectrum (a faint tick); a longer one lets the two recordings, whose notes around the
-    // beat are placed for different tempos, be heard together.
-    static constexpr int kCrossfadeFrames = 240;
+    // The crossfade, centred on the beat: 32 frames, 0.67 ms at 48 kHz. The two recordings play
+    // the same music, so around the beat their sustained notes sound the same pitches at phases
+    // that differ: while both are heard at once they partly cancel, the longer the more (on the
+    // demo's sustained strings the level dips by up to 1.8 dB over 5 ms at this length, 3 dB at
+    // 48 frames and 8 dB at 240). Shorter than 16 frames the join itself clicks: its highs rise
+    // above the music's own (by 3 dB at 12 frames, 18 dB for a cut). bench_tempo measures both.
+    static constexpr int kCrossfadeFrames = 32;
     // The hand-over is placed at least this far ahead of the engine's clock, so that the engine
     // has its frames before it mixes them whatever the window is doing.
     static constexpr qint64 kLeadMs = 60;
