@@ -5,6 +5,9 @@
 #include "controllers/storage_log.h"
 #include "models/json_writer.h"
 
+#include "platform/background_work.h"
+
+#include <QCoroFuture>
 #include <QFileInfo>
 
 namespace quorvel {
@@ -50,13 +53,22 @@ QCoro::Task<Result<SectionPrefs>> PersistentDataController::writeSectionJsonFile
     if (!file)
         co_return Error { file.error() };
     const QByteArray encoded = compactJson(prefs.toJson());
-    if (fileHolds(*file, encoded))
-        co_return prefs;
-    if (const Result<void> written = writeFileAtomically(*file, encoded); !written)
+    const QString path = *file;
+    QFuture<Result<void>> writing = _sectionWrites.then(&backgroundPool(), [path, encoded]() -> Result<void> {
+        detail::giveWayToTheForeground();
+        if (fileHolds(path, encoded))
+            return {};
+        if (Result<void> written = writeFileAtomically(path, encoded); !written)
+            return written;
+        const Result<QByteArray> readBack = readWholeFile(path);
+        qCInfo(lcStorage).noquote() << QStringLiteral("wrote %1, autoContinue: %2")
+                                           .arg(path, readBack ? QString::fromUtf8(*readBack) : readBack.error());
+        return {};
+    });
+    _sectionWrites = writing.then([](const Result<void>&) {});
+    const Result<void> written = co_await writing;
+    if (!written)
         co_return Error { written.error() };
-    const Result<QByteArray> readBack = readWholeFile(*file);
-    qCInfo(lcStorage).noquote() << QStringLiteral("wrote %1, autoContinue: %2")
-                                       .arg(*file, readBack ? QString::fromUtf8(*readBack) : readBack.error());
     co_return prefs;
 }
 

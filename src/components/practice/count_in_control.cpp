@@ -72,10 +72,14 @@ void CountInControl::_update()
     const PlaylistProvider& playlist = _practice.playlist();
     const CountIn& countIn = playlist.countIn();
     const ThemeData& colours = _theme.themeData();
-    _oneBar->setFillColor(countIn.bars() == 1 ? colours.highlight : colours.surface);
-    _twoBars->setFillColor(countIn.bars() == 2 ? colours.highlight : colours.surface);
-    setAccessiblePressed(_oneBar, countIn.bars() == 1);
-    setAccessiblePressed(_twoBars, countIn.bars() == 2);
+    // Only what changed: the holder tells of every change, and most leave the bars alone.
+    for (const auto& [button, bars] : { std::pair(_oneBar, 1), std::pair(_twoBars, 2) }) {
+        const QColor fill = countIn.bars() == bars ? colours.highlight : colours.surface;
+        if (button->fillColor() != fill) {
+            button->setFillColor(fill);
+            setAccessiblePressed(button, countIn.bars() == bars);
+        }
+    }
     // The click track's bars win over the setting where it marks them.
     const SectionClickData* clicks = playlist.metronome().currentClickData();
     const int marked = clicks ? CountIn::beatsPerBarOf(clicks->clicks) : 0;
