@@ -30,10 +30,19 @@ QCoro::Task<void> PlaylistProvider::setUserTempo(int tempo, QString sectionKey)
         _status.dismissMessage();
         co_return;
     }
-    if (_transport.isPlaying() && _playlist.current().sectionKey == sectionKey)
-        co_await _changeTempoWhilePlaying(tempo, sectionKey);
-    else
+    const bool current = _playlist.current().sectionKey == sectionKey;
+    if (current && _countIn.isCountingIn()) {
+        // Nothing of the section has sounded yet: it is counted in again at the new tempo.
+        co_await stop();
+        const Epoch::Ticket ticket = _context.session.ticket();
         co_await _changeTempo(tempo, sectionKey);
+        if (ticket.isCurrent() && !_transport.isPlaying())
+            co_await startOrContinue();
+    } else if (_transport.isPlaying() && current) {
+        co_await _changeTempoWhilePlaying(tempo, sectionKey);
+    } else {
+        co_await _changeTempo(tempo, sectionKey);
+    }
 }
 
 QCoro::Task<void> PlaylistProvider::_changeTempo(int tempo, QString sectionKey)

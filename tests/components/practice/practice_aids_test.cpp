@@ -7,11 +7,13 @@
 #include "components/icon_button.h"
 #include "components/practice/auto_switch.h"
 #include "components/practice/count_in_control.h"
+#include "components/practice/current_section_tempos.h"
 #include "components/practice/ladder_panel.h"
 #include "components/practice/metronome_display.h"
 #include "components/practice/stepper_field.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 
 namespace quorvel::test {
 namespace {
@@ -127,6 +129,34 @@ TEST_F(PracticeAidsTest, TheCountInIsSwitchedAndCountsOnTheDisplay)
     advance(8 * 625);
     EXPECT_EQ(control->counting()->text(), "");
     EXPECT_GT(playlist().transport().currentPosition().count(), 0);
+}
+
+// Plus while a section plays, as a key of the window: the section plays on without a break and
+// the new tempo is in force from the next beat, its chip ringed until then.
+TEST_F(PracticeAidsTest, PlusWhilePlayingMovesTheTempoOnTheNextBeatWithoutAStop)
+{
+    startSession();
+    app->window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&app->window()));
+    press(Qt::Key_Return);
+    advance(2000);
+    ASSERT_TRUE(playlist().transport().isPlaying());
+    const quint64 voice = playlist().transport().currentHandle();
+    QSignalSpy left(&playlist(), &PlaylistProvider::sectionLeft);
+    press(Qt::Key_Plus);
+    waitFor([this] { return playlist().handOver().pending().has_value(); }, "the hand-over");
+    EXPECT_EQ(playlist().pendingTempo(), 100);
+    auto* chip = find<CurrentTempoChip>(QStringLiteral("tempoChip_100"));
+    ASSERT_TRUE(chip);
+    EXPECT_TRUE(chip->isPending());
+    // Heard without a break through the beat.
+    EXPECT_GT(heard(1000), 0.01f);
+    EXPECT_EQ(playlist().tempo().currentTempo(), 100);
+    EXPECT_NE(playlist().transport().currentHandle(), voice);
+    EXPECT_TRUE(playlist().transport().isPlaying());
+    EXPECT_TRUE(left.isEmpty());
+    EXPECT_FALSE(chip->isPending());
+    EXPECT_TRUE(chip->isSelected());
 }
 
 // Every new control is reached by Tab and says what it is.

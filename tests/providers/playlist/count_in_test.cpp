@@ -148,6 +148,22 @@ TEST(CountIn, StopDuringTheCountInWithdrawsItAndOffThereIsNone)
     EXPECT_EQ(s.startsOf("a").back(), pressed);
 }
 
+TEST(CountIn, ATempoChosenDuringTheCountInCountsInAgainAtIt)
+{
+    CountInSession s;
+    s.provider.countIn().setEnabled(true);
+    s.provider.startOrContinue();
+    s.scheduler.advance(1500);
+    QSignalSpy clicks(&s.provider, &PlaylistProvider::countInClicked);
+    s.provider.setUserTempo(75, "a");
+    s.scheduler.advance(0);
+    // One bar of three at 75: 800 ms a beat, from the choice on.
+    ASSERT_EQ(clicks.size(), 3);
+    EXPECT_EQ(clicks[1][3].toLongLong() - clicks[0][3].toLongLong(), 800 * 48);
+    EXPECT_EQ(s.startsOf("a").back(), clicks[2][3].toLongLong() + 800 * 48);
+    EXPECT_EQ(s.backend.sourcePath(s.provider.sources().pool("a")->audioSource), "/cache/" + audioName("a", 75));
+}
+
 TEST(CountIn, WithoutAClickTrackTheTempoAndTheSettingDecide)
 {
     CountInSession s(std::nullopt);
