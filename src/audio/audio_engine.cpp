@@ -558,6 +558,11 @@ std::optional<float> AudioEngine::volume(VoiceHandle voice)
     return slot ? std::optional<float>(slot->volume) : std::nullopt;
 }
 
+bool AudioEngine::tookLatest(const VoiceSlot& slot, quint64 state)
+{
+    return state >> 40 == (Mixer::packSlotState(slot.generation, slot.seekCount, 0) >> 40);
+}
+
 std::optional<FrameCount> AudioEngine::positionFrames(VoiceHandle voice)
 {
     const VoiceSlot* slot = _slot(voice);
@@ -565,7 +570,7 @@ std::optional<FrameCount> AudioEngine::positionFrames(VoiceHandle voice)
         return std::nullopt;
     const quint64 state = _mixer->slotState(voice.slot);
     // Until the audio thread has taken the latest start or seek, the voice is where it will be.
-    if (state >> 40 != (Mixer::packSlotState(slot->generation, slot->seekCount, 0) >> 40))
+    if (!tookLatest(*slot, state))
         return slot->expectedPosition;
     return Mixer::positionOf(state);
 }
@@ -583,7 +588,7 @@ std::optional<FrameCount> AudioEngine::originFrame(VoiceHandle voice)
     if (!slot)
         return std::nullopt;
     const quint64 state = _mixer->originState(voice.slot);
-    if (state >> 40 != (Mixer::packSlotState(slot->generation, slot->seekCount, 0) >> 40))
+    if (!tookLatest(*slot, state))
         return std::nullopt;
     return Mixer::originOf(state);
 }

@@ -216,6 +216,8 @@ private:
     void _restartAt(int rate, const QString& why);
     VoiceHandle _start(SourceHandle source, FrameCount frame, float volume, VoiceStart start = {});
     VoiceSlot* _slot(VoiceHandle voice);
+    // Whether a state the audio thread published is of the slot's voice after its latest seek.
+    static bool tookLatest(const VoiceSlot& slot, quint64 state);
     void _collectEnded();
     void _send(const MixerCommand& command);
     void _scheduleFlush();

@@ -84,17 +84,13 @@ void CountIn::loadPreferences()
 
 QCoro::Task<Result<void>> CountIn::loadSounds()
 {
-    const Epoch::Ticket ticket = _context.session.ticket();
-    const Result<quint64> click = co_await _context.backend.loadAsset(QString::fromLatin1(Metronome::kClickAsset));
-    if (!ticket.isCurrent())
+    const MetronomeSounds sounds = co_await loadMetronomeSounds(_context);
+    if (sounds.stale)
         co_return fail(QStringLiteral("the session was replaced"));
-    const Result<quint64> bell = co_await _context.backend.loadAsset(QString::fromLatin1(Metronome::kBellAsset));
-    if (!ticket.isCurrent())
-        co_return fail(QStringLiteral("the session was replaced"));
-    _clickSource = click ? *click : 0;
-    _bellSource = bell ? *bell : 0;
-    if (!click || !bell)
-        co_return fail(click ? bell.error() : click.error());
+    _clickSource = sounds.click;
+    _bellSource = sounds.bell;
+    if (!sounds.error.isEmpty())
+        co_return fail(sounds.error);
     co_return Result<void>();
 }
 

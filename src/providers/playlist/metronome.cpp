@@ -57,23 +57,38 @@ bool Metronome::isFirstBeat() const
     return beat && beat->beat == 1;
 }
 
-QCoro::Task<Result<void>> Metronome::loadSounds()
+QCoro::Task<MetronomeSounds> loadMetronomeSounds(PlaybackContext& context)
 {
-    const Epoch::Ticket ticket = _context.session.ticket();
+    MetronomeSounds sounds;
+    const Epoch::Ticket ticket = context.session.ticket();
     // Checked after each load: once the holder is gone, its context (and the engine it names)
     // may be gone too.
-    const Result<quint64> click = co_await _context.backend.loadAsset(QString::fromLatin1(kClickAsset));
-    if (!ticket.isCurrent())
-        co_return fail(QStringLiteral("the session was replaced"));
-    const Result<quint64> bell = co_await _context.backend.loadAsset(QString::fromLatin1(kBellAsset));
-    if (!ticket.isCurrent())
-        co_return fail(QStringLiteral("the session was replaced"));
-    if (click)
-        _clickSource = *click;
-    if (bell)
-        _bellSource = *bell;
+    const Result<quint64> click = co_await context.backend.loadAsset(QString::fromLatin1(Metronome::kClickAsset));
+    sounds.stale = !ticket.isCurrent();
+    if (sounds.stale)
+        co_return sounds;
+    const Result<quint64> bell = co_await context.backend.loadAsset(QString::fromLatin1(Metronome::kBellAsset));
+    sounds.stale = !ticket.isCurrent();
+    if (sounds.stale)
+        co_return sounds;
+    sounds.click = click ? *click : 0;
+    sounds.bell = bell ? *bell : 0;
     if (!click || !bell)
-        co_return fail(click ? bell.error() : click.error());
+        sounds.error = click ? bell.error() : click.error();
+    co_return sounds;
+}
+
+QCoro::Task<Result<void>> Metronome::loadSounds()
+{
+    const MetronomeSounds sounds = co_await loadMetronomeSounds(_context);
+    if (sounds.stale)
+        co_return fail(QStringLiteral("the session was replaced"));
+    if (sounds.click)
+        _clickSource = sounds.click;
+    if (sounds.bell)
+        _bellSource = sounds.bell;
+    if (!sounds.error.isEmpty())
+        co_return fail(sounds.error);
     co_return Result<void>();
 }
 

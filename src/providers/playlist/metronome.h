@@ -20,6 +20,17 @@
 
 namespace quorvel {
 
+// The metronome's two sounds, loaded one after the other: each 0 when it could not be had, with
+// the error of the first that failed; `stale` when the session was replaced meanwhile (nothing
+// may be written then).
+struct MetronomeSounds {
+    quint64 click = 0;
+    quint64 bell = 0;
+    QString error;
+    bool stale = false;
+};
+QCoro::Task<MetronomeSounds> loadMetronomeSounds(PlaybackContext& context);
+
 class Metronome {
 public:
     static constexpr auto kClickAsset = "assets/audio/metronome_click.wav";

@@ -38,6 +38,13 @@ struct LadderSession : PlaylistHarness {
         scheduler.advance(0);
     }
     static qint64 lengthAt(int tempo) { return 20000 * 60 / tempo; }
+    QList<int> passTempos() const
+    {
+        QList<int> tempos;
+        for (const auto& [tempo, frame] : passes())
+            tempos.append(tempo);
+        return tempos;
+    }
     // The tempo of every start of section a, and its frame.
     std::vector<std::pair<int, qint64>> passes() const
     {
@@ -153,10 +160,7 @@ TEST(Ladder, ARungThatIsLateTakesOverAtTheNextLoopPoint)
         s.scheduler.advance(0);
         s.provider.startOrContinue();
         s.scheduler.advance(41000);
-        QList<int> tempos;
-        for (const auto& [tempo, frame] : s.passes())
-            tempos.append(tempo);
-        EXPECT_EQ(tempos, c.tempos);
+        EXPECT_EQ(s.passTempos(), c.tempos);
     }
 }
 
@@ -181,10 +185,7 @@ TEST(Ladder, PausedOrInPerformanceModeItHoldsItsRung)
         c.hold(s);
         s.provider.startOrContinue();
         s.scheduler.advance(41000);
-        QList<int> tempos;
-        for (const auto& [tempo, frame] : s.passes())
-            tempos.append(tempo);
-        EXPECT_EQ(tempos, c.tempos);
+        EXPECT_EQ(s.passTempos(), c.tempos);
     }
 }
 
