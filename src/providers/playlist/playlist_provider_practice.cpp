@@ -120,6 +120,13 @@ void PlaylistProvider::_prepareNextRung()
     const std::optional<int> next = _ladder.stepAfterThisPass(section->key, tempo);
     if (!next || (_preparedRung && _preparedRung->sectionKey == section->key && _preparedRung->toTempo == *next))
         return;
+    // While the stems are heard, a rung without stems would leave the section silent: the
+    // ladder holds where it is.
+    if (_mixer.layersEnabled() && !(section->tempoRangeLayers && section->tempoRangeLayers->contains(*next))) {
+        _status.setMessage(QStringLiteral("The ladder holds at %1 bpm: %2 bpm has no layers").arg(tempo).arg(*next));
+        _status.dismissMessage();
+        return;
+    }
     startDetached(_loadRung(section->key, tempo, *next), QStringLiteral("loading the ladder's next rung"));
 }
 

@@ -17,7 +17,8 @@ const QList<int> kTempos { 60, 66, 72, 78 };
 // One looped section of 20 s at the default tempo 60 with the tempos 60, 66, 72 and 78, and a
 // section after it.
 struct LadderSession : PlaylistHarness {
-    explicit LadderSession(qint64 rungDelayMs = 0)
+    // `stemTempos`: the tempos with a stem "w", for a score with layers.
+    explicit LadderSession(qint64 rungDelayMs = 0, const QList<int>& stemTempos = {})
     {
         movement = makeMovement("m1", 1, { { "a", 20000, std::nullopt, std::nullopt, true }, { "b", 20000 } });
         for (Section& section : movement.setupSections) {
@@ -25,8 +26,18 @@ struct LadderSession : PlaylistHarness {
             section.fileList.clear();
             for (int tempo : kTempos)
                 section.fileList.append("https://storage.test/demo/" + audioName(section.key, tempo));
+            if (!stemTempos.isEmpty()) {
+                section.layers = QStringList { "w" };
+                section.tempoRangeLayers = stemTempos;
+                for (int tempo : stemTempos) {
+                    media.addAudio(DelayedMedia::stemFileName(section.key, tempo, "w"));
+                    backend.addFile("/cache/" + DelayedMedia::stemFileName(section.key, tempo, "w"), lengthAt(tempo));
+                }
+            }
         }
         score = makeScore("score-1", { movement });
+        if (!stemTempos.isEmpty())
+            score.layers = QStringList { "w" };
         for (const Section& section : movement.setupSections) {
             for (int tempo : kTempos) {
                 media.addAudio(audioName(section.key, tempo), tempo == 60 ? 0 : rungDelayMs);
@@ -187,6 +198,21 @@ TEST(Ladder, PausedOrInPerformanceModeItHoldsItsRung)
         s.scheduler.advance(41000);
         EXPECT_EQ(s.passTempos(), c.tempos);
     }
+}
+
+// With the stems heard, a rung without stems would leave the section silent: it is not taken.
+TEST(Ladder, WithLayersOnItHoldsBeforeARungWithoutStems)
+{
+    LadderSession s(0, { 60, 66 });
+    s.provider.setLayersEnabled(true);
+    s.scheduler.advance(0);
+    ASSERT_TRUE(s.provider.mixer().layersEnabled());
+    s.provider.setLadder("a", TempoLadder { 60, 78, 1, false });
+    s.scheduler.advance(0);
+    s.provider.startOrContinue();
+    s.scheduler.advance(20000 + 18181 + 100);
+    EXPECT_EQ(s.passTempos(), (QList<int> { 60, 66, 66 }));
+    EXPECT_EQ(s.provider.status().message(), "The ladder holds at 66 bpm: 72 bpm has no layers");
 }
 
 TEST(Ladder, TooFastStepsBackOneRungAndResetGoesBackToTheStart)
