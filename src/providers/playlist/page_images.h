@@ -52,8 +52,9 @@ public:
     QCoro::Task<void> initImagesOrder();
     // Shows the next page in the current one's place, when there is one.
     void swapImages();
-    // Swaps after kSwapDelay, if `stillPlaying` then says so.
-    void scheduleSwap(std::function<bool()> stillPlaying);
+    // Swaps kSwapDelay after the section starts (`after` from now, its count-in), if
+    // `stillPlaying` then says so.
+    void scheduleSwap(std::function<bool()> stillPlaying, std::chrono::milliseconds after = std::chrono::milliseconds(0));
     void cancelSwap();
 
 private:
