@@ -71,7 +71,15 @@ InputBinding InputBinding::midi(MidiControl control, Gesture gesture)
 
 QKeyCombination bindableKey(QKeyCombination key)
 {
-    return QKeyCombination(key.keyboardModifiers() & ~Qt::KeypadModifier, key.key());
+    Qt::KeyboardModifiers modifiers = key.keyboardModifiers() & ~Qt::KeypadModifier;
+    // A symbol names the shifted key already: Plus comes as Shift with "+" on one keyboard and
+    // alone on another (the keypad's), and "?" is always shifted. Letters keep their Shift, as
+    // Shift+A is another key than A.
+    const int code = key.key();
+    const bool symbol = code > Qt::Key_Space && code <= Qt::Key_AsciiTilde && !(code >= Qt::Key_A && code <= Qt::Key_Z);
+    if (symbol)
+        modifiers &= ~Qt::ShiftModifier;
+    return QKeyCombination(modifiers, key.key());
 }
 
 bool isBindableKey(QKeyCombination key)

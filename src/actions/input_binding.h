@@ -53,7 +53,9 @@ struct InputBinding {
 };
 
 // A key as a binding names it: the keypad modifier is dropped, so that a pedal typing the
-// keypad's arrows or Enter matches the same keys on the main keyboard.
+// keypad's arrows or Enter matches the same keys on the main keyboard, and so is Shift on a
+// symbol ("+", "?"), which the symbol names already: Plus is the same key whether the keyboard
+// needs Shift for it or not.
 QKeyCombination bindableKey(QKeyCombination key);
 
 // Whether a key can be bound at all (see InputBinding::isValid).

@@ -97,6 +97,10 @@ TEST(InputBinding, ReadsOnlyWhatItWrites)
 TEST(InputBinding, KeysAreBoundAsThePedalSendsThemAndModifiersAloneOrTabNot)
 {
     EXPECT_EQ(key(Qt::KeypadModifier | Qt::Key_Down), key(Qt::Key_Down)) << "the keypad's arrow is the arrow";
+    EXPECT_EQ(key(Qt::ShiftModifier | Qt::Key_Plus), key(Qt::Key_Plus)) << "a keyboard that needs Shift for +";
+    EXPECT_EQ(key(Qt::ShiftModifier | Qt::Key_Question), key(Qt::Key_Question));
+    EXPECT_NE(key(Qt::ShiftModifier | Qt::Key_A), key(Qt::Key_A)) << "Shift+A is another key";
+    EXPECT_NE(key(Qt::ControlModifier | Qt::Key_Plus), key(Qt::Key_Plus)) << "only Shift is implied by a symbol";
     for (Qt::Key alone : { Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_unknown })
         EXPECT_FALSE(key(alone).isValid()) << alone;
     EXPECT_FALSE(midi(Kind::note, 128).isValid());

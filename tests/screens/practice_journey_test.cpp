@@ -173,6 +173,24 @@ public:
         EXPECT_LT(heard(200), silence);
     }
 
+    // Plus as a US keyboard types it, Shift and "=", after a click on the loop switch: the
+    // section plays on and the next recorded tempo takes over on a beat.
+    void clickTheLoopSwitchThenShiftPlusRaisesTheTempoWhilePlaying()
+    {
+        startProgram();
+        startSession();
+        press(Qt::Key_Return);
+        ASSERT_GT(heard(1000), sounding);
+        click(find<AutoSwitch>(QStringLiteral("sectionLoopedSwitch")));
+        const int before = playlist().tempo().currentTempo().value_or(0);
+        press(Qt::Key_Plus, Qt::ShiftModifier);
+        waitFor([&] { return !playlist().isLoadingTempo(); }, "the faster recording");
+        advance(1500);
+        EXPECT_GT(playlist().tempo().currentTempo().value_or(0), before) << "Shift and + after the click changed no tempo";
+        EXPECT_TRUE(playlist().transport().isPlaying()) << "the tempo change stopped the section";
+        EXPECT_GT(heard(300), sounding);
+    }
+
     void startTheProgramThenFFindsAScoreWithNoClick()
     {
         startProgram();
@@ -223,6 +241,8 @@ const Journey journeys[] = {
     { "ClickTheLoopSwitchWhilePlayingThenSpaceStops", &PracticeJourney::clickTheLoopSwitchWhilePlayingThenSpaceStops },
     { "ClickPerformanceModeWhilePlayingThenSpaceStops", &PracticeJourney::clickPerformanceModeWhilePlayingThenSpaceStops },
     { "DragTheSectionVolumeThenTheArrowsSkipSections", &PracticeJourney::dragTheSectionVolumeThenTheArrowsSkipSections },
+    { "ClickTheLoopSwitchThenShiftPlusRaisesTheTempoWhilePlaying",
+      &PracticeJourney::clickTheLoopSwitchThenShiftPlusRaisesTheTempoWhilePlaying },
     { "StartTheProgramThenFFindsAScoreWithNoClick", &PracticeJourney::startTheProgramThenFFindsAScoreWithNoClick },
     { "ControlTwoThenFFindsAScore", &PracticeJourney::controlTwoThenFFindsAScore },
     { "ControlOneAndTwoDuringASessionThenEnterAndF", &PracticeJourney::controlOneAndTwoDuringASessionThenEnterAndF },

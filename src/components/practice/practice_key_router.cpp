@@ -136,8 +136,6 @@ bool PracticeKeyRouter::_takesInput() const
 
 bool PracticeKeyRouter::_routes(const QKeyEvent& key) const
 {
-    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
     if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
         return false;
     if (!_takesInput())
@@ -146,7 +144,9 @@ bool PracticeKeyRouter::_routes(const QKeyEvent& key) const
         return true;
     if (_answeredByFocus(key))
         return false;
-    return _presenter->ownsKey(QKeyCombination(Qt::Key(key.key())));
+    // With its modifiers: a key with Control is the window's (Control+Q, Control+1) unless a
+    // binding names it, and a symbol typed with Shift ("+") is the symbol's key.
+    return _presenter->ownsKey(key.keyCombination());
 }
 
 void PracticeKeyRouter::listenTo(MidiPedals& pedals)
@@ -205,7 +205,7 @@ bool PracticeKeyRouter::eventFilter(QObject* watched, QEvent* event)
             handBack();
             return true;
         }
-        _presenter->handleKey(QKeyCombination(Qt::Key(key->key())), key->isAutoRepeat());
+        _presenter->handleKey(key->keyCombination(), key->isAutoRepeat());
         return true;
     }
     case QEvent::KeyRelease: {
@@ -213,7 +213,7 @@ bool PracticeKeyRouter::eventFilter(QObject* watched, QEvent* event)
         if (!watched->isWidgetType() || key->isAutoRepeat() || !_presenter)
             break;
         const bool routed = static_cast<QWidget*>(watched)->window() == _screen.window() && _routes(*key);
-        _presenter->handleKeyRelease(QKeyCombination(Qt::Key(key->key())));
+        _presenter->handleKeyRelease(key->keyCombination());
         return routed;
     }
     default:

@@ -380,6 +380,8 @@ TEST(PracticePresenter, APedalSendingDownStartsAndContinues)
     EXPECT_TRUE(p.press(Qt::Key_VolumeUp));
     EXPECT_NE(p.provider.playlist().isSectionLooped(), looped);
     EXPECT_TRUE(p.presenter.handleKey(Qt::KeypadModifier | Qt::Key_Down));
+    // Plus as a keyboard types it, with Shift, is the tempo key.
+    EXPECT_TRUE(p.presenter.handleKey(Qt::ShiftModifier | Qt::Key_Plus));
 }
 
 TEST(PracticePresenter, APressAndAHoldOfOneKeyAreTwoActions)
