@@ -91,6 +91,7 @@ PracticeAnnouncements::Heard PracticeAnnouncements::_read() const
     heard.metronomeMuted = _playlist.metronome().isMuted();
     heard.metronomeVolumePercent = percentOf(_playlist.metronome().volume());
     heard.bell = _playlist.metronome().isBellEnabled();
+    heard.countIn = _playlist.countIn().isEnabled();
     if (const Section* section = playlist.currentSection()) {
         heard.sectionKey = section->key;
         heard.sectionName = spokenSectionName(*section);
@@ -147,6 +148,8 @@ void PracticeAnnouncements::_compare()
         announce(Kind::metronome, QStringLiteral("Metronome volume %1 %").arg(now.metronomeVolumePercent));
     if (now.bell != before.bell)
         announce(Kind::bell, onOff(QStringLiteral("Downbeat bell"), now.bell));
+    if (now.countIn != before.countIn)
+        announce(Kind::countIn, onOff(QStringLiteral("Count-in"), now.countIn));
 }
 
 QString PracticeAnnouncements::whereAmI() const

@@ -69,6 +69,7 @@ private:
         bool metronomeMuted = false;
         int metronomeVolumePercent = 0;
         bool bell = false;
+        bool countIn = false;
     };
 
     Heard _read() const;

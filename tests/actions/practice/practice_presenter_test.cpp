@@ -533,6 +533,7 @@ TEST(PracticeAnnouncements, EachChangeIsToldInWords)
         { "M", soundOn, key(Qt::Key_M), { "Metronome off" } },
         { "Comma", soundOn, key(Qt::Key_Comma), { "Metronome volume 40 %" } },
         { "B", nothing, key(Qt::Key_B), { "Downbeat bell off" } },
+        { "C", nothing, key(Qt::Key_C), { "Count-in on" } },
         { "Up", nothing, key(Qt::Key_Up), { "Section volume 110 %" } },
         { "a new tempo", nothing, chooseTempo75, { "Tempo 75" } },
         { "the ladder one rung back", onTheLaddersTop, key(Qt::Key_Backspace), { "Ladder at 60, rung 1 of 2", "Tempo 60" } },
