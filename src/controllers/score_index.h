@@ -28,7 +28,7 @@ namespace quorvel {
 // The index's file name inside the data root.
 inline constexpr QLatin1StringView scoreIndexFileName { "library.index" };
 // What a set-aside file's name is given at its end.
-inline constexpr QLatin1StringView setAsideSuffix { kSetAsideSuffix };
+inline constexpr QLatin1StringView setAsideSuffix { kSetAsideSuffix, qsizetype(sizeof(kSetAsideSuffix) - 1) };
 
 // A cached score document's bytes: a regular file (not a link, a device or a pipe) within the
 // score document's cap of the bounded read.
