@@ -149,6 +149,10 @@ Application::~Application()
     // later inside holders already gone.
     if (_http)
         _http->closeAll();
+    // The pass under way is closed and the logs written while the screens that show them and
+    // the context they read still exist.
+    if (_practiceLog)
+        _practiceLog->finish();
 }
 
 void Application::_prepareWindow()

@@ -23,6 +23,8 @@
 #include "providers/recorder/audio_setup_provider.h"
 #include "providers/recorder/takes_provider.h"
 
+#include <QPointer>
+
 #include <cmath>
 
 namespace quorvel::test {
@@ -101,7 +103,8 @@ TEST_F(RecorderJourney, TapAlongThenRecordASectionAndListenBackInSync)
     // Preferences with Control+Comma, the Audio page with the mouse, and the tap-along with T
     // and the Tap button, 10 ms after each click.
     press(Qt::Key_Comma, Qt::ControlModifier);
-    auto* dialog = app->window().findChild<PreferencesDialog*>();
+    // The dialog is deleted once it is closed.
+    QPointer<PreferencesDialog> dialog = app->window().findChild<PreferencesDialog*>();
     ASSERT_TRUE(dialog);
     click(dialog->findChild<FilledButton*>(QStringLiteral("topic_audioPage")));
     auto* page = qobject_cast<AudioPage*>(dialog->currentPage());
@@ -126,7 +129,7 @@ TEST_F(RecorderJourney, TapAlongThenRecordASectionAndListenBackInSync)
     EXPECT_TRUE(form->tapAlongText().startsWith("Taps follow the clicks by 10.0 ms")) << form->tapAlongText().toStdString();
     EXPECT_TRUE(form->recordingLatencyText().contains("10.0 ms: your tap-along")) << form->recordingLatencyText().toStdString();
     click(dialog->findChild<OutlinedButton*>(QStringLiteral("closePreferences")));
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(!dialog || !dialog->isVisible());
 
     // A section recorded against the orchestra: R, Enter, four seconds and a little, Space.
     startSession();

@@ -49,6 +49,8 @@ PracticeLogProvider::PracticeLogProvider(PlaylistProvider& playlist, PlaybackBac
 
 PracticeLogProvider::~PracticeLogProvider()
 {
+    // Whoever listens may be gone already; what is still open is written, without a word.
+    blockSignals(true);
     finish();
     _scheduler.cancelTimer(_writeTimer);
 }

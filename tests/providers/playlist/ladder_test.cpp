@@ -172,6 +172,9 @@ TEST(Ladder, ARungThatIsLateTakesOverAtTheNextLoopPoint)
         s.provider.startOrContinue();
         s.scheduler.advance(41000);
         EXPECT_EQ(s.passTempos(), c.tempos);
+        // The rung still loading arrives and is let go, rather than waiting past the session.
+        s.provider.stop();
+        s.scheduler.advance(c.delayMs);
     }
 }
 
