@@ -31,7 +31,7 @@ protected:
     void open(const QString& rev = storageScoreRev)
     {
         scores->setCurrentScoreIdAndRevision(storageScoreId, rev);
-        ASSERT_TRUE(wait(scores->getScore(storageScoreId)).has_value());
+        ASSERT_TRUE(wait(scores->openScore(storageScoreId)).has_value());
         // The first movement is made current without being waited for; its image follows.
         ASSERT_TRUE(QTest::qWaitFor([&] { return scores->sectionImageFile().has_value(); }, 20000));
     }
@@ -69,7 +69,7 @@ TEST_F(ScoreProviderTest, OpeningMakesTheFirstSectionCurrent)
 
 QCoro::Task<void> openAndMark(ScoreProvider& scores, QString id, bool& finished)
 {
-    co_await scores.getScore(id);
+    co_await scores.openScore(id);
     finished = true;
 }
 
@@ -123,7 +123,7 @@ TEST_F(ScoreProviderTest, MovingBetweenMovementsAndSections)
 
     // Asking for the open score again only checks the revision.
     scores->setCurrentScoreIdAndRevision(storageScoreId, "someNewerRev");
-    ASSERT_TRUE(wait(scores->getScore(storageScoreId)));
+    ASSERT_TRUE(wait(scores->openScore(storageScoreId)));
     EXPECT_FALSE(scores->scoreIsUptoDate());
     EXPECT_EQ(scores->currentSection()->key, "st-b");
 }
