@@ -30,7 +30,7 @@ QCoro::Task<void> navigateBackToScore(LeavePracticeContext context)
     QString sectionKey;
     if (const Section* section = playlist.currentSection())
         sectionKey = section->key;
-    co_await context.scores.setCurrentSectionByKey(movementKey, sectionKey);
+    co_await context.scores.restoreCurrentSection(movementKey, sectionKey);
     context.navigation.setScoreScreen();
 }
 

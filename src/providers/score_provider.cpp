@@ -252,7 +252,7 @@ std::optional<qsizetype> ScoreProvider::_movementPosition(const QString& movemen
     return std::nullopt;
 }
 
-QCoro::Task<void> ScoreProvider::setCurrentSectionByKey(QString movementKey, QString sectionKey)
+QCoro::Task<void> ScoreProvider::restoreCurrentSection(QString movementKey, QString sectionKey)
 {
     const auto position = _movementPosition(movementKey);
     if (!position) {

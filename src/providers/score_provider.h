@@ -77,7 +77,7 @@ public:
     // section stays as it is.
     void setSections(const QString& movementKey);
     // Used when coming back from the performance screen: restores movement and section quietly.
-    QCoro::Task<void> setCurrentSectionByKey(QString movementKey, QString sectionKey);
+    QCoro::Task<void> restoreCurrentSection(QString movementKey, QString sectionKey);
     // Replaces the local copy of the opened score by the content service's current one.
     QCoro::Task<void> updateCurrentScore();
     // Makes every file a session of the score needs present in the cache (see OfflineDownload),

@@ -116,7 +116,7 @@ TEST_F(ScoreProviderTest, MovingBetweenMovementsAndSections)
     EXPECT_EQ(scores->currentSectionKey(), "st-c");
 
     // Coming back from the performance screen restores movement and section quietly.
-    wait(scores->setCurrentSectionByKey("st-mv-1", "st-b"));
+    wait(scores->restoreCurrentSection("st-mv-1", "st-b"));
     EXPECT_EQ(scores->movementIndex(), 0);
     EXPECT_EQ(scores->currentSection()->key, "st-b");
     EXPECT_EQ(scores->currentSectionKey(), "st-c");
