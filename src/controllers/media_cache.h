@@ -47,8 +47,6 @@ public:
     MediaCache(HttpClient& http, const DirectoryTree& directories, const RemoteAddresses& addresses,
                QObject* parent = nullptr);
 
-    const RemoteAddresses& addresses() const { return _addresses; }
-
     // The path of a cached image (its folder created, the file not touched).
     Result<QString> imageFile(const QString& scoreId, const QString& fileName) const;
     // The cached image, downloaded first when missing. The path is given even when nothing could

@@ -97,9 +97,10 @@ public:
     // recordings stay cached.
     QCoro::Task<Result<qint64>> deleteLocalCopy();
 
-    // Store and notify. The opening of a score with a set-aside copy shows no score with the
-    // first; the gallery and the screen tests show states with the others that no road of a
-    // test's fixture reaches (a tempo, a page that could not be fetched, a download under way).
+    // Store and notify. The opening of a score whose copy was set aside shows no score through
+    // setCurrentScore; the others give the gallery's pictures and the screen tests states that
+    // their fixtures reach no other way (a tempo, a page that could not be fetched, a download
+    // under way).
     void setCurrentScore(std::optional<Score> score);
     void setCurrentTempo(int tempo);
     void setSectionImageFile(std::optional<QString> file);
