@@ -21,7 +21,7 @@ QCoro::Task<void> navigateBackToScore(LeavePracticeContext context)
     // Without a score of its own the playlist leaves the score screen as it is.
     if (score && !score->id.isEmpty()) {
         context.library.setScoreId(score->id);
-        co_await context.scores.getScore(score->id);
+        co_await context.scores.openScore(score->id);
     }
     const QString movementKey = playlist.current().movementKey.value_or(QString());
     context.scores.setSections(movementKey);
@@ -30,7 +30,7 @@ QCoro::Task<void> navigateBackToScore(LeavePracticeContext context)
     QString sectionKey;
     if (const Section* section = playlist.currentSection())
         sectionKey = section->key;
-    co_await context.scores.setCurrentSectionByKey(movementKey, sectionKey);
+    co_await context.scores.restoreCurrentSection(movementKey, sectionKey);
     context.navigation.setScoreScreen();
 }
 

@@ -11,7 +11,7 @@ QCoro::Task<std::optional<Score>> openScoreFromLibrary(OpenScoreHolders holders,
     const std::optional<QString> previousId = holders.score.currentScoreId();
     const QString previousRevision = holders.score.currentScoreRevision();
     holders.score.setCurrentScoreIdAndRevision(item.id, item.rev);
-    std::optional<Score> score = co_await holders.score.getScore(item.id);
+    std::optional<Score> score = co_await holders.score.openScore(item.id);
     // Another score was asked for meanwhile: that opening decides what is shown.
     if (holders.score.currentScoreId() != item.id)
         co_return std::nullopt;

@@ -34,7 +34,7 @@ QCoro::Task<Result<QString>> loadSavedSession(SessionActionContext context, User
     context.scores.setCurrentScoreIdAndRevision(score.id, score.rev);
     context.library.setScoreId(score.id);
     // The score is already open; this only checks its stored revision again.
-    co_await context.scores.getScore(score.id);
+    co_await context.scores.openScore(score.id);
     context.library.addToRecentlyAccessed(LibraryItem::fromScore(score));
     const Result<void> started = co_await context.playlist.loadNewSession(score, loaded->movements, session.type, loaded->layers);
     if (!started)

@@ -274,7 +274,7 @@ QCoro::Task<Result<LoadedSession>> SessionService::_open(Result<StoredSessionPre
         co_return fail(stored ? QStringLiteral("it names no score") : loadFailureReason(error));
     }
     const QString scoreId = stored->scoreId;
-    const std::optional<Score> opened = co_await _scores.getScore(scoreId);
+    const std::optional<Score> opened = co_await _scores.openScore(scoreId);
     if (!opened) {
         qCWarning(lcSessions).noquote() << "Score not found: " + scoreId;
         co_return fail(QStringLiteral("its score could not be opened"));

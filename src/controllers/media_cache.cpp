@@ -1,21 +1,17 @@
-// The read-through cache of images, recordings and click tracks, and the score update. Only
-// verified files enter the cache and every use checks a file against its verification record
-// (controllers/cache_verification.h).
+// The read-through cache of images, recordings and click tracks. Only verified files enter the
+// cache and every use checks a file against its verification record (cache_verification.h).
 #include "controllers/atomic_file.h"
 #include "controllers/cache_verification.h"
-#include "controllers/persistent_data_controller.h"
+#include "controllers/media_cache.h"
 #include "controllers/storage_log.h"
 #include "models/json_writer.h"
 #include "models/path_names.h"
 #include "platform/background_work.h"
 #include "platform/bounded_file.h"
-#include "services/score_setup.h"
 
 #include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
-
-#include <vector>
 
 namespace quorvel {
 
@@ -131,35 +127,27 @@ QFuture<Result<QList<ClickData>>> decodeClicksOnWorker(QByteArray bytes)
 
 } // namespace
 
-Result<QString> PersistentDataController::_cachedFilePath(const QString& scoreId, const QString& folder,
-                                                         const QString& fileName) const
+MediaCache::MediaCache(HttpClient& http, const DirectoryTree& directories, const RemoteAddresses& addresses,
+                       QObject* parent)
+    : QObject(parent)
+    , _http(http)
+    , _directories(directories)
+    , _addresses(addresses)
 {
-    if (!isSafePathComponent(scoreId)) {
-        qCWarning(lcStorage).noquote() << "refused score identifier as a directory name:" << scoreId;
-        return fail(QStringLiteral("score identifier %1 cannot name a directory").arg(scoreId));
-    }
-    if (!isSafePathComponent(fileName)) {
-        qCWarning(lcStorage).noquote() << "refused file name from remote data:" << fileName;
-        return fail(QStringLiteral("%1 cannot name a cached file").arg(fileName));
-    }
-    return _root + u'/' + scoreId + u'/' + folder + u'/' + fileName;
 }
 
-Result<QString> PersistentDataController::imageFile(const QString& scoreId, const QString& fileName) const
+void MediaCache::_announce(const QString& message)
 {
-    return fileIn(imagesDirectory(scoreId), fileName);
+    emit messageChanged(message);
+    emit changed();
 }
 
-QCoro::Task<Result<void>> PersistentDataController::writeImageFile(QByteArray bytes, QString path)
+Result<QString> MediaCache::imageFile(const QString& scoreId, const QString& fileName) const
 {
-    QFuture<Verified> storing = verifyAndStoreOnWorker(CachedKind::image, bytes, path);
-    const Verified image = co_await storing;
-    if (!image.whole)
-        co_return Error { QStringLiteral("%1: %2").arg(path, image.whole.error()) };
-    co_return image.stored;
+    return fileIn(_directories.imagesDirectory(scoreId), fileName);
 }
 
-QCoro::Task<Result<QString>> PersistentDataController::readImageFile(QString scoreId, QString imageRef)
+QCoro::Task<Result<QString>> MediaCache::readImageFile(QString scoreId, QString imageRef)
 {
     const QString address = _addresses.getImageUrl(imageRef);
     if (address.isEmpty())
@@ -191,9 +179,9 @@ QCoro::Task<Result<QString>> PersistentDataController::readImageFile(QString sco
     co_return file;
 }
 
-QCoro::Task<Result<void>> PersistentDataController::writeAudioFile(QString scoreId, QString fileName, QByteArray bytes)
+QCoro::Task<Result<void>> MediaCache::writeAudioFile(QString scoreId, QString fileName, QByteArray bytes)
 {
-    const Result<QString> path = fileIn(audioDirectory(scoreId), RemoteAddresses::segmentText(fileName));
+    const Result<QString> path = fileIn(_directories.audioDirectory(scoreId), RemoteAddresses::segmentText(fileName));
     if (!path)
         co_return Error { path.error() };
     QFuture<Verified> storing = verifyAndStoreOnWorker(CachedKind::recording, bytes, *path);
@@ -203,7 +191,7 @@ QCoro::Task<Result<void>> PersistentDataController::writeAudioFile(QString score
     co_return recording.stored;
 }
 
-QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, QString fileName, QString address)
+QCoro::Task<AudioFile> MediaCache::readAudioFile(QString scoreId, QString fileName, QString address)
 {
     CachedAudio cached = co_await cacheAudioFile(scoreId, fileName, address);
     if (!cached.available || !cached.downloaded.isEmpty())
@@ -220,11 +208,11 @@ QCoro::Task<AudioFile> PersistentDataController::readAudioFile(QString scoreId, 
     co_return AudioFile { std::move(bytes).value(), cached.path, QString() };
 }
 
-QCoro::Task<CachedAudio> PersistentDataController::cacheAudioFile(QString scoreId, QString fileName, QString address)
+QCoro::Task<CachedAudio> MediaCache::cacheAudioFile(QString scoreId, QString fileName, QString address)
 {
-    const Result<QString> path = _cachedFilePath(scoreId, QStringLiteral("audio"), RemoteAddresses::segmentText(fileName));
+    const Result<QString> path = _directories.scoreFilePath(scoreId, QStringLiteral("audio"), RemoteAddresses::segmentText(fileName));
     if (!path) {
-        setMessage(path.error());
+        _announce(path.error());
         co_return CachedAudio { {}, false, {}, QStringLiteral("its address cannot name a file") };
     }
     const QString name = QFileInfo(*path).fileName();
@@ -236,10 +224,10 @@ QCoro::Task<CachedAudio> PersistentDataController::cacheAudioFile(QString scoreI
     if (!alive.isCurrent())
         co_return CachedAudio {};
     if (state == CachedState::verified) {
-        setMessage(QStringLiteral("Loading ") + name);
+        _announce(QStringLiteral("Loading ") + name);
         co_return CachedAudio { *path, true, {}, {} };
     }
-    setMessage(QStringLiteral("Downloading ") + name);
+    _announce(QStringLiteral("Downloading ") + name);
     const HttpResponse response = co_await _http.get(QUrl(address), requestOf(HttpKind::recording));
     if (!alive.isCurrent())
         co_return CachedAudio {};
@@ -253,7 +241,7 @@ QCoro::Task<CachedAudio> PersistentDataController::cacheAudioFile(QString scoreI
     } else if (const Result<void> usable = checkDownload(CachedKind::recording, response); !usable) {
         error = QStringLiteral("Failed to download audio file: ") + usable.error();
         reason = httpFailureReason(HttpFailure::unexpectedContent);
-    } else if (const Result<QString> directory = audioDirectory(scoreId); !directory) {
+    } else if (const Result<QString> directory = _directories.audioDirectory(scoreId); !directory) {
         error = directory.error();
     } else {
         QFuture<Verified> storing = verifyAndStoreOnWorker(CachedKind::recording, response.body, *path);
@@ -264,35 +252,35 @@ QCoro::Task<CachedAudio> PersistentDataController::cacheAudioFile(QString scoreI
             error = QStringLiteral("Failed to download audio file: %1 is not a whole recording: %2").arg(name, recording.whole.error());
             reason = httpFailureReason(HttpFailure::unexpectedContent);
         } else {
-            setMessage(QString());
+            _announce(QString());
             if (recording.stored)
                 co_return CachedAudio { *path, true, response.body, {} };
             // The body did arrive whole and was verified: it can still be played, only not from
             // the cache.
-            setMessage(recording.stored.error());
+            _announce(recording.stored.error());
             qCWarning(lcStorage).noquote() << recording.stored.error();
             co_return CachedAudio { *path, true, response.body, {} };
         }
     }
-    setMessage(error);
+    _announce(error);
     qCWarning(lcStorage).noquote() << error;
     co_return CachedAudio { *path, false, {}, reason.isEmpty() ? error : reason };
 }
 
-Result<QString> PersistentDataController::jsonClickFile(const QString& scoreId, const QString& sectionKey) const
+Result<QString> MediaCache::jsonClickFile(const QString& scoreId, const QString& sectionKey) const
 {
     if (!isSafePathComponent(sectionKey)) {
         qCWarning(lcStorage).noquote() << "refused section key as a file name:" << sectionKey;
         return fail(QStringLiteral("section key %1 cannot name a file").arg(sectionKey));
     }
-    return fileIn(clicksDirectory(scoreId), sectionKey + QStringLiteral("_click.json"));
+    return fileIn(_directories.clicksDirectory(scoreId), sectionKey + QStringLiteral("_click.json"));
 }
 
-QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFile(QString scoreId, QString sectionKey,
+QCoro::Task<Result<QList<ClickData>>> MediaCache::readClickJsonFile(QString scoreId, QString sectionKey,
                                                                                   QString address)
 {
     const Result<QString> file = isSafePathComponent(sectionKey)
-        ? _cachedFilePath(scoreId, QStringLiteral("clicks"), sectionKey + QStringLiteral("_click.json"))
+        ? _directories.scoreFilePath(scoreId, QStringLiteral("clicks"), sectionKey + QStringLiteral("_click.json"))
         : jsonClickFile(scoreId, sectionKey);
     if (!file) {
         co_return QList<ClickData>();
@@ -302,7 +290,7 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFil
     QFuture<std::optional<Result<QList<ClickData>>>> reading = readClicksOnWorker(*file);
     std::optional<Result<QList<ClickData>>> cached = co_await reading;
     if (!alive.isCurrent())
-        co_return Error { _closedText() };
+        co_return Error { storageClosedText() };
     if (cached) {
         Result<QList<ClickData>> clicks = std::move(*cached);
         if (clicks && clicks->isEmpty())
@@ -319,7 +307,7 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFil
     }
     const HttpResponse response = co_await _http.get(QUrl(address), requestOf(HttpKind::recording));
     if (!alive.isCurrent())
-        co_return Error { _closedText() };
+        co_return Error { storageClosedText() };
     if (!response.completed())
         co_return Error { response.error };
     if (response.status != 200)
@@ -329,13 +317,13 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::readClickJsonFil
     QFuture<Result<QList<ClickData>>> decoding = decodeClicksOnWorker(response.body);
     Result<QList<ClickData>> clicks = co_await decoding;
     if (!alive.isCurrent())
-        co_return Error { _closedText() };
+        co_return Error { storageClosedText() };
     if (!clicks)
         co_return Error { QStringLiteral("%1: %2").arg(address, clicks.error()) };
     co_return co_await writeClickJsonFile(scoreId, sectionKey, std::move(clicks).value());
 }
 
-QCoro::Task<Result<QList<ClickData>>> PersistentDataController::writeClickJsonFile(QString scoreId, QString sectionKey,
+QCoro::Task<Result<QList<ClickData>>> MediaCache::writeClickJsonFile(QString scoreId, QString sectionKey,
                                                                                    QList<ClickData> clicks)
 {
     const Result<QString> file = jsonClickFile(scoreId, sectionKey);
@@ -347,14 +335,14 @@ QCoro::Task<Result<QList<ClickData>>> PersistentDataController::writeClickJsonFi
     co_return clicks;
 }
 
-QCoro::Task<void> PersistentDataController::deleteAudio(QString scoreId, QString sectionName)
+QCoro::Task<void> MediaCache::deleteAudio(QString scoreId, QString sectionName)
 {
     // An empty name is contained in every path and would empty the whole audio directory.
     if (sectionName.isEmpty()) {
         qCWarning(lcStorage) << "refused to delete recordings for an empty section name";
         co_return;
     }
-    const Result<QString> directory = audioDirectory(scoreId);
+    const Result<QString> directory = _directories.audioDirectory(scoreId);
     if (!directory) {
         qCWarning(lcStorage).noquote() << "Error reading directory: " + directory.error();
         co_return;
@@ -371,75 +359,6 @@ QCoro::Task<void> PersistentDataController::deleteAudio(QString scoreId, QString
             co_return;
         }
     }
-}
-
-QList<Section> PersistentDataController::getSectionsToUpdate(const Score& score)
-{
-    QList<Section> marked;
-    for (const Movement& movement : score.setupMovements) {
-        for (const Section& section : movement.setupSections) {
-            if (section.updateRequired.has_value())
-                marked.append(section);
-        }
-    }
-    return marked;
-}
-
-QCoro::Task<std::optional<InitScore>> PersistentDataController::updateScore(QString scoreId, QString rev)
-{
-    emit changed();
-    const Epoch::Ticket alive = _lifetime.ticket();
-    std::optional<InitScore> fetched = co_await _sanity.fetchScore(scoreId);
-    if (!alive.isCurrent())
-        co_return std::nullopt;
-    if (!fetched) {
-        emit changed();
-        co_return std::nullopt;
-    }
-    auto failWith = [this](const QString& error) {
-        setMessage(error);
-        qCWarning(lcStorage).noquote() << error;
-        emit changed();
-    };
-    if (const Result<void> deleted = co_await deleteScore(scoreId); !deleted) {
-        failWith(deleted.error());
-        co_return std::nullopt;
-    }
-    if (const Result<void> written = co_await writeScoreData(scoreId, *fetched); !written) {
-        failWith(written.error());
-        co_return std::nullopt;
-    }
-    const Result<Score> score = setupScore(*fetched, _addresses);
-    if (!score) {
-        failWith(score.error());
-        co_return std::nullopt;
-    }
-    // Recordings are removed one section after another; the images of the marked sections are
-    // fetched side by side and all of them are waited for.
-    std::vector<QCoro::Task<Result<QString>>> images;
-    for (const Section& section : getSectionsToUpdate(*score)) {
-        co_await deleteAudio(scoreId, section.name);
-        if (section.sectionImage)
-            images.push_back(readImageFile(scoreId, section.sectionImage->asset.ref));
-    }
-    QString imageError;
-    for (auto& image : images) {
-        const Result<QString> file = co_await image;
-        if (!file && imageError.isEmpty())
-            imageError = file.error();
-    }
-    if (!alive.isCurrent())
-        co_return std::nullopt;
-    if (!imageError.isEmpty()) {
-        failWith(imageError);
-        co_return std::nullopt;
-    }
-    if (const Result<QString> stored = co_await writeScoreRevision(scoreId, rev); !stored) {
-        failWith(stored.error());
-        co_return std::nullopt;
-    }
-    emit changed();
-    co_return fetched;
 }
 
 } // namespace quorvel

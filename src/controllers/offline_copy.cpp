@@ -31,7 +31,8 @@ void addOfflineFile(QList<OfflineFile>& files, QSet<QString>& seen, const Result
 QList<OfflineFile> offlineFiles(const PersistentDataController& storage, const Score& score)
 {
     const RemoteAddresses& addresses = storage.addresses();
-    const Result<QString> audio = storage.audioDirectory(score.id);
+    const MediaCache& media = storage.media();
+    const Result<QString> audio = storage.directories().audioDirectory(score.id);
     auto inAudio = [&](const QString& address) -> Result<QString> {
         if (!audio)
             return audio;
@@ -55,12 +56,12 @@ QList<OfflineFile> offlineFiles(const PersistentDataController& storage, const S
                 }
             }
             if (section.metronomeAvailable == true)
-                addOfflineFile(files, seen, storage.jsonClickFile(score.id, section.key), CachedKind::clickTrack,
+                addOfflineFile(files, seen, media.jsonClickFile(score.id, section.key), CachedKind::clickTrack,
                                section.clickDataUrl, section.key);
             if (section.sectionImage) {
                 const QString& ref = section.sectionImage->asset.ref;
                 const QString name = RemoteAddresses::segmentText(RemoteAddresses::imageFileName(addresses.getImageUrl(ref)));
-                addOfflineFile(files, seen, storage.imageFile(score.id, name), CachedKind::image, ref);
+                addOfflineFile(files, seen, media.imageFile(score.id, name), CachedKind::image, ref);
             }
         }
     }

@@ -1,8 +1,8 @@
-// The section preference files: one small JSON file per section the user has changed.
+#include "controllers/section_prefs_files.h"
+
 #include "controllers/atomic_file.h"
-#include "models/path_names.h"
-#include "controllers/persistent_data_controller.h"
 #include "controllers/storage_log.h"
+#include "models/path_names.h"
 #include "models/json_writer.h"
 #include "platform/background_work.h"
 #include "platform/bounded_file.h"
@@ -12,23 +12,28 @@
 
 namespace quorvel {
 
-Result<QString> PersistentDataController::jsonSectionFile(const QString& scoreId, const QString& sectionKey) const
+SectionPrefsFiles::SectionPrefsFiles(const DirectoryTree& directories)
+    : _directories(directories)
+{
+}
+
+Result<QString> SectionPrefsFiles::jsonSectionFile(const QString& scoreId, const QString& sectionKey) const
 {
     if (!isSafePathComponent(sectionKey)) {
         qCWarning(lcStorage).noquote() << "refused section key as a file name:" << sectionKey;
         return fail(QStringLiteral("section key %1 cannot name a file").arg(sectionKey));
     }
-    const Result<QString> directory = sectionsDirectory(scoreId);
+    const Result<QString> directory = _directories.sectionsDirectory(scoreId);
     if (!directory)
         return directory;
     return *directory + u'/' + sectionKey + QStringLiteral(".json");
 }
 
-QCoro::Task<std::optional<Json>> PersistentDataController::readSectionJsonFile(QString scoreId, QString sectionKey)
+QCoro::Task<std::optional<Json>> SectionPrefsFiles::readSectionJsonFile(QString scoreId, QString sectionKey)
 {
     // A read makes no folder (a session start asks for every section's file).
     const Result<QString> file = isSafePathComponent(sectionKey)
-        ? _cachedFilePath(scoreId, QStringLiteral("sections"), sectionKey + QStringLiteral(".json"))
+        ? _directories.scoreFilePath(scoreId, QStringLiteral("sections"), sectionKey + QStringLiteral(".json"))
         : jsonSectionFile(scoreId, sectionKey);
     if (!file || !QFileInfo::exists(*file))
         co_return std::nullopt;
@@ -52,7 +57,7 @@ QCoro::Task<std::optional<Json>> PersistentDataController::readSectionJsonFile(Q
     co_return co_await reading;
 }
 
-QCoro::Task<Result<SectionPrefs>> PersistentDataController::writeSectionJsonFile(QString scoreId, QString sectionKey,
+QCoro::Task<Result<SectionPrefs>> SectionPrefsFiles::writeSectionJsonFile(QString scoreId, QString sectionKey,
                                                                                 SectionPrefs prefs)
 {
     const Result<QString> file = jsonSectionFile(scoreId, sectionKey);
@@ -81,7 +86,7 @@ QCoro::Task<Result<SectionPrefs>> PersistentDataController::writeSectionJsonFile
     co_return prefs;
 }
 
-QCoro::Task<Result<SectionPrefs>> PersistentDataController::updateSectionPrefs(QString scoreId, QString sectionKey,
+QCoro::Task<Result<SectionPrefs>> SectionPrefsFiles::updateSectionPrefs(QString scoreId, QString sectionKey,
                                                                               SectionPrefs prefs)
 {
     qCInfo(lcStorage).noquote() << "updating " + sectionKey;

@@ -120,7 +120,7 @@ QCoro::Task<void> ScoreProvider::_checkRevision(QString id)
     setScoreIsUptoDate(*upToDate);
 }
 
-QCoro::Task<std::optional<Score>> ScoreProvider::getScore(QString id)
+QCoro::Task<std::optional<Score>> ScoreProvider::openScore(QString id)
 {
     const auto alive = _alive;
     if (_currentScore && _currentScore->id == id) {
@@ -169,13 +169,14 @@ QCoro::Task<std::optional<Score>> ScoreProvider::getScore(QString id)
 
 QCoro::Task<void> ScoreProvider::setMovementIndex(int index)
 {
-    setMovementIndexValue(index);
+    _storeMovementIndex(index);
     if (!_currentScore || index < 0 || index >= _currentScore->setupMovements.size()) {
         qCWarning(lcScore) << "no movement at index" << index;
         co_return;
     }
     _currentMovementPosition = index;
-    setCurrentSections();
+    // The current sections are the current movement's own list: only the listeners are told.
+    emit changed();
     // A movement without sections becomes current with its empty list; the current section
     // keeps its value.
     if (currentSections().isEmpty())
@@ -193,18 +194,18 @@ QCoro::Task<std::optional<Section>> ScoreProvider::setCurrentSection(QString sec
         co_return std::optional<Section>(_currentSection);
     }
     const Section section = *found;
-    setCurrentSection(section);
+    _storeCurrentSection(section);
     setCurrentTempo(section.userTempo.value_or(section.defaultTempo));
     if (section.sectionImage) {
         const auto alive = _alive;
-        co_await setImageFile();
+        co_await _loadSectionImage();
         if (!*alive)
             co_return std::nullopt;
     }
     co_return std::optional<Section>(_currentSection);
 }
 
-QCoro::Task<std::optional<QString>> ScoreProvider::setImageFile()
+QCoro::Task<std::optional<QString>> ScoreProvider::_loadSectionImage()
 {
     const auto alive = _alive;
     const quint64 generation = ++_imageGeneration;
@@ -224,12 +225,7 @@ QCoro::Task<std::optional<QString>> ScoreProvider::setImageFile()
     co_return *file;
 }
 
-void ScoreProvider::setCurrentSections()
-{
-    emit changed();
-}
-
-void ScoreProvider::setCurrentMovement(const QString& movementKey)
+void ScoreProvider::_selectMovement(const QString& movementKey)
 {
     if (const auto position = _movementPosition(movementKey))
         _currentMovementPosition = *position;
@@ -239,8 +235,9 @@ void ScoreProvider::setCurrentMovement(const QString& movementKey)
 
 void ScoreProvider::setSections(const QString& movementKey)
 {
-    setCurrentMovement(movementKey);
-    setCurrentSections();
+    _selectMovement(movementKey);
+    // The current sections are the current movement's own list: only the listeners are told.
+    emit changed();
 }
 
 std::optional<qsizetype> ScoreProvider::_movementPosition(const QString& movementKey) const
@@ -255,7 +252,7 @@ std::optional<qsizetype> ScoreProvider::_movementPosition(const QString& movemen
     return std::nullopt;
 }
 
-QCoro::Task<void> ScoreProvider::setCurrentSectionByKey(QString movementKey, QString sectionKey)
+QCoro::Task<void> ScoreProvider::restoreCurrentSection(QString movementKey, QString sectionKey)
 {
     const auto position = _movementPosition(movementKey);
     if (!position) {
@@ -274,7 +271,7 @@ QCoro::Task<void> ScoreProvider::setCurrentSectionByKey(QString movementKey, QSt
     // Stored quietly: the screen being returned to is rebuilt by the image load's notification.
     _currentSection = *found;
     if (_currentSection->sectionImage)
-        co_await setImageFile();
+        co_await _loadSectionImage();
 }
 
 QCoro::Task<void> ScoreProvider::updateCurrentScore()
@@ -368,7 +365,7 @@ void ScoreProvider::setCurrentTempo(int tempo)
     emit changed();
 }
 
-void ScoreProvider::setMovementIndexValue(int index)
+void ScoreProvider::_storeMovementIndex(int index)
 {
     _movementIndex = index;
     emit changed();
@@ -380,7 +377,7 @@ void ScoreProvider::setCurrentScore(std::optional<Score> score)
     emit changed();
 }
 
-void ScoreProvider::setCurrentSection(const Section& section)
+void ScoreProvider::_storeCurrentSection(const Section& section)
 {
     _currentSection = section;
     _currentSectionKey = section.key;

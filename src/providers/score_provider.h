@@ -54,7 +54,7 @@ public:
     // no score is open). Nothing is copied.
     const Section* sectionByKey(const QString& key) const;
 
-    // Called before getScore() by every road that opens a score; no notification.
+    // Called before openScore() by every road that opens a score; no notification.
     void setCurrentScoreIdAndRevision(const QString& id, const QString& rev);
     // Back to the identifier and revision recorded before an opening that gave nothing (none
     // when no score was recorded); no notification.
@@ -67,19 +67,17 @@ public:
     void refuseOpening(const QString& text) { emit openRefused(text); }
     // Opens the score (or, when it is already open, only re-checks its revision) and gives
     // currentScore; nothing when no document could be had.
-    QCoro::Task<std::optional<Score>> getScore(QString id);
+    QCoro::Task<std::optional<Score>> openScore(QString id);
     // Makes movement `index` current and its first section the current section.
     QCoro::Task<void> setMovementIndex(int index);
     // Makes the section with this key among currentSections current; a key that is not there
     // is ignored with a log line.
     QCoro::Task<std::optional<Section>> setCurrentSection(QString sectionKey);
-    // Loads the current section's page image into sectionImageFile.
-    QCoro::Task<std::optional<QString>> setImageFile();
-    void setCurrentSections();
-    void setCurrentMovement(const QString& movementKey);
+    // Makes the movement with this key current, its sections with it, and notifies; the current
+    // section stays as it is.
     void setSections(const QString& movementKey);
     // Used when coming back from the performance screen: restores movement and section quietly.
-    QCoro::Task<void> setCurrentSectionByKey(QString movementKey, QString sectionKey);
+    QCoro::Task<void> restoreCurrentSection(QString movementKey, QString sectionKey);
     // Replaces the local copy of the opened score by the content service's current one.
     QCoro::Task<void> updateCurrentScore();
     // Makes every file a session of the score needs present in the cache (see OfflineDownload),
@@ -99,10 +97,12 @@ public:
     // recordings stay cached.
     QCoro::Task<Result<qint64>> deleteLocalCopy();
 
-    void setCurrentTempo(int tempo);
-    void setMovementIndexValue(int index);
+    // Store and notify. The opening of a score whose copy was set aside shows no score through
+    // setCurrentScore; the others give the gallery's pictures and the screen tests states that
+    // their fixtures reach no other way (a tempo, a page that could not be fetched, a download
+    // under way).
     void setCurrentScore(std::optional<Score> score);
-    void setCurrentSection(const Section& section);
+    void setCurrentTempo(int tempo);
     void setSectionImageFile(std::optional<QString> file);
     void setProgressDownload(double progress);
     void setScoreIsUptoDate(bool upToDate);
@@ -113,6 +113,13 @@ signals:
     void openRefused(const QString& text);
 
 private:
+    // Loads the current section's page image into sectionImageFile.
+    QCoro::Task<std::optional<QString>> _loadSectionImage();
+    // Makes the movement with this key current, without a notification.
+    void _selectMovement(const QString& movementKey);
+    // Store and notify.
+    void _storeMovementIndex(int index);
+    void _storeCurrentSection(const Section& section);
     QCoro::Task<void> _checkRevision(QString id);
     bool _stale(const std::shared_ptr<bool>& alive, quint64 generation) const;
     void _failLoading(const QString& error);

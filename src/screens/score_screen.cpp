@@ -228,7 +228,7 @@ void ScoreScreen::_onNavigation()
     // Coming to the screen opens the library's score once more, as a newly built screen would;
     // for the score already open that only checks its revision again.
     if (shown && !_wasShown && !_context.library.scoreId().isEmpty())
-        startDetached(_context.score.getScore(_context.library.scoreId()), QStringLiteral("reopening the score"));
+        startDetached(_context.score.openScore(_context.library.scoreId()), QStringLiteral("reopening the score"));
     _wasShown = shown;
     // A score that could not be opened leaves the holder as it was: whether its copy was set
     // aside is looked at as the screen is shown.

@@ -60,7 +60,7 @@ protected:
         }
         scores = std::make_unique<ScoreProvider>(*storage);
         scores->setCurrentScoreIdAndRevision(id, cached ? cached->rev : QString());
-        return wait(scores->getScore(id));
+        return wait(scores->openScore(id));
     }
 
     std::unique_ptr<ScoreProvider> scores;

@@ -38,7 +38,7 @@ protected:
         library = std::make_unique<LibraryProvider>(*storage, harness.preferences, LibraryProvider::Start::Idle);
         ASSERT_TRUE(test::wait(storage->writeScoreData("score-1", threeMovementScore())).ok());
         scores->setCurrentScoreIdAndRevision("score-1", "rev-7");
-        ASSERT_TRUE(test::wait(scores->getScore("score-1")).has_value());
+        ASSERT_TRUE(test::wait(scores->openScore("score-1")).has_value());
         // Every recording of the score is cached and 30 s long.
         for (const Movement& movement : scores->currentScore()->setupMovements) {
             for (const Section& section : movement.setupSections) {

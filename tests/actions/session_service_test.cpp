@@ -501,7 +501,7 @@ void PrintTo(const StoredState& state, std::ostream* out)
 TEST_F(SessionServiceTest, ASavedSessionComesBackWithEverySettingAndOneTempoShown)
 {
     ASSERT_TRUE(test::wait(storage->writeScoreData("score-1", layeredScore())).ok());
-    const std::optional<Score> score = test::wait(scores->getScore("score-1"));
+    const std::optional<Score> score = test::wait(scores->openScore("score-1"));
     ASSERT_TRUE(score);
     // Every recording and stem of every tempo is at hand.
     for (const Movement& movement : score->setupMovements) {

@@ -1,10 +1,8 @@
 // The read-through cache of recordings, click tracks and images, with the service's test
-// controls cutting bodies and refusing files; section preference files; the score update.
+// controls cutting bodies and refusing files.
 #include "storage_fixture.h"
 
-#include "models/json_writer.h"
 #include "platform/background_work.h"
-#include "services/score_setup.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -42,6 +40,7 @@ protected:
             service::answerStatus(storagePath(relative), -cutAfter);
     }
     QString audioPath(const QString& name) const { return root + "/s1/audio/" + name; }
+    MediaCache& media() { return storage->media(); }
 
     std::unique_ptr<PersistentDataController> storage;
     QStringList messages;
@@ -71,12 +70,12 @@ TEST_F(MediaCacheTest, RecordingsAreReadThroughTheCache)
         if (c.cached && c.cached->isEmpty()) {
             putFile(audioPath("recording.mp3"), *c.cached);
         } else if (c.cached) {
-            ASSERT_TRUE(wait(storage->writeAudioFile("s1", "recording.mp3", *c.cached)).ok()) << c.name;
+            ASSERT_TRUE(wait(media().writeAudioFile("s1", "recording.mp3", *c.cached)).ok()) << c.name;
         }
         if (c.control != 0)
             control("http/recording.mp3", c.control);
         messages.clear();
-        const AudioFile file = wait(storage->readAudioFile("s1", "recording.mp3", address("http/recording.mp3")));
+        const AudioFile file = wait(media().readAudioFile("s1", "recording.mp3", address("http/recording.mp3")));
         service::reset(storagePath("http/recording.mp3"));
         EXPECT_EQ(file.bytes, c.expectedBytes) << c.name;
         EXPECT_EQ(file.path, audioPath("recording.mp3")) << c.name;
@@ -92,7 +91,7 @@ TEST_F(MediaCacheTest, RecordingsAreReadThroughTheCache)
         }
     }
     // A recording that failed is asked for again, and complete, on the next read.
-    EXPECT_EQ(wait(storage->readAudioFile("s1", "recording.mp3", address("http/recording.mp3"))).bytes, fixtureRecording);
+    EXPECT_EQ(wait(media().readAudioFile("s1", "recording.mp3", address("http/recording.mp3"))).bytes, fixtureRecording);
     EXPECT_EQ(QDir(root + "/s1/audio").entryList(QDir::Files),
               QStringList({ "recording.mp3", "recording.mp3.verified" }));
 }
@@ -116,11 +115,11 @@ TEST_F(MediaCacheTest, ARecordingIsMadePresentWithoutBeingRead)
     for (const Case& c : cases) {
         QFile::remove(audioPath("recording.mp3"));
         if (c.cached) {
-            ASSERT_TRUE(wait(storage->writeAudioFile("s1", "recording.mp3", otherRecording)).ok()) << c.name;
+            ASSERT_TRUE(wait(media().writeAudioFile("s1", "recording.mp3", otherRecording)).ok()) << c.name;
         }
         if (c.control != 0)
             control("http/recording.mp3", c.control);
-        const CachedAudio file = wait(storage->cacheAudioFile("s1", "recording.mp3", address("http/recording.mp3")));
+        const CachedAudio file = wait(media().cacheAudioFile("s1", "recording.mp3", address("http/recording.mp3")));
         service::reset(storagePath("http/recording.mp3"));
         EXPECT_EQ(file.available, c.available) << c.name;
         EXPECT_EQ(file.downloaded, c.downloaded) << c.name;
@@ -141,7 +140,7 @@ TEST_F(MediaCacheTest, AReadThatOutlivesTheStorageEndsEmpty)
         storage = makeStorage();
         QFile::remove(audioPath("recording.mp3"));
         if (c.cached) {
-            ASSERT_TRUE(wait(storage->writeAudioFile("s1", "recording.mp3", otherRecording)).ok()) << c.name;
+            ASSERT_TRUE(wait(media().writeAudioFile("s1", "recording.mp3", otherRecording)).ok()) << c.name;
         }
         // The pool's threads are kept busy until the storage is gone, so that the check of the
         // cached file cannot end before it.
@@ -150,7 +149,7 @@ TEST_F(MediaCacheTest, AReadThatOutlivesTheStorageEndsEmpty)
         const int threads = pool.maxThreadCount();
         for (int i = 0; i < threads; ++i)
             pool.start([&held] { held.acquire(); });
-        QCoro::Task<AudioFile> reading = storage->readAudioFile("s1", "recording.mp3", address("http/recording.mp3"));
+        QCoro::Task<AudioFile> reading = media().readAudioFile("s1", "recording.mp3", address("http/recording.mp3"));
         storage.reset();
         held.release(threads);
         const AudioFile file = wait(std::move(reading));
@@ -186,7 +185,7 @@ TEST_F(MediaCacheTest, DownloadFaultsNeverEnterTheCache)
         QJsonObject spec = c.control;
         spec.insert("path", path);
         service::control(spec);
-        const AudioFile file = wait(storage->readAudioFile("s1", "recording.mp3", address("http/recording.mp3")));
+        const AudioFile file = wait(media().readAudioFile("s1", "recording.mp3", address("http/recording.mp3")));
         service::reset(path);
         EXPECT_TRUE(file.bytes.isEmpty()) << c.name;
         EXPECT_TRUE(QDir(root + "/s1/audio").entryList(QDir::Files).isEmpty()) << c.name;
@@ -199,7 +198,7 @@ TEST_F(MediaCacheTest, DownloadFaultsNeverEnterTheCache)
     bool finished = false;
     AudioFile stalled;
     auto read = [&]() -> QCoro::Task<void> {
-        stalled = co_await storage->readAudioFile("s1", "recording.mp3", address("http/recording.mp3"));
+        stalled = co_await media().readAudioFile("s1", "recording.mp3", address("http/recording.mp3"));
         finished = true;
     };
     QCoro::Task<void> reading = read();
@@ -213,7 +212,7 @@ TEST_F(MediaCacheTest, DownloadFaultsNeverEnterTheCache)
         }
     }
 
-    const AudioFile clean = wait(storage->readAudioFile("s1", "recording.mp3", address("http/recording.mp3")));
+    const AudioFile clean = wait(media().readAudioFile("s1", "recording.mp3", address("http/recording.mp3")));
     EXPECT_EQ(clean.bytes, fixtureRecording);
     EXPECT_EQ(fileBytes(audioPath("recording.mp3")), fixtureRecording);
     EXPECT_TRUE(QFileInfo::exists(audioPath("recording.mp3.verified")));
@@ -227,7 +226,7 @@ TEST_F(MediaCacheTest, CachedRecordingsAreCheckedOnEveryUse)
     const QString cached = audioPath("recording.mp3");
     const QString record = audioPath("recording.mp3.verified");
     auto read = [&](PersistentDataController& from) {
-        return wait(from.readAudioFile("s1", "recording.mp3", address("http/recording.mp3")));
+        return wait(from.media().readAudioFile("s1", "recording.mp3", address("http/recording.mp3")));
     };
 
     // Cached before records were kept, and whole: used, and recorded from now on.
@@ -253,7 +252,7 @@ TEST_F(MediaCacheTest, CachedRecordingsAreCheckedOnEveryUse)
     Settings offlineSettings = settings;
     offlineSettings.storageBase = QStringLiteral("http://127.0.0.1:9/storage/v1/object/public/");
     const std::unique_ptr<PersistentDataController> offline = makeStorage(false, offlineSettings);
-    EXPECT_TRUE(wait(offline->readAudioFile("s1", "recording.mp3", offlineSettings.storageBase + "x.mp3")).bytes.isEmpty());
+    EXPECT_TRUE(wait(offline->media().readAudioFile("s1", "recording.mp3", offlineSettings.storageBase + "x.mp3")).bytes.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(cached));
     EXPECT_FALSE(QFileInfo::exists(record));
 }
@@ -262,18 +261,15 @@ TEST_F(MediaCacheTest, RemoteNamesThatWouldLeaveTheirDirectoryAreRefused)
 {
     putFile(documents.path() + "/victim.mp3", "keep");
     for (const QString& name : { QString(), QString(".."), QString("../victim.mp3"), QString("a/b.mp3") }) {
-        const AudioFile file = wait(storage->readAudioFile("s1", name, address("http/recording.mp3")));
+        const AudioFile file = wait(media().readAudioFile("s1", name, address("http/recording.mp3")));
         EXPECT_TRUE(file.bytes.isEmpty()) << name.toStdString();
-        EXPECT_FALSE(wait(storage->cacheAudioFile("s1", name, address("http/recording.mp3"))).available) << name.toStdString();
-        EXPECT_FALSE(wait(storage->writeAudioFile("s1", name, "x")).ok()) << name.toStdString();
-        EXPECT_FALSE(wait(storage->writeSectionJsonFile("s1", name, SectionPrefs())).ok()) << name.toStdString();
-        EXPECT_FALSE(wait(storage->readSectionJsonFile("s1", name)).has_value()) << name.toStdString();
-        EXPECT_TRUE(wait(storage->readClickJsonFile("s1", name, address("http/clicks.json")))->isEmpty()) << name.toStdString();
+        EXPECT_FALSE(wait(media().cacheAudioFile("s1", name, address("http/recording.mp3"))).available) << name.toStdString();
+        EXPECT_FALSE(wait(media().writeAudioFile("s1", name, "x")).ok()) << name.toStdString();
+        EXPECT_TRUE(wait(media().readClickJsonFile("s1", name, address("http/clicks.json")))->isEmpty()) << name.toStdString();
     }
-    wait(storage->deleteAudio("../..", "victim"));
-    wait(storage->deleteAudio("s1", ""));
+    wait(media().deleteAudio("../..", "victim"));
+    wait(media().deleteAudio("s1", ""));
     EXPECT_EQ(fileBytes(documents.path() + "/victim.mp3"), "keep");
-    EXPECT_TRUE(QDir(root + "/s1/sections").entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(root + "/s1/clicks").entryList(QDir::Files).isEmpty());
 }
 
@@ -281,20 +277,20 @@ TEST_F(MediaCacheTest, ClickTracks)
 {
     const QString file = root + "/s1/clicks/st-x_click.json";
     // Downloaded: given as received and stored.
-    const Result<QList<ClickData>> downloaded = wait(storage->readClickJsonFile("s1", "st-x", address("http/clicks.json")));
+    const Result<QList<ClickData>> downloaded = wait(media().readClickJsonFile("s1", "st-x", address("http/clicks.json")));
     ASSERT_TRUE(downloaded.ok());
     EXPECT_EQ(downloaded->first(), (ClickData { 120, 1 }));
     EXPECT_EQ(downloaded->size(), 3);
     EXPECT_EQ(fileBytes(file), R"([{"time":120,"beat":1},{"time":620,"beat":2},{"time":1120,"beat":3}])");
     // Read back from the file: a first beat at time 0 is put in front.
-    const Result<QList<ClickData>> stored = wait(storage->readClickJsonFile("s1", "st-x", address("http/clicks.json")));
+    const Result<QList<ClickData>> stored = wait(media().readClickJsonFile("s1", "st-x", address("http/clicks.json")));
     ASSERT_TRUE(stored.ok());
     EXPECT_EQ(stored->size(), 4);
     EXPECT_EQ(stored->first(), (ClickData { 0, 0 }));
 
     // A stored track that reads as no beats gives an empty list and stays.
     putFile(file, "[]");
-    Result<QList<ClickData>> read = wait(storage->readClickJsonFile("s1", "st-x", address("http/clicks.json")));
+    Result<QList<ClickData>> read = wait(media().readClickJsonFile("s1", "st-x", address("http/clicks.json")));
     ASSERT_TRUE(read.ok());
     EXPECT_TRUE(read->isEmpty());
     EXPECT_EQ(fileBytes(file), "[]");
@@ -302,7 +298,7 @@ TEST_F(MediaCacheTest, ClickTracks)
     for (const QByteArray& content : { QByteArray("[{"), QByteArray(R"([{"time":0}])"), QByteArray("<html>") }) {
         QFile::remove(file + ".verified");
         putFile(file, content);
-        read = wait(storage->readClickJsonFile("s1", "st-x", address("http/clicks.json")));
+        read = wait(media().readClickJsonFile("s1", "st-x", address("http/clicks.json")));
         ASSERT_TRUE(read.ok()) << content.toStdString();
         EXPECT_EQ(read->size(), 3) << content.toStdString();
         EXPECT_EQ(fileBytes(file), R"([{"time":120,"beat":1},{"time":620,"beat":2},{"time":1120,"beat":3}])");
@@ -311,16 +307,16 @@ TEST_F(MediaCacheTest, ClickTracks)
     // Refused downloads store nothing; broken ones are errors and store nothing either.
     const QString other = root + "/s1/clicks/st-y_click.json";
     control("http/clicks.json", -404);
-    EXPECT_TRUE(wait(storage->readClickJsonFile("s1", "st-y", address("http/clicks.json")))->isEmpty());
+    EXPECT_TRUE(wait(media().readClickJsonFile("s1", "st-y", address("http/clicks.json")))->isEmpty());
     control("http/clicks.json", 10);
-    EXPECT_FALSE(wait(storage->readClickJsonFile("s1", "st-y", address("http/clicks.json"))).ok());
+    EXPECT_FALSE(wait(media().readClickJsonFile("s1", "st-y", address("http/clicks.json"))).ok());
     service::reset(storagePath("http/clicks.json"));
     service::replaceBody(storagePath("http/clicks.json"), "<html><body>Not here</body></html>");
-    EXPECT_FALSE(wait(storage->readClickJsonFile("s1", "st-y", address("http/clicks.json"))).ok());
+    EXPECT_FALSE(wait(media().readClickJsonFile("s1", "st-y", address("http/clicks.json"))).ok());
     EXPECT_FALSE(QFileInfo::exists(other));
 }
 
-TEST_F(MediaCacheTest, IdenticalWritesLeaveTheFileUntouched)
+TEST_F(MediaCacheTest, AnIdenticalClickTrackLeavesTheFileUntouched)
 {
     const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-3);
     auto age = [&](const QString& path) {
@@ -331,34 +327,13 @@ TEST_F(MediaCacheTest, IdenticalWritesLeaveTheFileUntouched)
     auto modified = [](const QString& path) { return QFileInfo(path).lastModified().toSecsSinceEpoch(); };
 
     const QList<ClickData> clicks = { { 0, 1 }, { 500, 2 } };
-    ASSERT_TRUE(wait(storage->writeClickJsonFile("s1", "k", clicks)).ok());
-    const QString clickFile = *storage->jsonClickFile("s1", "k");
+    ASSERT_TRUE(wait(media().writeClickJsonFile("s1", "k", clicks)).ok());
+    const QString clickFile = *media().jsonClickFile("s1", "k");
     age(clickFile);
-    EXPECT_EQ(*wait(storage->writeClickJsonFile("s1", "k", clicks)), clicks);
+    EXPECT_EQ(*wait(media().writeClickJsonFile("s1", "k", clicks)), clicks);
     EXPECT_EQ(modified(clickFile), past.toSecsSinceEpoch());
-    ASSERT_TRUE(wait(storage->writeClickJsonFile("s1", "k", { { 0, 1 } })).ok());
+    ASSERT_TRUE(wait(media().writeClickJsonFile("s1", "k", { { 0, 1 } })).ok());
     EXPECT_NE(modified(clickFile), past.toSecsSinceEpoch());
-
-    SectionPrefs prefs;
-    prefs.sectionKey = "k";
-    prefs.defaultTempo = 60;
-    prefs.userTempo = 70;
-    prefs.layers = QList<Layer> { Layer { "s", 0.5 } };
-    ASSERT_TRUE(wait(storage->updateSectionPrefs("s1", "k", prefs)).ok());
-    const QString prefsFile = *storage->jsonSectionFile("s1", "k");
-    EXPECT_EQ(fileBytes(prefsFile), compactJson(prefs.toJson()));
-    age(prefsFile);
-    EXPECT_EQ(*wait(storage->writeSectionJsonFile("s1", "k", prefs)), prefs);
-    EXPECT_EQ(modified(prefsFile), past.toSecsSinceEpoch());
-    const std::optional<Json> read = wait(storage->readSectionJsonFile("s1", "k"));
-    ASSERT_TRUE(read);
-    EXPECT_EQ(*SectionPrefs::fromJson(*read), prefs);
-
-    // A preference file that does not decode reads as nothing and stays until the next write.
-    putFile(prefsFile, "{oops");
-    EXPECT_FALSE(wait(storage->readSectionJsonFile("s1", "k")).has_value());
-    EXPECT_FALSE(wait(storage->readSectionJsonFile("s1", "never-written")).has_value());
-    EXPECT_EQ(fileBytes(prefsFile), "{oops");
 }
 
 TEST_F(MediaCacheTest, ImagesAreReadThroughTheCache)
@@ -370,13 +345,13 @@ TEST_F(MediaCacheTest, ImagesAreReadThroughTheCache)
     controlled.append(cdnPath);
 
     service::answerStatus(cdnPath, 404);
-    Result<QString> file = wait(storage->readImageFile("s1", ref));
+    Result<QString> file = wait(media().readImageFile("s1", ref));
     ASSERT_TRUE(file.ok());
     EXPECT_EQ(*file, expected);
     EXPECT_FALSE(QFileInfo::exists(expected));
 
     service::cutBody(cdnPath, 20, true);
-    EXPECT_FALSE(wait(storage->readImageFile("s1", ref)).ok());
+    EXPECT_FALSE(wait(media().readImageFile("s1", ref)).ok());
     EXPECT_FALSE(QFileInfo::exists(expected));
 
     // Answers that are no image store nothing either, and the next read asks again.
@@ -385,7 +360,7 @@ TEST_F(MediaCacheTest, ImagesAreReadThroughTheCache)
             service::replaceBody(cdnPath, "<html><body>Sign in</body></html>");
         else
             service::announceLength(cdnPath, 30, 30);
-        file = wait(storage->readImageFile("s1", ref));
+        file = wait(media().readImageFile("s1", ref));
         ASSERT_TRUE(file.ok());
         EXPECT_FALSE(QFileInfo::exists(expected)) << html;
     }
@@ -394,13 +369,13 @@ TEST_F(MediaCacheTest, ImagesAreReadThroughTheCache)
     service::reset(cdnPath);
     putFile(expected, "<html></html>");
 
-    file = wait(storage->readImageFile("s1", ref));
+    file = wait(media().readImageFile("s1", ref));
     ASSERT_TRUE(file.ok());
     EXPECT_EQ(fileBytes(expected),
               fileBytes(QStringLiteral(QUORVEL_SOURCE_DIR "/tests/fixtures/service-data/images/") + name));
     // Cached now: served from disk even when the CDN refuses.
     service::answerStatus(cdnPath, 500);
-    EXPECT_EQ(*wait(storage->readImageFile("s1", ref)), expected);
+    EXPECT_EQ(*wait(media().readImageFile("s1", ref)), expected);
     EXPECT_TRUE(QFileInfo::exists(expected));
 }
 
@@ -409,58 +384,10 @@ TEST_F(MediaCacheTest, DeleteAudioMatchesTheSectionNameInFileNames)
     for (const char* name : { "P_1_B_60.mp3", "P_1_B_60.mp3.verified", "P_1_B_70_s.mp3", "P_1_AB_60.mp3", "P_1_A_60.mp3",
                               "P_1_A_60.mp3.verified", "P_2_C_60.mp3" })
         putFile(audioPath(name), "x");
-    wait(storage->deleteAudio("s1", "B"));
+    wait(media().deleteAudio("s1", "B"));
     // A recording's record goes with it.
     EXPECT_EQ(QDir(root + "/s1/audio").entryList(QDir::Files),
               QStringList({ "P_1_A_60.mp3", "P_1_A_60.mp3.verified", "P_2_C_60.mp3" }));
-}
-
-TEST_F(MediaCacheTest, UpdateReplacesTheDocumentAndTheMediaOfMarkedSections)
-{
-    // The cache holds an older revision of the score with media for every section.
-    SanityService sanity(http, settings);
-    std::optional<InitScore> current = wait(sanity.fetchScore(storageScoreId));
-    ASSERT_TRUE(current);
-    InitScore older = *current;
-    older.rev = "storageTestsRev1";
-    ASSERT_TRUE(wait(storage->writeScoreData(storageScoreId, older)).ok());
-    const QString dir = root + "/" + storageScoreId;
-    putFile(dir + "/score_rev.json", R"({"rev":"storageTestsRev1","kept":true})");
-    const QStringList recordings = { "StorageTests_1_A_60.mp3", "StorageTests_1_B_70.mp3", "StorageTests_2_C_60.mp3" };
-    for (const QString& name : recordings)
-        putFile(dir + "/audio/" + name, "old");
-    putFile(dir + "/images/old.png", "old");
-    putFile(dir + "/clicks/st-a_click.json", "[]");
-
-    const Result<Score> setUp = setupScore(*current, storage->addresses());
-    ASSERT_TRUE(setUp.ok());
-    QStringList marked;
-    for (const Section& section : PersistentDataController::getSectionsToUpdate(*setUp))
-        marked.append(section.key);
-    // "updateRequired": false counts as marked; only an absent flag leaves a section out.
-    EXPECT_EQ(marked, QStringList({ "st-a", "st-b" }));
-
-    const std::optional<InitScore> updated = wait(storage->updateScore(storageScoreId, storageScoreRev));
-    ASSERT_TRUE(updated);
-    EXPECT_EQ(updated->rev, storageScoreRev);
-    EXPECT_EQ(fileBytes(root + "/score_" + storageScoreId + ".json"), compactJson(current->toJson()));
-    EXPECT_EQ(QDir(dir + "/audio").entryList(QDir::Files), QStringList { "StorageTests_2_C_60.mp3" });
-    EXPECT_EQ(QDir(dir + "/images").entryList(QDir::Files),
-              QStringList({ "5707a0e5e7a0e5e7a0e5e7a0e5e7a0e5e7a0e5e7-64x32.png",
-                            "5707a0e5e7a0e5e7a0e5e7a0e5e7a0e5e7a0e5e7-64x32.png.verified" }));
-    EXPECT_FALSE(QFileInfo::exists(dir + "/clicks"));
-    EXPECT_EQ(fileBytes(dir + "/score_rev.json"), R"({"rev":"storageTestsRev2","kept":true})");
-}
-
-TEST_F(MediaCacheTest, UpdateWithoutADocumentLeavesTheCacheAsItWas)
-{
-    putFile(root + "/score_gone-score.json", "{}");
-    putFile(root + "/gone-score/score_rev.json", R"({"rev":"a"})");
-    putFile(root + "/gone-score/images/i.png", "x");
-    EXPECT_FALSE(wait(storage->updateScore("gone-score", "b")).has_value());
-    EXPECT_EQ(fileBytes(root + "/score_gone-score.json"), "{}");
-    EXPECT_EQ(fileBytes(root + "/gone-score/score_rev.json"), R"({"rev":"a"})");
-    EXPECT_TRUE(QFileInfo::exists(root + "/gone-score/images/i.png"));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-// The directory tree, cached score documents, stored revisions and the local library.
+// The directory tree, cached score documents, stored revisions, the local library and the score
+// update.
 #include "storage_fixture.h"
 
 #include "models/json_writer.h"
+#include "services/score_setup.h"
 
 #include <sys/stat.h>
 
@@ -25,16 +27,16 @@ protected:
 TEST_F(ScoreDocumentsTest, DirectoriesAreCreatedOnceAndHostileIdentifiersRefused)
 {
     auto storage = makeStorage();
-    const Result<QString> first = storage->audioDirectory("abc");
+    const Result<QString> first = storage->directories().audioDirectory("abc");
     ASSERT_TRUE(first.ok());
     EXPECT_EQ(*first, root + "/abc/audio");
     EXPECT_TRUE(QFileInfo(*first).isDir());
-    EXPECT_EQ(*storage->audioDirectory("abc"), *first);
+    EXPECT_EQ(*storage->directories().audioDirectory("abc"), *first);
     EXPECT_EQ(*storage->sessionDirectory(), root + "/user_sessions");
 
     for (const QString& id : { QString(), QString("."), QString(".."), QString("../outside"), QString("a/b"),
                               QString("/abs"), QString("line\nbreak") }) {
-        EXPECT_FALSE(storage->scoreDirectory(id).ok()) << id.toStdString();
+        EXPECT_FALSE(storage->directories().scoreDirectory(id).ok()) << id.toStdString();
         EXPECT_FALSE(wait(storage->writeScoreData(id, InitScore())).ok()) << id.toStdString();
         EXPECT_FALSE(wait(storage->deleteScore(id)).ok()) << id.toStdString();
         EXPECT_FALSE(wait(storage->readScoreData(id)).ok()) << id.toStdString();
@@ -114,7 +116,7 @@ TEST_F(ScoreDocumentsTest, RevisionRules)
         EXPECT_EQ(*checked, c.upToDate) << c.rev.toStdString();
         EXPECT_EQ(fileBytes(file), R"({"rev":"a","note":"kept"})");
     }
-    EXPECT_EQ(*wait(storage->writeScoreRevision("s1", "b")), "b");
+    EXPECT_EQ(*wait(storage->documents().writeScoreRevision("s1", "b")), "b");
     EXPECT_EQ(fileBytes(file), R"({"rev":"b","note":"kept"})");
 
     putFile(file, R"({"note":"no rev"})");
@@ -263,6 +265,56 @@ TEST_F(ScoreDocumentsTest, LocalLibraryIsListedFromItsIndexWhileTheDocumentsAreU
     ASSERT_TRUE(wait(storage->deleteScore(storageScoreId)).ok());
     EXPECT_TRUE(titles().isEmpty());
     EXPECT_FALSE(fileBytes(index).contains(storageScoreId.toUtf8()));
+}
+
+TEST_F(ScoreDocumentsTest, UpdateReplacesTheDocumentAndTheMediaOfMarkedSections)
+{
+    auto storage = makeStorage();
+    // The cache holds an older revision of the score with media for every section.
+    SanityService sanity(http, settings);
+    std::optional<InitScore> current = wait(sanity.fetchScore(storageScoreId));
+    ASSERT_TRUE(current);
+    InitScore older = *current;
+    older.rev = "storageTestsRev1";
+    ASSERT_TRUE(wait(storage->writeScoreData(storageScoreId, older)).ok());
+    const QString dir = root + "/" + storageScoreId;
+    putFile(dir + "/score_rev.json", R"({"rev":"storageTestsRev1","kept":true})");
+    const QStringList recordings = { "StorageTests_1_A_60.mp3", "StorageTests_1_B_70.mp3", "StorageTests_2_C_60.mp3" };
+    for (const QString& name : recordings)
+        putFile(dir + "/audio/" + name, "old");
+    putFile(dir + "/images/old.png", "old");
+    putFile(dir + "/clicks/st-a_click.json", "[]");
+
+    const Result<Score> setUp = setupScore(*current, storage->addresses());
+    ASSERT_TRUE(setUp.ok());
+    QStringList marked;
+    for (const Section& section : ScoreDocuments::getSectionsToUpdate(*setUp))
+        marked.append(section.key);
+    // "updateRequired": false counts as marked; only an absent flag leaves a section out.
+    EXPECT_EQ(marked, QStringList({ "st-a", "st-b" }));
+
+    const std::optional<InitScore> updated = wait(storage->updateScore(storageScoreId, storageScoreRev));
+    ASSERT_TRUE(updated);
+    EXPECT_EQ(updated->rev, storageScoreRev);
+    EXPECT_EQ(fileBytes(root + "/score_" + storageScoreId + ".json"), compactJson(current->toJson()));
+    EXPECT_EQ(QDir(dir + "/audio").entryList(QDir::Files), QStringList { "StorageTests_2_C_60.mp3" });
+    EXPECT_EQ(QDir(dir + "/images").entryList(QDir::Files),
+              QStringList({ "5707a0e5e7a0e5e7a0e5e7a0e5e7a0e5e7a0e5e7-64x32.png",
+                            "5707a0e5e7a0e5e7a0e5e7a0e5e7a0e5e7a0e5e7-64x32.png.verified" }));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/clicks"));
+    EXPECT_EQ(fileBytes(dir + "/score_rev.json"), R"({"rev":"storageTestsRev2","kept":true})");
+}
+
+TEST_F(ScoreDocumentsTest, UpdateWithoutADocumentLeavesTheCacheAsItWas)
+{
+    auto storage = makeStorage();
+    putFile(root + "/score_gone-score.json", "{}");
+    putFile(root + "/gone-score/score_rev.json", R"({"rev":"a"})");
+    putFile(root + "/gone-score/images/i.png", "x");
+    EXPECT_FALSE(wait(storage->updateScore("gone-score", "b")).has_value());
+    EXPECT_EQ(fileBytes(root + "/score_gone-score.json"), "{}");
+    EXPECT_EQ(fileBytes(root + "/gone-score/score_rev.json"), R"({"rev":"a"})");
+    EXPECT_TRUE(QFileInfo::exists(root + "/gone-score/images/i.png"));
 }
 
 TEST_F(ScoreDocumentsTest, OnlineAnswerComesFromTheReachabilityCheck)

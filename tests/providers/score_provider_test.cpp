@@ -31,7 +31,7 @@ protected:
     void open(const QString& rev = storageScoreRev)
     {
         scores->setCurrentScoreIdAndRevision(storageScoreId, rev);
-        ASSERT_TRUE(wait(scores->getScore(storageScoreId)).has_value());
+        ASSERT_TRUE(wait(scores->openScore(storageScoreId)).has_value());
         // The first movement is made current without being waited for; its image follows.
         ASSERT_TRUE(QTest::qWaitFor([&] { return scores->sectionImageFile().has_value(); }, 20000));
     }
@@ -69,7 +69,7 @@ TEST_F(ScoreProviderTest, OpeningMakesTheFirstSectionCurrent)
 
 QCoro::Task<void> openAndMark(ScoreProvider& scores, QString id, bool& finished)
 {
-    co_await scores.getScore(id);
+    co_await scores.openScore(id);
     finished = true;
 }
 
@@ -116,14 +116,14 @@ TEST_F(ScoreProviderTest, MovingBetweenMovementsAndSections)
     EXPECT_EQ(scores->currentSectionKey(), "st-c");
 
     // Coming back from the performance screen restores movement and section quietly.
-    wait(scores->setCurrentSectionByKey("st-mv-1", "st-b"));
+    wait(scores->restoreCurrentSection("st-mv-1", "st-b"));
     EXPECT_EQ(scores->movementIndex(), 0);
     EXPECT_EQ(scores->currentSection()->key, "st-b");
     EXPECT_EQ(scores->currentSectionKey(), "st-c");
 
     // Asking for the open score again only checks the revision.
     scores->setCurrentScoreIdAndRevision(storageScoreId, "someNewerRev");
-    ASSERT_TRUE(wait(scores->getScore(storageScoreId)));
+    ASSERT_TRUE(wait(scores->openScore(storageScoreId)));
     EXPECT_FALSE(scores->scoreIsUptoDate());
     EXPECT_EQ(scores->currentSection()->key, "st-b");
 }

@@ -128,7 +128,7 @@ protected:
 
     bool cachedImages(const QString& id) const
     {
-        const Result<QString> images = app->storage().imagesDirectory(id);
+        const Result<QString> images = app->storage().directories().imagesDirectory(id);
         return images && !QDir(*images).isEmpty();
     }
 
@@ -259,7 +259,7 @@ TEST_F(ScoreScreenTest, DownloadPressedTwiceLeavesEveryRecordingWholeInTheCache)
 
     // Every recording and stem is in the cache byte for byte as the service has it, and nothing
     // else is there (no file left half-written under another name).
-    const Result<QString> directory = app->storage().audioDirectory(testScoreId);
+    const Result<QString> directory = app->storage().directories().audioDirectory(testScoreId);
     ASSERT_TRUE(directory);
     QStringList expected;
     for (const OfflineFile& file : offlineFiles(app->storage(), *context().score.currentScore())) {

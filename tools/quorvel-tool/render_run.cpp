@@ -129,7 +129,7 @@ QCoro::Task<void> fetchScore(PersistentDataController& storage, ScoreProvider& s
     // of the document it will read, so that a first revision check records that one.
     const Result<std::optional<InitScore>> document = co_await storage.readScoreData(id);
     scores.setCurrentScoreIdAndRevision(id, document && document->has_value() ? (**document).rev : QString());
-    out = co_await scores.getScore(id);
+    out = co_await scores.openScore(id);
 }
 
 // Whether the current section hands over to the next by itself at its marker.
