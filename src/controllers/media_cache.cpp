@@ -150,15 +150,6 @@ Result<QString> PersistentDataController::imageFile(const QString& scoreId, cons
     return fileIn(imagesDirectory(scoreId), fileName);
 }
 
-QCoro::Task<Result<void>> PersistentDataController::writeImageFile(QByteArray bytes, QString path)
-{
-    QFuture<Verified> storing = verifyAndStoreOnWorker(CachedKind::image, bytes, path);
-    const Verified image = co_await storing;
-    if (!image.whole)
-        co_return Error { QStringLiteral("%1: %2").arg(path, image.whole.error()) };
-    co_return image.stored;
-}
-
 QCoro::Task<Result<QString>> PersistentDataController::readImageFile(QString scoreId, QString imageRef)
 {
     const QString address = _addresses.getImageUrl(imageRef);

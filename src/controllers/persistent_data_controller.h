@@ -109,8 +109,6 @@ public:
     // be stored (a status other than 200, an answer that is not an image); a broken download is
     // an error.
     QCoro::Task<Result<QString>> readImageFile(QString scoreId, QString imageRef);
-    // Stores bytes that decode as an image.
-    QCoro::Task<Result<void>> writeImageFile(QByteArray bytes, QString path);
     // `fileName` is the last segment of the address as it stands (percent-encoded); the file is
     // stored under the name it decodes to. A download is stored only when it is a complete 200
     // answer, not a web page, and one whole MPEG audio stream; otherwise the bytes are empty.

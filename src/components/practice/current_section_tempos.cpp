@@ -30,6 +30,8 @@ CurrentTempoChip::CurrentTempoChip(int tempo, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
     setFont(textFont(12));
     setText(QString::number(tempo));
+    // A chip whose first look is the one it was made with is named all the same.
+    _describe();
 }
 
 void CurrentTempoChip::setLook(bool selected, bool isDefault, bool allowed, int padding)
@@ -41,13 +43,18 @@ void CurrentTempoChip::setLook(bool selected, bool isDefault, bool allowed, int 
     _allowed = allowed;
     _padding = padding;
     setFont(textFont(12, selected ? QFont::Bold : QFont::Normal));
-    setCursor(allowed ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
-    const QString tip = allowed ? QStringLiteral("Set tempo to ") + QString::number(_tempo)
-                                : QStringLiteral("Tempo ") + QString::number(_tempo) + QStringLiteral(" is not available for layers mode");
-    setToolTip(tip);
-    setAccessibleName(tip);
+    _describe();
     updateGeometry();
     update();
+}
+
+void CurrentTempoChip::_describe()
+{
+    setCursor(_allowed ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+    const QString tip = _allowed ? QStringLiteral("Set tempo to ") + QString::number(_tempo)
+                                 : QStringLiteral("Tempo ") + QString::number(_tempo) + QStringLiteral(" is not available for layers mode");
+    setToolTip(tip);
+    setAccessibleName(tip);
 }
 
 QSize CurrentTempoChip::sizeHint() const

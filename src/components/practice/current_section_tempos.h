@@ -27,6 +27,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The tooltip, the accessible name and the cursor for whether the chip takes a press.
+    void _describe();
+
     int _tempo;
     bool _selected = false;
     bool _default = false;
