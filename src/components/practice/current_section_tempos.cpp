@@ -10,7 +10,6 @@
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -24,7 +23,7 @@ constexpr int crowded = 14;
 } // namespace
 
 CurrentTempoChip::CurrentTempoChip(int tempo, QWidget* parent)
-    : QAbstractButton(parent)
+    : KitButton(parent)
     , _tempo(tempo)
 {
     setFocusPolicy(Qt::TabFocus);
@@ -72,7 +71,7 @@ void CurrentTempoChip::paintEvent(QPaintEvent*)
     painter.setPen(_default ? QPen(QColor::fromRgba(0xFF5600AA).lighter(150), 2) : QPen(withAlpha(Qt::white, 0.12), 1));
     painter.setBrush(_selected ? QColor::fromRgba(0xFF5600AA) : QColor::fromRgba(0xFF2C2C2C));
     painter.drawEllipse(face);
-    if (hasFocus()) {
+    if (focusRingShown()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(withAlpha(Qt::white, 0.7), 1, Qt::DotLine));
         painter.drawEllipse(face.adjusted(3, 3, -3, -3));
@@ -80,15 +79,6 @@ void CurrentTempoChip::paintEvent(QPaintEvent*)
     painter.setPen(Qt::white);
     painter.setFont(font());
     painter.drawText(face, Qt::AlignCenter, text());
-}
-
-void CurrentTempoChip::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        animateClick();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 CurrentSectionTempos::CurrentSectionTempos(PracticePresenter& practice, QWidget* parent)

@@ -2,7 +2,8 @@
 // "T E M P O S: " and one round chip per tempo of the current section: the tempo in force
 // filled, the default ringed, tempos without stems faded while layers are on. A chip sets the
 // section's tempo (or every section's, with "Change tempo for all sections" on).
-#include <QAbstractButton>
+#include "components/kit_button.h"
+
 #include <QList>
 
 namespace quorvel {
@@ -10,7 +11,7 @@ namespace quorvel {
 class FlowLayout;
 class PracticePresenter;
 
-class CurrentTempoChip final : public QAbstractButton {
+class CurrentTempoChip final : public KitButton {
     Q_OBJECT
 public:
     CurrentTempoChip(int tempo, QWidget* parent = nullptr);
@@ -24,7 +25,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The tooltip, the accessible name and the cursor for whether the chip takes a press.

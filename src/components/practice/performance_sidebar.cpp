@@ -1,6 +1,7 @@
 #include "components/practice/performance_sidebar.h"
 
 #include "actions/practice/practice_presenter.h"
+#include "components/kit_button.h"
 #include "components/practice/auto_switch.h"
 #include "components/practice/performance_section.h"
 #include "components/practice/practice_key_router.h"
@@ -28,14 +29,13 @@ namespace {
 const QColor movementPurple = QColor::fromRgba(0xFF5600AA);
 
 // A compact list row with a movement's title in a thin purple frame; filled when selected.
-class MovementRow final : public QAbstractButton {
+class MovementRow final : public KitButton {
 public:
     MovementRow(const QString& title, QWidget* parent = nullptr)
-        : QAbstractButton(parent)
+        : KitButton(parent)
     {
         setText(title);
         setAccessibleName(title);
-        setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setCheckable(true);
         setFont(textFont(13, QFont::Medium));
@@ -50,9 +50,9 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(QPen(movementPurple, 1));
-        painter.setBrush(isChecked() ? movementPurple : (underMouse() ? withAlpha(movementPurple, 0.25) : QColor(Qt::transparent)));
+        painter.setBrush(isChecked() ? movementPurple : (isHovered() ? withAlpha(movementPurple, 0.25) : QColor(Qt::transparent)));
         painter.drawRoundedRect(box, 4, 4);
-        if (hasFocus()) {
+        if (focusRingShown()) {
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(withAlpha(Qt::white, 0.7), 1, Qt::DotLine));
             painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), 3, 3);
@@ -61,24 +61,6 @@ protected:
         painter.setFont(font());
         const QString shown = painter.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 24);
         painter.drawText(box.adjusted(12, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft, shown);
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-            animateClick();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-    void enterEvent(QEnterEvent* event) override
-    {
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        update();
-        QAbstractButton::leaveEvent(event);
     }
     void nextCheckState() override { } // the holder decides which movement is current
 };

@@ -1,15 +1,13 @@
 #include "components/sessions/session_list_entry.h"
 
-#include "components/focus_ring.h"
 #include "components/icon_button.h"
+#include "components/kit_button.h"
 #include "components/sessions/session_type_colors.h"
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -19,17 +17,16 @@ namespace quorvel {
 namespace {
 
 // The name and the time as one button: a press anywhere on them loads the session.
-class SessionNameButton final : public QAbstractButton {
+class SessionNameButton final : public KitButton {
 public:
     SessionNameButton(const QString& name, const QString& time, QWidget* parent)
-        : QAbstractButton(parent)
+        : KitButton(parent)
         , _time(time)
     {
         setObjectName(QStringLiteral("sessionName"));
         setText(name);
         setAccessibleName(name);
         setAccessibleDescription(QStringLiteral("Saved ") + time + QStringLiteral(". Press to load the session."));
-        setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -38,29 +35,11 @@ public:
     QSize minimumSizeHint() const override { return { 60, 48 }; }
 
 protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        _ring.focusIn(event);
-        QAbstractButton::focusInEvent(event);
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        _ring.focusOut();
-        QAbstractButton::focusOutEvent(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (_ring.shown(hasFocus())) {
+        if (focusRingShown()) {
             painter.setPen(QPen(QColor(255, 255, 255, 160), 1.5));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
@@ -83,7 +62,6 @@ protected:
 
 private:
     QString _time;
-    FocusRing _ring;
 };
 
 } // namespace
