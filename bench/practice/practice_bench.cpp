@@ -9,7 +9,14 @@
 //   in engine frames (one display frame at 60 Hz is 800 frames at 48 kHz); the worst beat is
 //   reported;
 // - ui_thread_cpu_percent: the UI thread's CPU time over ten seconds of plain playing, as a
-//   share of one core.
+//   share of one core;
+// - live_change_ui_ms: the UI thread's CPU time that one tempo change while a section plays
+//   costs, over six changes a step up and down in turn: its request, the events in which the
+//   holder's state of the change moves (the hand-over placed once the recording has loaded, its
+//   completion on the beat), and the screen's rebuild and repaint that follow each (less the
+//   metronome display's paint, which every beat brings), per change that took effect on its
+//   beat;
+// - live_change_worst_handler_ms: the longest single event of that stage.
 // Prints one JSON line per figure: the median of the repetitions. With QUORVEL_BENCH_VERBOSE set
 // it also names every handler over 3 ms, the stage it ran in, and every late beat (and with
 // QUORVEL_BENCH_THREADS, who had the cores during a handler over 10 ms); with
@@ -21,6 +28,7 @@
 
 #include "actions/open_score.h"
 #include "actions/practice/heard_clock.h"
+#include "actions/practice/playback_watch.h"
 #include "actions/practice/practice_presenter.h"
 #include "actions/start_session.h"
 #include "app/application.h"
@@ -34,6 +42,7 @@
 #include "providers/library_provider.h"
 #include "providers/playlist/playlist_provider.h"
 #include "providers/score_provider.h"
+#include "components/practice/metronome_display.h"
 #include "screens/performance_screen.h"
 
 #include <QApplication>
@@ -131,6 +140,14 @@ public:
         // theirs. (The run-through may itself be inside a handler, when a coroutine step it
         // waited for resumed it.)
         if (_depth++ != _timedDepth || !_timing) {
+            // The metronome display's paint, which every beat brings, is told apart.
+            if (_timing && event->type() == QEvent::Paint && qobject_cast<MetronomeDisplay*>(receiver)) {
+                const qint64 before = threadCpuNs();
+                const bool done = QApplication::notify(receiver, event);
+                _beatPaintNs += threadCpuNs() - before;
+                --_depth;
+                return done;
+            }
             // With QUORVEL_BENCH_VERBOSE, the paints inside a slow repaint are named too.
             if (_timing && event->type() == QEvent::Paint && _verbose) {
                 QElapsedTimer paint;
@@ -156,11 +173,17 @@ public:
                 + QLatin1Char(' ') + receiver->parent()->objectName();
         QElapsedTimer clock;
         clock.start();
-        const qint64 cpuBefore = _verbose ? threadCpuNs() : 0;
+        const bool observed = bool(afterEvent);
+        const qint64 cpuBefore = _verbose || observed ? threadCpuNs() : 0;
         const ThreadTimes threadsBefore = _threads ? ThreadTimes::now(servicePid) : ThreadTimes {};
+        if (observed && beforeEvent)
+            beforeEvent();
+        _beatPaintNs = 0;
         const bool done = QApplication::notify(receiver, event);
         const qint64 ns = clock.nsecsElapsed();
         --_depth;
+        if (observed)
+            afterEvent(receiver, type, threadCpuNs() - cpuBefore);
         if (_verbose && ns > 3000000) {
             std::fprintf(stderr, "%.1f ms (%.1f ms on the CPU): event %d to %s (%s) while %s\n", ns / 1e6,
                          (threadCpuNs() - cpuBefore) / 1e6, int(type), className, qPrintable(objectName),
@@ -168,6 +191,7 @@ public:
             if (_threads && ns > 10000000)
                 ThreadTimes::now(servicePid).printSince(threadsBefore);
         }
+        _stageWorstNs = std::max(_stageWorstNs, ns);
         if (ns > _worstNs) {
             _worstNs = ns;
             _worstWhat = QStringLiteral("%1 to %2 while %3")
@@ -176,6 +200,11 @@ public:
         }
         return done;
     }
+
+    // Around every timed event, when set: before it, and after it with its receiver, its type
+    // and the CPU time it took on this thread.
+    std::function<void()> beforeEvent;
+    std::function<void(QObject*, QEvent::Type, qint64)> afterEvent;
 
     void startTiming()
     {
@@ -188,6 +217,7 @@ public:
     void setStage(const QString& stage)
     {
         _stage = stage;
+        _stageWorstNs = 0;
         const bool chosen = qEnvironmentVariable("QUORVEL_BENCH_BREAK_AT") == stage;
         if (chosen)
             quorvel_bench_playing_starts();
@@ -200,6 +230,10 @@ public:
         }
     }
     qint64 worstNs() const { return _worstNs; }
+    // The CPU time the metronome display's paints took in the event handled last.
+    qint64 beatPaintNs() const { return _beatPaintNs; }
+    // The longest event since the stage began.
+    qint64 stageWorstNs() const { return _stageWorstNs; }
     const QString& worstWhat() const { return _worstWhat; }
 
 private:
@@ -210,6 +244,8 @@ private:
     bool _timing = false;
     bool _profiling = false;
     qint64 _worstNs = 0;
+    qint64 _stageWorstNs = 0;
+    qint64 _beatPaintNs = 0;
     QString _worstWhat;
     QString _stage;
 };
@@ -333,6 +369,68 @@ void practice_run_through(benchmark::State& state)
         application().setStage(QStringLiteral("switching stems off"));
         runOnLoop(playlist.setLayersEnabled(false));
         spinFor(1500);
+
+        // Tempo changes while a section plays, each on its next beat: what they cost the window
+        // beyond the playing itself.
+        application().setStage(QStringLiteral("playing before changing the tempo live"));
+        if (!playlist.transport().isPlaying()) {
+            runOnLoop(playlist.playSelectedSection(playlist.playlist().sections().first().key));
+            runOnLoop(playlist.startOrContinue());
+        }
+        spinFor(1000);
+        int onTheBeat = 0;
+        const QMetaObject::Connection counting = QObject::connect(&playlist, &PlaylistProvider::tempoChanged, &playlist,
+                                                                  [&](const QString&, int, int, qint64, int beat) {
+                                                                      onTheBeat += beat > 0 ? 1 : 0;
+                                                                  });
+        // The events that belong to a change: those in which the holder's state of it moves,
+        // and the screen's rebuild and repaint after each.
+        struct LiveState {
+            std::optional<int> pending;
+            bool placed = false;
+            std::optional<int> tempo;
+            bool operator==(const LiveState&) const = default;
+        };
+        const auto liveState = [&] {
+            return LiveState { playlist.pendingTempo(), playlist.handOver().pending().has_value(), playlist.tempo().currentTempo() };
+        };
+        PlaybackWatch* watch = &screen->practice().watch();
+        LiveState before;
+        bool rebuildOwed = false;
+        bool repaintOwed = false;
+        qint64 liveNs = 0;
+        application().beforeEvent = [&] { before = liveState(); };
+        application().afterEvent = [&](QObject* receiver, QEvent::Type type, qint64 ns) {
+            if (qEnvironmentVariableIsSet("QUORVEL_BENCH_LIVE_DEBUG") && (!(liveState() == before) || (rebuildOwed && receiver == watch) || (repaintOwed && type == QEvent::UpdateRequest)))
+                std::fprintf(stderr, "live: %.3f ms event %d to %s\n", ns / 1e6, int(type), receiver->metaObject()->className());
+            if (!(liveState() == before)) {
+                liveNs += ns;
+                rebuildOwed = true;
+            } else if (rebuildOwed && receiver == watch && type == QEvent::MetaCall) {
+                liveNs += ns;
+                rebuildOwed = false;
+                repaintOwed = true;
+            } else if (repaintOwed && type == QEvent::UpdateRequest) {
+                // The change lands on a beat, whose number the display draws anew in any case.
+                liveNs += ns - application().beatPaintNs();
+                repaintOwed = false;
+            }
+        };
+        application().setStage(QStringLiteral("changing the tempo live"));
+        for (int i = 0; i < 6; ++i) {
+            const qint64 asked = threadCpuNs();
+            playlist.stepTempo(i % 2 == 0 ? +1 : -1);
+            liveNs += threadCpuNs() - asked;
+            if (qEnvironmentVariableIsSet("QUORVEL_BENCH_LIVE_DEBUG"))
+                std::fprintf(stderr, "live: %.3f ms asked\n", (threadCpuNs() - asked) / 1e6);
+            rebuildOwed = true;
+            spinFor(1500);
+        }
+        application().beforeEvent = {};
+        application().afterEvent = {};
+        const double liveCpuNs = double(liveNs);
+        const qint64 liveWorstNs = application().stageWorstNs();
+        QObject::disconnect(counting);
         application().stopTiming();
 
         // Ten seconds of plain playing from the start of a section.
@@ -364,6 +462,9 @@ void practice_run_through(benchmark::State& state)
         state.counters["ui_worst_handler_ms"] = runThroughWorstNs / 1e6;
         state.counters["display_lag_frames"] = double(worstLagUs) * rate / 1e6;
         state.counters["ui_thread_cpu_percent"] = cpuShare * 100.0;
+        state.counters["live_change_ui_ms"] = onTheBeat > 0 ? std::max(liveCpuNs, 0.0) / 1e6 / onTheBeat : -1.0;
+        state.counters["live_change_worst_handler_ms"] = liveWorstNs / 1e6;
+        state.counters["live_changes_on_the_beat"] = onTheBeat;
         std::fprintf(stderr, "worst handler while playing: %.1f ms, event %s; UI thread CPU %.2f %%\n",
                      application().worstNs() / 1e6, qPrintable(application().worstWhat()), cpuShare * 100.0);
     }
@@ -376,7 +477,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         static const std::map<std::string, const char*> units {
-            { "ui_worst_handler_ms", "ms" }, { "display_lag_frames", "frames" }, { "ui_thread_cpu_percent", "%" }
+            { "ui_worst_handler_ms", "ms" }, { "display_lag_frames", "frames" }, { "ui_thread_cpu_percent", "%" },
+            { "live_change_ui_ms", "ms" }, { "live_change_worst_handler_ms", "ms" }, { "live_changes_on_the_beat", "changes" }
         };
         for (const Run& run : runs) {
             if (run.error_occurred) {

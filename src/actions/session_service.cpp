@@ -58,7 +58,7 @@ SectionUserSettings settingsOf(const SectionPrefs& prefs)
             layers->append(layer.layerName);
     }
     return SectionUserSettings { prefs.userTempo, prefs.userLayerTempo, prefs.autoContinue, prefs.sectionVolume,
-                             prefs.skipped, prefs.looped, std::move(layers) };
+                             prefs.skipped, prefs.looped, std::move(layers), prefs.ladder };
 }
 
 Result<UserSession> readSessionFile(const QString& path)
@@ -291,10 +291,14 @@ QCoro::Task<Result<LoadedSession>> SessionService::_open(Result<StoredSessionPre
     QStringList notes;
     for (const SectionPrefs& prefs : stored->prefs) {
         const auto found = scoreSections.find(prefs.sectionKey);
-        if (found != scoreSections.end()) {
-            const Section& section = *found->second;
-            copies.insert_or_assign(prefs.sectionKey, section.withSettings(section.fitted(settingsOf(prefs), &notes)));
-        }
+        if (found == scoreSections.end())
+            continue;
+        const Section& section = *found->second;
+        Section copy = section.withSettings(section.fitted(settingsOf(prefs), &notes));
+        // A ladder between tempos the section no longer has cannot climb.
+        if (copy.ladder && !copy.ladder->fits(copy.tempoRange))
+            copy.ladder.reset();
+        copies.insert_or_assign(prefs.sectionKey, std::move(copy));
     }
 
     QList<Movement> movements;

@@ -438,7 +438,12 @@ VoiceHandle AudioEngine::playAt(SourceHandle source, FrameCount frame, float vol
     return _start(source, std::max<FrameCount>(frame, 0), volume);
 }
 
-VoiceHandle AudioEngine::_start(SourceHandle source, FrameCount frame, float volume)
+VoiceHandle AudioEngine::playAt(SourceHandle source, FrameCount frame, float volume, VoiceStart start)
+{
+    return _start(source, std::max<FrameCount>(frame, 0), volume, start);
+}
+
+VoiceHandle AudioEngine::_start(SourceHandle source, FrameCount frame, float volume, VoiceStart start)
 {
     _collectEnded();
     const auto found = _sources.find(source.id);
@@ -464,6 +469,8 @@ VoiceHandle AudioEngine::_start(SourceHandle source, FrameCount frame, float vol
             return {};
         }
         voice->stream = std::move(stream.value());
+        if (start.position > 0)
+            voice->stream->startAt(start.position);
         // The first blocks never wait for the worker.
         voice->stream->fill(VoiceStream::kPrimeFrames);
         if (_worker)
@@ -481,13 +488,15 @@ VoiceHandle AudioEngine::_start(SourceHandle source, FrameCount frame, float vol
     slot.source = source.id;
     slot.volume = clampVolume(volume, -2.0f, 2.0f);
     slot.seekCount = 0;
-    slot.expectedPosition = 0;
+    slot.expectedPosition = std::max<qint64>(start.position, 0);
     MixerCommand command;
     command.type = MixerCommand::Type::Play;
     command.slot = index;
     command.generation = slot.generation;
     command.voice = slot.voice.get();
     command.frame = frame;
+    command.position = slot.expectedPosition;
+    command.fadeFrames = std::max(start.fadeInFrames, 0);
     command.volume = slot.volume;
     _send(command);
     return { index, slot.generation };
@@ -510,6 +519,19 @@ void AudioEngine::stop(VoiceHandle voice)
     command.type = MixerCommand::Type::Stop;
     command.slot = voice.slot;
     command.generation = voice.generation;
+    _send(command);
+}
+
+void AudioEngine::stopAt(VoiceHandle voice, FrameCount frame, int fadeOutFrames)
+{
+    if (!_slot(voice))
+        return;
+    MixerCommand command;
+    command.type = MixerCommand::Type::StopAt;
+    command.slot = voice.slot;
+    command.generation = voice.generation;
+    command.frame = frame;
+    command.fadeFrames = std::max(fadeOutFrames, 1);
     _send(command);
 }
 
@@ -538,6 +560,11 @@ std::optional<float> AudioEngine::volume(VoiceHandle voice)
     return slot ? std::optional<float>(slot->volume) : std::nullopt;
 }
 
+bool AudioEngine::tookLatest(const VoiceSlot& slot, quint64 state)
+{
+    return state >> 40 == (Mixer::packSlotState(slot.generation, slot.seekCount, 0) >> 40);
+}
+
 std::optional<FrameCount> AudioEngine::positionFrames(VoiceHandle voice)
 {
     const VoiceSlot* slot = _slot(voice);
@@ -545,7 +572,7 @@ std::optional<FrameCount> AudioEngine::positionFrames(VoiceHandle voice)
         return std::nullopt;
     const quint64 state = _mixer->slotState(voice.slot);
     // Until the audio thread has taken the latest start or seek, the voice is where it will be.
-    if (state >> 40 != (Mixer::packSlotState(slot->generation, slot->seekCount, 0) >> 40))
+    if (!tookLatest(*slot, state))
         return slot->expectedPosition;
     return Mixer::positionOf(state);
 }
@@ -555,6 +582,17 @@ std::optional<FrameCount> AudioEngine::startedAtFrame(VoiceHandle voice) const
     if (!voice.isValid())
         return std::nullopt;
     return _mixer->startFrameOf(voice.slot, voice.generation);
+}
+
+std::optional<FrameCount> AudioEngine::originFrame(VoiceHandle voice)
+{
+    const VoiceSlot* slot = _slot(voice);
+    if (!slot)
+        return std::nullopt;
+    const quint64 state = _mixer->originState(voice.slot);
+    if (!tookLatest(*slot, state))
+        return std::nullopt;
+    return Mixer::originOf(state);
 }
 
 int AudioEngine::inputChannels() const

@@ -120,7 +120,15 @@ public:
     VoiceHandle play(SourceHandle source, float volume = 1.0f);
     // Starts a voice exactly on engine frame `frame` (at once when that frame has passed).
     VoiceHandle playAt(SourceHandle source, FrameCount frame, float volume = 1.0f);
+    // The same, from a position of the source and under an equal-power fade in (see VoiceStart):
+    // the voice that takes over in a crossfade. Its first frames are decoded from that position
+    // before the call returns, so it begins with sound, never with a seek.
+    VoiceHandle playAt(SourceHandle source, FrameCount frame, float volume, VoiceStart start);
     void stop(VoiceHandle voice);
+    // Begins an equal-power fade out of `fadeOutFrames` frames exactly on engine frame `frame`
+    // (at once when it has passed), after which the voice ends: the voice handing over in a
+    // crossfade. A negative frame withdraws a fade out asked for before that has not begun.
+    void stopAt(VoiceHandle voice, FrameCount frame, int fadeOutFrames);
     bool isPlaying(VoiceHandle voice);
     void setVolume(VoiceHandle voice, float volume);
     std::optional<float> volume(VoiceHandle voice);
@@ -129,6 +137,10 @@ public:
     // The engine frame on which the voice began to sound; none until the audio thread has
     // taken its start (and for a handle that was never valid).
     std::optional<FrameCount> startedAtFrame(VoiceHandle voice) const;
+    // The engine frame on which position 0 of the voice's source falls as it plays now: where
+    // any position of the source will be heard on the clock. None until the audio thread has
+    // taken its start and its latest seek.
+    std::optional<FrameCount> originFrame(VoiceHandle voice);
     std::optional<double> position(VoiceHandle voice);
     void seekFrames(VoiceHandle voice, FrameCount frame);
     void seek(VoiceHandle voice, double seconds);
@@ -195,8 +207,10 @@ private:
     // Before a start while nothing plays: the rate the sources want, if the device offers it.
     void _followSourceRate();
     void _restartAt(int rate, const QString& why);
-    VoiceHandle _start(SourceHandle source, FrameCount frame, float volume);
+    VoiceHandle _start(SourceHandle source, FrameCount frame, float volume, VoiceStart start = {});
     VoiceSlot* _slot(VoiceHandle voice);
+    // Whether a state the audio thread published is of the slot's voice after its latest seek.
+    static bool tookLatest(const VoiceSlot& slot, quint64 state);
     void _collectEnded();
     void _send(const MixerCommand& command);
     void _scheduleFlush();

@@ -27,6 +27,14 @@ struct VoiceHandle {
     friend bool operator==(VoiceHandle, VoiceHandle) = default;
 };
 
+// Where and how a clocked voice begins, for a crossfade: at a position of its source (frames at
+// the engine's rate) and, when `fadeInFrames` is above 0, under an equal-power fade in of that
+// many frames instead of the fade a start mid-waveform would get.
+struct VoiceStart {
+    qint64 position = 0;
+    int fadeInFrames = 0;
+};
+
 struct EngineSettings {
     int sampleRate = 48000;
     int bufferFrames = 256;

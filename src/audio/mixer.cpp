@@ -53,6 +53,8 @@ Mixer::Mixer()
         state.store(0, std::memory_order_relaxed);
     for (auto& start : _starts)
         start.store(0, std::memory_order_relaxed);
+    for (auto& origin : _origins)
+        origin.store(0, std::memory_order_relaxed);
     _recentEnds.fill(-1);
 }
 
@@ -77,18 +79,30 @@ void Mixer::processCommands()
             slot.voice = command.voice;
             slot.generation = command.generation;
             slot.start = command.frame < 0 ? _clock : command.frame;
+            slot.position = std::max<FrameCount>(command.position, 0);
             slot.gain = slot.target = command.volume;
             slot.active = true;
+            // A crossfade's voice begins mid-waveform by design, under its own fade.
+            if (command.fadeFrames > 0) {
+                slot.fade = Fade::equalPowerIn(command.fadeFrames);
+                slot.onsetPending = false;
+            }
             _starts[command.slot].store((quint64(command.generation & 0xffff) << 48)
                                             | (quint64(std::max(slot.start, _clock)) & ((quint64(1) << 48) - 1)),
                                         std::memory_order_release);
-            _publish(command.slot);
+            _publish(command.slot, _clock);
             break;
         }
         case MixerCommand::Type::Stop:
             if (Slot* slot = _find(command)) {
                 slot->stopping = true;
                 slot->fade.fadeOut();
+            }
+            break;
+        case MixerCommand::Type::StopAt:
+            if (Slot* slot = _find(command)) {
+                slot->stopAt = command.frame;
+                slot->stopFadeFrames = command.fadeFrames;
             }
             break;
         case MixerCommand::Type::SetVolume:
@@ -119,10 +133,10 @@ void Mixer::mix(float* out, int frames)
             Slot& slot = _slots[index];
             if (!slot.active || slot.sounded != sounding)
                 continue;
-            if (!_mixVoice(index, out, frames))
+            if (!_mixBlock(index, out, frames))
                 _end(index);
             else
-                _publish(index);
+                _publish(index, _clock + frames);
         }
     }
     if (_globalGain != 1.0f || _globalTarget != 1.0f) {
@@ -169,7 +183,7 @@ void Mixer::_applySeek(quint32 index, FrameCount frame, quint32 seekCount)
     // Where a sounding voice lands, its waveform is under way.
     if (slot.sounded)
         slot.fade.fadeIn();
-    _publish(index);
+    _publish(index, _clock);
 }
 
 void Mixer::_checkOnset(Slot& slot, const float* first, FrameCount frame)
@@ -192,13 +206,29 @@ bool Mixer::_afterFadeOut(quint32 index)
     return true;
 }
 
-bool Mixer::_mixVoice(quint32 index, float* out, int frames)
+bool Mixer::_mixBlock(quint32 index, float* out, int frames)
+{
+    Slot& slot = _slots[index];
+    if (slot.stopAt < 0 || slot.stopAt >= _clock + frames)
+        return _mixVoice(index, out, frames, _clock);
+    // The clocked stop begins inside this block (or has come already): the frames before it are
+    // mixed as they are, the rest under the fade out.
+    const int before = int(std::clamp<FrameCount>(slot.stopAt - _clock, 0, frames));
+    if (before > 0 && !_mixVoice(index, out, before, _clock))
+        return false;
+    slot.stopAt = -1;
+    slot.stopping = true;
+    slot.fade.equalPowerOut(slot.stopFadeFrames);
+    return before == frames || _mixVoice(index, out + 2 * before, frames - before, _clock + before);
+}
+
+bool Mixer::_mixVoice(quint32 index, float* out, int frames, FrameCount blockStart)
 {
     Slot& slot = _slots[index];
     // A clocked voice stopped before its start ends without a sound.
     if (slot.stopping && !slot.sounded)
         return false;
-    const qint64 offset = std::max<qint64>(slot.start - _clock, 0);
+    const qint64 offset = std::max<qint64>(slot.start - blockStart, 0);
     if (offset >= frames)
         return true;
     const qint64 count = frames - offset;
@@ -215,7 +245,7 @@ bool Mixer::_mixVoice(quint32 index, float* out, int frames)
         VoiceStream& stream = *voice.stream;
         const VoiceStream::Span span = stream.peek(slot.position, count);
         if (slot.onsetPending && span.firstFrames > 0)
-            _checkOnset(slot, span.first, _clock + offset);
+            _checkOnset(slot, span.first, blockStart + offset);
         qint64 added = addFaded(target, span.first, span.firstFrames, from, to, count, 0, slot.fade);
         if (added == span.firstFrames && span.secondFrames > 0)
             added += addFaded(target + 2 * added, span.second, span.secondFrames, from, to, count, added, slot.fade);
@@ -237,7 +267,7 @@ bool Mixer::_mixVoice(quint32 index, float* out, int frames)
         }
         if (end && slot.position >= *end) {
             slot.position = *end;
-            _recentEnds[_nextEnd++ % _recentEnds.size()] = _clock + offset + (*end - before);
+            _recentEnds[_nextEnd++ % _recentEnds.size()] = blockStart + offset + (*end - before);
             more = false;
         } else if (span.frames() < count) {
             _underruns.fetch_add(1, std::memory_order_relaxed);
@@ -248,7 +278,7 @@ bool Mixer::_mixVoice(quint32 index, float* out, int frames)
     const qint64 available = std::max<qint64>(voice.pcmFrames - slot.position, 0);
     const qint64 taken = std::min(available, count);
     if (slot.onsetPending && taken > 0)
-        _checkOnset(slot, voice.pcm + 2 * slot.position, _clock + offset);
+        _checkOnset(slot, voice.pcm + 2 * slot.position, blockStart + offset);
     const qint64 added = addFaded(target, voice.pcm + 2 * slot.position, taken, from, to, count, 0, slot.fade);
     slot.position += added;
     if (slot.fade.isSilent())
@@ -257,23 +287,26 @@ bool Mixer::_mixVoice(quint32 index, float* out, int frames)
         return true;
     if (slot.pendingSeek >= 0)
         return _afterFadeOut(index);
-    _recentEnds[_nextEnd++ % _recentEnds.size()] = _clock + offset + added;
+    _recentEnds[_nextEnd++ % _recentEnds.size()] = blockStart + offset + added;
     return false;
 }
 
 void Mixer::_end(quint32 index)
 {
     Slot& slot = _slots[index];
-    _publish(index);
+    _publish(index, _clock);
     slot.active = false;
     slot.voice = nullptr;
     _ended.push(index);
 }
 
-void Mixer::_publish(quint32 index)
+void Mixer::_publish(quint32 index, FrameCount next)
 {
     const Slot& slot = _slots[index];
     _states[index].store(packSlotState(slot.generation, slot.seekCount, slot.position), std::memory_order_release);
+    // A voice yet to sound plays its first frame on its start frame.
+    const FrameCount origin = std::max(next, slot.start) - slot.position;
+    _origins[index].store(packSlotState(slot.generation, slot.seekCount, origin), std::memory_order_release);
 }
 
 } // namespace quorvel::audio

@@ -10,6 +10,10 @@
 // place and in at the new one. The one exception is a continuation: a voice whose first sound
 // falls on the very frame where another voice ran to its own end is taken to carry on that
 // voice's waveform (pieces of one recording played end to start) and starts at full level.
+//
+// A crossfade is placed to the frame: a voice may start at a position of its source with an
+// equal-power fade in of a given length, and another may be told to begin an equal-power fade
+// out of the same length on a given frame, after which it ends.
 #include "audio/audio_types.h"
 #include "audio/fade.h"
 #include "audio/limiter.h"
@@ -23,13 +27,20 @@
 namespace quorvel::audio {
 
 struct MixerCommand {
-    enum class Type : quint8 { Play, Stop, SetVolume, Seek, SetGlobalVolume };
+    enum class Type : quint8 { Play, Stop, SetVolume, Seek, SetGlobalVolume, StopAt };
     Type type = Type::Play;
     quint32 slot = 0;
     quint32 generation = 0;
     quint32 seekCount = 0;
     Voice* voice = nullptr;
-    FrameCount frame = -1; // Play: the start frame (-1: this block); Seek: the position
+    // Play: the start frame (-1: this block); Seek: the position; StopAt: the frame the fade out
+    // begins on (-1: the stop asked for before is withdrawn).
+    FrameCount frame = -1;
+    // Play: where in the source the voice begins.
+    FrameCount position = 0;
+    // Play: the frames of an equal-power fade in (0: the onset rule decides); StopAt: of the
+    // equal-power fade out.
+    qint32 fadeFrames = 0;
     float volume = 1.0f;
 };
 
@@ -64,6 +75,18 @@ public:
     }
     static qint64 positionOf(quint64 state) { return qint64(state & ((quint64(1) << 40) - 1)); }
 
+    // Any thread: the engine frame on which position 0 of the voice's source falls, as the audio
+    // thread last mixed it (packed with the slot's generation and seek count like slotState, the
+    // frame in 40 bits of two's complement); 0 until the voice was taken. Read together with a
+    // voice's own count of seeks, it gives where the voice is on the clock without reading the
+    // clock and the position one after the other, between which a block may be mixed.
+    quint64 originState(quint32 slot) const { return _origins[slot].load(std::memory_order_acquire); }
+    static qint64 originOf(quint64 state)
+    {
+        const quint64 bits = state & ((quint64(1) << 40) - 1);
+        return (bits & (quint64(1) << 39)) ? qint64(bits) - (qint64(1) << 40) : qint64(bits);
+    }
+
     // Any thread: the engine frame on which the voice of that slot and generation began to
     // sound (a start asked for a frame already past begins with the block that took it); none
     // until the audio thread has taken the start.
@@ -97,6 +120,9 @@ private:
         // Its first frame of sound has yet to be checked for a step from silence.
         bool onsetPending = true;
         Fade fade;
+        // The frame an equal-power fade out begins on, ending the voice; -1 when none is asked.
+        FrameCount stopAt = -1;
+        qint32 stopFadeFrames = 0;
         // A seek that waits for the fade out at the old place; -1 when none. It lands where
         // the target would be by then, so the voice keeps time as an immediate seek would.
         FrameCount pendingSeek = -1;
@@ -107,8 +133,12 @@ private:
     Slot* _find(const MixerCommand& command);
     void _seek(quint32 index, FrameCount frame, quint32 seekCount);
     void _applySeek(quint32 index, FrameCount frame, quint32 seekCount);
-    // Mixes one voice; false when it has ended.
-    bool _mixVoice(quint32 index, float* out, int frames);
+    // Mixes one voice over the block, split where its clocked stop begins; false when it has
+    // ended.
+    bool _mixBlock(quint32 index, float* out, int frames);
+    // Mixes one voice into `frames` frames of `out`, which begin on engine frame `blockStart`;
+    // false when it has ended.
+    bool _mixVoice(quint32 index, float* out, int frames, FrameCount blockStart);
     // Before the first frame of sound, on engine frame `frame`: a step from silence fades in,
     // unless the voice continues one that ended on that frame.
     void _checkOnset(Slot& slot, const float* first, FrameCount frame);
@@ -116,13 +146,15 @@ private:
     // voice has ended.
     bool _afterFadeOut(quint32 index);
     void _end(quint32 index);
-    void _publish(quint32 index);
+    // Publishes the slot's position, and its origin with `next` the frame its next frame plays on.
+    void _publish(quint32 index, FrameCount next);
 
     SpscQueue<MixerCommand> _commands;
     SpscQueue<quint32> _ended;
     std::array<Slot, kSlots> _slots {};
     std::array<std::atomic<quint64>, kSlots> _states {};
     std::array<std::atomic<quint64>, kSlots> _starts {};
+    std::array<std::atomic<quint64>, kSlots> _origins {};
     FrameCount _clock = 0;
     // Frames on which voices last ran to their own ends, for telling a continuation.
     std::array<FrameCount, 8> _recentEnds {};

@@ -32,6 +32,9 @@ public:
     // Producer: handles a pending seek, then decodes until `limit` frames are buffered (or the
     // ring is full, or the source has ended).
     void fill(qint64 limit = kRingFrames);
+    // Makes the stream begin at `frame` (engine rate) instead of its start. Only before the
+    // stream is handed to the worker and the mixer: nothing else may touch it yet.
+    void startAt(qint64 frame) { _seek(frame); }
 
     // Consumer: the buffered frames from `pos` on, in at most two pieces of the ring. Frames
     // before `pos` are dropped. Empty while a seek is pending.

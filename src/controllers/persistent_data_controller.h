@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QList>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 
@@ -137,6 +138,9 @@ public:
     // --- Section preference files ---
     Result<QString> jsonSectionFile(const QString& scoreId, const QString& sectionKey) const;
     QCoro::Task<std::optional<Json>> readSectionJsonFile(QString scoreId, QString sectionKey);
+    // Written (with the sync that makes the file safe) on the background pool, one after another
+    // in the order asked, so that a later choice never lands before an earlier one; the task
+    // ends once the file is stored.
     QCoro::Task<Result<SectionPrefs>> writeSectionJsonFile(QString scoreId, QString sectionKey, SectionPrefs prefs);
     QCoro::Task<Result<SectionPrefs>> updateSectionPrefs(QString scoreId, QString sectionKey, SectionPrefs prefs);
 
@@ -166,6 +170,8 @@ private:
     // Never advanced: its tickets tell a coroutine that resumes after a worker or the network
     // whether this controller still exists (the application may have closed meanwhile).
     Epoch _lifetime;
+    // The last section file write asked for; the next one follows it.
+    QFuture<void> _sectionWrites = QtFuture::makeReadyFuture();
 };
 
 } // namespace quorvel

@@ -8,7 +8,6 @@
 #include "platform/bounded_file.h"
 
 #include <QCoroFuture>
-
 #include <QFileInfo>
 
 namespace quorvel {
@@ -60,8 +59,12 @@ QCoro::Task<Result<SectionPrefs>> PersistentDataController::writeSectionJsonFile
     if (!file)
         co_return Error { file.error() };
     // The write ends with the file and its folder synced to the disk: on a worker, as a sync on
-    // a slow disk would hold the window in the middle of a practice.
-    QFuture<Result<void>> writing = runInBackground([path = *file, encoded = compactJson(prefs.toJson())]() -> Result<void> {
+    // a slow disk would hold the window in the middle of a practice. Writes follow each other in
+    // the order they were asked, so that a later change of a section never lands under an earlier.
+    const QByteArray encoded = compactJson(prefs.toJson());
+    const QString path = *file;
+    QFuture<Result<void>> writing = _sectionWrites.then(&backgroundPool(), [path, encoded]() -> Result<void> {
+        detail::giveWayToTheForeground();
         if (fileHolds(path, encoded))
             return {};
         if (const Result<void> written = writeFileAtomically(path, encoded); !written)
@@ -71,7 +74,9 @@ QCoro::Task<Result<SectionPrefs>> PersistentDataController::writeSectionJsonFile
                                            .arg(path, readBack ? QString::fromUtf8(*readBack) : readBack.error());
         return {};
     });
-    if (const Result<void> written = co_await writing; !written)
+    _sectionWrites = writing.then([](const Result<void>&) {});
+    const Result<void> written = co_await writing;
+    if (!written)
         co_return Error { written.error() };
     co_return prefs;
 }

@@ -50,6 +50,33 @@ Json Layer::toJson() const
     return out;
 }
 
+bool TempoLadder::fits(const QList<int>& tempos) const
+{
+    return tempos.contains(startTempo) && tempos.contains(targetTempo) && loopsPerStep >= kMinLoops
+        && loopsPerStep <= kMaxLoops;
+}
+
+TempoLadder TempoLadder::read(const Json& json, const QString& path)
+{
+    const JsonObject object(json, path);
+    TempoLadder ladder;
+    ladder.startTempo = object.integer("startTempo");
+    ladder.targetTempo = object.integer("targetTempo");
+    ladder.loopsPerStep = object.integer("loopsPerStep");
+    ladder.paused = object.optionalBoolean("paused").value_or(false);
+    return ladder;
+}
+
+Json TempoLadder::toJson() const
+{
+    Json out = Json::object();
+    out["startTempo"] = startTempo;
+    out["targetTempo"] = targetTempo;
+    out["loopsPerStep"] = loopsPerStep;
+    out["paused"] = paused;
+    return out;
+}
+
 SectionPrefs SectionPrefs::fromSection(const Section& section, std::optional<QList<Layer>> layers)
 {
     SectionPrefs prefs;
@@ -62,6 +89,7 @@ SectionPrefs SectionPrefs::fromSection(const Section& section, std::optional<QLi
     prefs.layers = std::move(layers);
     prefs.skipped = section.skipped;
     prefs.looped = section.looped;
+    prefs.ladder = section.ladder;
     return prefs;
 }
 
@@ -83,6 +111,8 @@ SectionPrefs SectionPrefs::read(const Json& json, const QString& path)
     prefs.layers = object.optionalList("layers", Layer::read).value_or(QList<Layer>());
     prefs.skipped = object.optionalBoolean("muted").value_or(false);
     prefs.looped = object.optionalBoolean("looped").value_or(false);
+    if (const Json* ladder = object.find("ladder"))
+        prefs.ladder = TempoLadder::read(*ladder, object.pathOf("ladder"));
     return prefs;
 }
 
@@ -105,6 +135,9 @@ Json SectionPrefs::toJson() const
     } else {
         out["layers"] = nullptr;
     }
+    // Written only when set, as files from before ladders hold none and keep reading the same.
+    if (ladder)
+        out["ladder"] = ladder->toJson();
     return out;
 }
 

@@ -28,6 +28,28 @@ struct Layer {
     bool operator==(const Layer&) const = default;
 };
 
+// A tempo ladder of a looped section: from the start tempo, the next recorded tempo towards the
+// target takes over after every `loopsPerStep` passes, until the target. Both tempos are tempos
+// of the section; stored under "ladder" as "startTempo", "targetTempo", "loopsPerStep" (1 to 8)
+// and "paused".
+struct TempoLadder {
+    static constexpr int kMinLoops = 1;
+    static constexpr int kMaxLoops = 8;
+
+    int startTempo = 0;
+    int targetTempo = 0;
+    int loopsPerStep = 2;
+    bool paused = false;
+
+    // The ladder fits the section's tempos: both ends are among them and the loops in range.
+    bool fits(const QList<int>& tempos) const;
+
+    static TempoLadder read(const Json& json, const QString& path);
+    Json toJson() const;
+
+    bool operator==(const TempoLadder&) const = default;
+};
+
 struct SectionPrefs {
     QString sectionKey;
     int defaultTempo = 0;
@@ -41,6 +63,8 @@ struct SectionPrefs {
     // Passed over in practice; stored under "muted".
     bool skipped = false;
     bool looped = false;
+    // Absent in files written before ladders were kept, and written only when set.
+    std::optional<TempoLadder> ladder;
 
     // Copies the fields of the same names from the section; the layers come from the caller.
     static SectionPrefs fromSection(const Section& section, std::optional<QList<Layer>> layers);

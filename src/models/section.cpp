@@ -33,6 +33,7 @@ Section Section::withSettings(const SectionUserSettings& settings) const
     copy.skipped = settings.skipped;
     copy.looped = settings.looped;
     copy.layers = settings.layers;
+    copy.ladder = settings.ladder;
     return copy;
 }
 
@@ -69,7 +70,7 @@ SectionUserSettings Section::fitted(SectionUserSettings settings, QStringList* n
 
 SectionUserSettings Section::settings() const
 {
-    return SectionUserSettings { userTempo, userLayerTempo, autoContinue, sectionVolume, skipped, looped, layers };
+    return SectionUserSettings { userTempo, userLayerTempo, autoContinue, sectionVolume, skipped, looped, layers, ladder };
 }
 
 Json Section::toJson() const

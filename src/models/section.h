@@ -3,6 +3,7 @@
 // per tempo, its click track address, its place in the score and the user's settings. The
 // playback engine, the screens and the session store work with it.
 #include "models/init_section.h"
+#include "models/score_user_prefs.h"
 
 #include <QList>
 #include <QString>
@@ -34,6 +35,7 @@ struct SectionUserSettings {
     bool skipped = false;
     bool looped = false;
     std::optional<QStringList> layers;
+    std::optional<TempoLadder> ladder = {};
 
     bool operator==(const SectionUserSettings&) const = default;
 };
@@ -52,6 +54,8 @@ struct Section : InitSection {
     // Passed over in practice; stored under "muted".
     bool skipped = false;
     bool looped = false;
+    // The tempo ladder the performer set for the section when it loops.
+    std::optional<TempoLadder> ladder = {};
 
     // Builds the set-up section: the delivered fields are taken over except movementIndex (the
     // movement's), tempoRangeLayers (expanded, empty without a layer range and step) and

@@ -27,7 +27,7 @@ struct UserSession {
     QList<SectionPrefs> sections;
     // Whether the stems were heard instead of the full mix; none in files written before the
     // switch was kept, which leave it as it is.
-    std::optional<bool> layersEnabled;
+    std::optional<bool> layersEnabled = {};
     // The name of the file the session was listed from; empty for a session not read from one.
     // A session is loaded and deleted by it, whatever stem its name and time would give now.
     QString file = {};

@@ -28,6 +28,10 @@ inline const QString sessionName = QStringLiteral("sessionName");             //
 inline const QString inputBindings = QStringLiteral("inputBindings");         // list of text
 inline const QString midiDebounceMs = QStringLiteral("midiDebounceMs");       // real, whole ms
 inline const QString midiThreshold = QStringLiteral("midiThreshold");         // real, 1-127
+// The count-in before a section the performer starts, kept with the modes.
+inline const QString countInEnabled = QStringLiteral("countInEnabled");       // bool
+inline const QString countInBars = QStringLiteral("countInBars");             // real, whole bars 1-2
+inline const QString countInBeatsPerBar = QStringLiteral("countInBeatsPerBar"); // real, 2-6, where the click track marks no bars
 } // namespace PreferenceKeys
 
 class PreferenceStore {

@@ -37,6 +37,7 @@ PerformanceScreen::PerformanceScreen(AppContext& context, QWidget* parent)
     , _player(new QWidget)
     , _main(new MainArea(context.theme, _practice))
     , _mainScroll(new QScrollArea)
+    , _tabletScroll(new QScrollArea)
     , _tablet(new TabletBody(context.theme, _practice))
     , _fade(new CrossFade(_loading, _player, fadeMs))
 {
@@ -47,19 +48,28 @@ PerformanceScreen::PerformanceScreen(AppContext& context, QWidget* parent)
     // The wide body scrolls, so its minimum width does not hold the screen wider than the window
     // and the narrow body can take over below 900 pixels. The keys never scroll it (they are the
     // player's), nor does Tab stop on it.
+    // The narrow body scrolls too, for a short window with the tempo ladder shown.
     _mainScroll->setObjectName(QStringLiteral("mainAreaScroll"));
-    _mainScroll->setFrameShape(QFrame::NoFrame);
-    _mainScroll->setFocusPolicy(Qt::NoFocus);
-    _mainScroll->setWidgetResizable(true);
+    _tabletScroll->setObjectName(QStringLiteral("tabletBodyScroll"));
+    for (QScrollArea* scroll : { _mainScroll, _tabletScroll }) {
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->setWidgetResizable(true);
+        scroll->viewport()->setAutoFillBackground(false);
+    }
     _mainScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    _mainScroll->viewport()->setAutoFillBackground(false);
+    _tabletScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _main->setAutoFillBackground(false);
     _mainScroll->setWidget(_main);
+    _tabletScroll->setWidget(_tablet);
+    // The narrow body lies on the window's picture, as it did before it scrolled (a scroll
+    // area fills the background of the widget it is given).
+    _tablet->setAutoFillBackground(false);
     auto* bodies = new QVBoxLayout(_player);
     bodies->setContentsMargins(0, 0, 0, 0);
     bodies->addWidget(_mainScroll);
-    bodies->addWidget(_tablet);
-    _tablet->hide();
+    bodies->addWidget(_tabletScroll);
+    _tabletScroll->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -168,6 +178,7 @@ void PerformanceScreen::_chooseWidth()
     const bool narrow = width() < narrowWidth;
     if (_tablet->isVisibleTo(_player) != narrow || _mainScroll->isVisibleTo(_player) != !narrow) {
         _mainScroll->setVisible(!narrow);
+        _tabletScroll->setVisible(narrow);
         _tablet->setVisible(narrow);
     }
     // Only the wide body has the modes row, and only the player shows it.

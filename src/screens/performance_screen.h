@@ -70,6 +70,7 @@ private:
     QWidget* _player;
     MainArea* _main;
     QScrollArea* _mainScroll;
+    QScrollArea* _tabletScroll;
     TabletBody* _tablet;
     CrossFade* _fade;
     PracticeKeyRouter* _router;

@@ -90,6 +90,10 @@ inline constexpr char16_t touchApp = u'\ue913';
 inline constexpr char16_t speaker = u'\ue32d';
 inline constexpr char16_t queueMusic = u'\ue03d';
 inline constexpr char16_t keyboard = u'\ue312';
+inline constexpr char16_t add = u'\ue145';
+inline constexpr char16_t remove = u'\ue15b';
+inline constexpr char16_t replay = u'\ue042';
+inline constexpr char16_t arrowDownward = u'\ue5db';
 } // namespace Icons
 
 } // namespace quorvel

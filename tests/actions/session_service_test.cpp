@@ -312,7 +312,7 @@ TEST_F(SessionServiceTest, LoadingKeepsOnlyTheSessionsSectionsWithItsSettings)
 
     const Section& loadedA1 = first.setupSections[0];
     const Section& scoreA1 = opened.setupMovements[0].setupSections[0];
-    EXPECT_EQ(loadedA1.settings(), (SectionUserSettings { 65, 62, false, 1.5, false, true, QStringList { "s", "hn" } }));
+    EXPECT_EQ(loadedA1.settings(), (SectionUserSettings { 65, 62, false, 1.5, false, true, QStringList { "s", "hn" }, std::nullopt }));
     EXPECT_EQ(loadedA1.defaultTempo, 60);
     // Apart from the settings the section is the score's own.
     EXPECT_EQ(loadedA1.withSettings(scoreA1.settings()), scoreA1);
@@ -491,7 +491,8 @@ void PrintTo(const StoredState& state, std::ostream* out)
 {
     for (const SectionUserSettings& s : state.sections)
         *out << "[tempo " << s.userTempo.value_or(0) << "/" << s.userLayerTempo.value_or(0) << " auto " << s.autoContinue.value_or(false)
-             << " volume " << s.sectionVolume << " skipped " << s.skipped << " looped " << s.looped << "] ";
+             << " volume " << s.sectionVolume << " skipped " << s.skipped << " looped " << s.looped
+             << " ladder " << (s.ladder ? s.ladder->startTempo : 0) << ":" << (s.ladder ? s.ladder->targetTempo : 0) << "] ";
     for (const Layer& layer : state.levels)
         *out << layer.layerName.toStdString() << ":" << layer.volume << " ";
     *out << "layers " << state.layersEnabled << " performance " << state.performanceMode;
@@ -541,6 +542,10 @@ TEST_F(SessionServiceTest, ASavedSessionComesBackWithEverySettingAndOneTempoShow
     ASSERT_EQ(engine.settings().toggleAutoContinue(), false);
     engine.setCurrentSectionByKey("b1");
     test::wait(engine.settings().toggleSectionLooped());
+    // A ladder down from the tempo it plays at, paused.
+    engine.setLadder("b1", TempoLadder { 70, 60, 3, true });
+    settle();
+    ASSERT_TRUE(engine.playlist().section("b1")->ladder);
     engine.setCurrentSectionByKey("a1");
     test::wait(engine.setLayersEnabled(true));
     settle();
@@ -562,6 +567,7 @@ TEST_F(SessionServiceTest, ASavedSessionComesBackWithEverySettingAndOneTempoShow
     test::wait(engine.setLayersEnabled(false));
     engine.settings().setPerformanceMode(false);
     test::wait(engine.setUserTempo(60, "a1"));
+    engine.setLadder("b1", std::nullopt);
     engine.setMovementIndexByKey("m2");
     settle();
     ASSERT_NE(StoredState::of(engine), saved);

@@ -180,6 +180,102 @@ TEST(AudioVoices, SeekFadesOutAtTheOldPlaceAndInAtTheNewKeepingTime)
     EXPECT_FALSE(e.engine->isPlaying(voice));
 }
 
+// A crossfade is placed to the frame: the voice handing over begins its equal-power fade out on
+// the frame asked, the voice taking over begins there at the position asked under the fade in,
+// and the squares of the two gains sum to one on every frame of it. Wav sources and streamed
+// mp3s alike, with the fade beginning inside a block and on a block's first frame.
+TEST(AudioVoices, ACrossfadeIsPlacedToTheFrameAndKeepsThePower)
+{
+    struct Case {
+        const char* name;
+        bool mp3;
+        qint64 frame;
+        int fade;
+    };
+    const Case cases[] = {
+        { "wav, inside a block", false, 1000, 480 },
+        { "wav, on a block's first frame", false, 4 * kBlock, 256 },
+        { "mp3, inside a block", true, 2000, 240 },
+    };
+    const qint64 frames = 2 * kRate;
+    // Frame i of the source holds a value that tells where in the source it is.
+    const Pcm ramp = shaped(frames, [&](qint64 i) { return 0.25f + 0.5f * float(i) / frames; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualEngine e;
+        const SourceHandle source = e.load(c.mp3 ? mp3Bytes(ramp, kRate) : wavBytes(ramp, kRate));
+        const Pcm heard = c.mp3 ? decodeNative(mp3Bytes(ramp, kRate)) : ramp;
+        const qint64 position = 30000;
+
+        // Measured one at a time, so that each gain can be read off the render.
+        const VoiceHandle leaving = e.engine->playAt(source, 0);
+        e.engine->stopAt(leaving, c.frame, c.fade);
+        const Pcm out = e.render(int(c.frame + c.fade + kBlock));
+        EXPECT_FALSE(e.engine->isPlaying(leaving));
+
+        ManualEngine f;
+        const SourceHandle again = f.load(c.mp3 ? mp3Bytes(ramp, kRate) : wavBytes(ramp, kRate));
+        const VoiceHandle taking = f.engine->playAt(again, c.frame, 1.0f, VoiceStart { position, c.fade });
+        EXPECT_EQ(f.engine->positionFrames(taking), position);
+        const Pcm in = f.render(int(c.frame + c.fade + kBlock));
+
+        for (qint64 i = 0; i < c.frame; ++i)
+            ASSERT_EQ(in[size_t(2 * i)], 0.0f) << i;
+        EXPECT_NEAR(out[size_t(2 * (c.frame - 1))], heard[size_t(2 * (c.frame - 1))], 1e-6);
+        for (qint64 j = 0; j < c.fade; ++j) {
+            const size_t at = size_t(2 * (c.frame + j));
+            const float gainOut = out[at] / heard[at];
+            const float gainIn = in[at] / heard[size_t(2 * (position + j))];
+            ASSERT_NEAR(gainOut * gainOut + gainIn * gainIn, 1.0f, 1e-4) << j;
+            ASSERT_NEAR(gainIn, std::sin(M_PI / 2 * double(j + 1) / c.fade), 1e-4) << j;
+        }
+        // After the fade the old voice is gone and the new one plays its source from the frame
+        // where it began, sample for sample.
+        for (qint64 j = c.fade; j < c.fade + kBlock; ++j) {
+            ASSERT_EQ(out[size_t(2 * (c.frame + j))], 0.0f) << j;
+            ASSERT_NEAR(in[size_t(2 * (c.frame + j))], heard[size_t(2 * (position + j))], 1e-6) << j;
+        }
+        // The source's position 0 falls this far before the voice's first frame on the clock.
+        EXPECT_EQ(f.engine->originFrame(taking), c.frame - position);
+    }
+}
+
+TEST(AudioVoices, AClockedStopCanBeWithdrawnUntilItBegins)
+{
+    ManualEngine e;
+    const SourceHandle source = e.load(wavBytes(constant(kRate, 0.5f), kRate));
+    const VoiceHandle voice = e.engine->play(source);
+    e.engine->stopAt(voice, 2000, 256);
+    e.render(1000);
+    e.engine->stopAt(voice, -1, 0);
+    const Pcm after = e.render(3000);
+    EXPECT_TRUE(e.engine->isPlaying(voice));
+    EXPECT_NEAR(after[2 * 2500], 0.5f, 1e-6);
+    // A stop on a frame already gone begins at once.
+    e.engine->stopAt(voice, 10, 256);
+    const Pcm fading = e.render(kBlock + 16);
+    EXPECT_LT(fading[0], 0.5f);
+    EXPECT_FALSE(e.engine->isPlaying(voice));
+}
+
+TEST(AudioVoices, TheOriginFollowsSeeksOnceTheAudioThreadTookThem)
+{
+    ManualEngine e;
+    const SourceHandle source = e.load(wavBytes(constant(kRate, 0.5f), kRate));
+    const VoiceHandle voice = e.engine->playAt(source, 500);
+    // Not taken yet: nobody can tell.
+    EXPECT_FALSE(e.engine->originFrame(voice));
+    e.render(kBlock);
+    EXPECT_EQ(e.engine->originFrame(voice), 500);
+    e.render(3 * kBlock);
+    EXPECT_EQ(e.engine->originFrame(voice), 500);
+    e.engine->seekFrames(voice, 10000);
+    EXPECT_FALSE(e.engine->originFrame(voice));
+    // The seek lands after its fade out, where the target is by then.
+    e.render(2 * kBlock);
+    EXPECT_EQ(e.engine->originFrame(voice), 4 * kBlock - 10000);
+}
+
 TEST(AudioVoices, VolumeChangesRampOverOneBlock)
 {
     struct Case {

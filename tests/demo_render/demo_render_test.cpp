@@ -1,6 +1,7 @@
 // The whole demo concerto played through the tools the way the program plays it: the demo
 // catalogue generated afresh, served by the local content service, and rendered by render-run,
-// with the full mix and with the accompaniment stems. The stems sum to the mix before encoding,
+// with the full mix and with the accompaniment stems, and with the tempo moved while it plays,
+// climbing a ladder and counted in. The stems sum to the mix before encoding,
 // so the two renders may differ only by the coding noise of the separately encoded files, never
 // by an offset or a gap. The joins between sections leave nothing above 17.5 kHz that the music
 // does not have, and every click of the metronome sounds on its beat.
@@ -37,6 +38,8 @@ struct Event {
 struct Render {
     std::vector<float> left;
     std::vector<Event> events;
+    // Every event line as it was printed.
+    std::vector<nlohmann::json> lines;
     QString errors;
 };
 
@@ -164,6 +167,7 @@ protected:
             if (line.trimmed().isEmpty())
                 continue;
             const auto json = nlohmann::json::parse(line.toStdString());
+            result.lines.push_back(json);
             Event event { json["frame"].get<qint64>(), json["event"].get<std::string>(), {} };
             if (json.contains("section"))
                 event.detail = json["section"].get<std::string>();
@@ -392,4 +396,164 @@ TEST_F(DemoService, JoinsAddNothingAboveTheMusicsHighsAndClicksLandOnTheirBeats)
                     clicksOf[key].size(), expected.size(), (long long)worst);
         EXPECT_EQ(clicksOf[key], expected);
     }
+}
+
+namespace {
+
+// The demo's beats: the click track's time of beat k at the default tempo (whole milliseconds)
+// and the sample where the synthesiser placed beat k in the recording at a tempo.
+qint64 clickMs(int k, int defaultTempo)
+{
+    return std::llround(k * 60000.0 / defaultTempo);
+}
+
+qint64 onsetFrame(int k, int tempo)
+{
+    return std::llround(k * 60.0 * kRate / tempo);
+}
+
+// The level of [frame - half, frame + half) in dB of full scale.
+double levelDb(const std::vector<float>& samples, qint64 frame, qint64 half)
+{
+    double sum = 0;
+    for (qint64 i = frame - half; i < frame + half; ++i) {
+        const double v = i >= 0 && i < qint64(samples.size()) ? samples[size_t(i)] : 0.0;
+        sum += v * v;
+    }
+    return 10.0 * std::log10(sum / double(2 * half) + 1e-20);
+}
+
+} // namespace
+
+// Minus and Plus while a section plays, in both movements (default tempos 96 and 66, a step of
+// 4): each change lands on a beat, the new recording's beat on the old one's frame, with no gap
+// and nothing doubled around it.
+TEST_F(DemoService, ALiveTempoChangeLandsOnTheBeatWithTheNewRecordingsBeatOnTheSameFrame)
+{
+    struct Case {
+        const char* movement;
+        int defaultTempo;
+    };
+    const Case cases[] = { { "1", 96 }, { "2", 66 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.movement);
+        const Render run = render(QStringLiteral("live%1").arg(c.movement),
+                                  { "--movements", c.movement, "--press", "0:Enter,3300:Plus,7100:Plus,11000:Minus,14000:Minus" });
+        ASSERT_FALSE(run.left.empty()) << run.errors.toStdString();
+        qint64 origin = -1;
+        int changes = 0;
+        bool up = false;
+        bool down = false;
+        for (const nlohmann::json& line : run.lines) {
+            if (line["event"] == "section_start" && origin < 0)
+                origin = line["frame"].get<qint64>();
+            if (line["event"] != "tempo")
+                continue;
+            ++changes;
+            const int from = line["from"].get<int>();
+            const int to = line["to"].get<int>();
+            const int k = line["beat"].get<int>();
+            const qint64 frame = line["frame"].get<qint64>();
+            const qint64 newOrigin = line["origin"].get<qint64>();
+            up = up || to > from;
+            down = down || to < from;
+            // On the click track's beat k of the recording that played, and on the new one's.
+            const double oldBeat = double(origin) + double(clickMs(k, c.defaultTempo)) * c.defaultTempo / from * kRate / 1000.0;
+            const double newBeat = double(newOrigin) + double(clickMs(k, c.defaultTempo)) * c.defaultTempo / to * kRate / 1000.0;
+            EXPECT_LE(std::abs(double(frame) - oldBeat), 1.0) << from << " -> " << to;
+            EXPECT_LE(std::abs(newBeat - oldBeat), 1.0) << from << " -> " << to;
+            // Where the synthesiser put the notes of beat k in each recording.
+            const qint64 onsetOffset = (newOrigin + onsetFrame(k, to)) - (origin + onsetFrame(k, from));
+            std::printf("{\"name\": \"demo_live_tempo_%s_%d_to_%d_beat_%d_onset_offset\", \"value\": %lld, \"unit\": \"frames\"}\n",
+                        c.movement, from, to, k, (long long)onsetOffset);
+            // No gap and nothing doubled: around the beat the level keeps to the music's on
+            // either side (5 ms windows), and the loudest sample stays below full scale.
+            const double before = levelDb(run.left, frame - 480, 120);
+            const double after = levelDb(run.left, frame + 480, 120);
+            double lowest = 1e9;
+            for (qint64 at = frame - 120; at <= frame + 120; at += 24)
+                lowest = std::min(lowest, levelDb(run.left, at, 120));
+            std::printf("{\"name\": \"demo_live_tempo_%s_%d_to_%d_dip\", \"value\": %.1f, \"unit\": \"dB\"}\n", c.movement, from, to,
+                        lowest - std::min(before, after));
+            EXPECT_GE(lowest, std::min(before, after) - 3.0) << from << " -> " << to;
+            float peak = 0;
+            for (qint64 i = frame - 480; i < frame + 480; ++i)
+                peak = std::max(peak, std::abs(run.left[size_t(i)]));
+            EXPECT_LT(peak, 1.0f);
+            origin = newOrigin;
+        }
+        EXPECT_EQ(changes, 4);
+        EXPECT_TRUE(up && down);
+    }
+}
+
+// A ladder of the first section from 84 to 104, a rung every two loops: twelve passes, each at
+// the plan's tempo and starting where the one before ended, each step on its pass's first frame;
+// then the section goes on as the score has it.
+TEST_F(DemoService, ATempoLadderClimbsTwelveLoopsAsPlanned)
+{
+    const Render run = render("ladder", { "--movements", "1", "--ladder", "A=84:104:2" });
+    ASSERT_FALSE(run.left.empty()) << run.errors.toStdString();
+    std::vector<qint64> passes;
+    std::string first;
+    std::vector<nlohmann::json> steps;
+    for (const nlohmann::json& line : run.lines) {
+        if (line["event"] == "section_start" && (first.empty() || line["section"] == first)) {
+            first = line["section"].get<std::string>();
+            passes.push_back(line["frame"].get<qint64>());
+        }
+        if (line["event"] == "ladder")
+            steps.push_back(line);
+    }
+    const std::vector<int> plan { 84, 84, 88, 88, 92, 92, 96, 96, 100, 100, 104, 104 };
+    ASSERT_EQ(passes.size(), plan.size());
+    // A pass lasts its music (28 beats, whole milliseconds) and the movement's 3 s of tail.
+    for (size_t i = 1; i < passes.size(); ++i) {
+        const qint64 length = (std::llround(28 * 60000.0 / plan[i - 1]) + 3000) * kRate / 1000;
+        EXPECT_EQ(passes[i] - passes[i - 1], length) << "pass " << i;
+    }
+    ASSERT_EQ(steps.size(), 5u);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i]["from"].get<int>(), plan[2 * i]);
+        EXPECT_EQ(steps[i]["to"].get<int>(), plan[2 * i + 2]);
+        EXPECT_EQ(steps[i]["rung"].get<int>(), int(i) + 2);
+        EXPECT_EQ(steps[i]["frame"].get<qint64>(), passes[2 * i + 2]);
+    }
+    std::printf("{\"name\": \"demo_ladder_passes\", \"value\": %zu, \"unit\": \"passes\"}\n", passes.size());
+}
+
+// Two bars of count-in before the first section: eight clicks a beat apart (625 ms at 96), the
+// bell on each bar's first, and the section's first note one beat after the last click.
+TEST_F(DemoService, ACountInEndsOneBeatBeforeTheFirstNote)
+{
+    const Render run = render("countin", { "--movements", "1", "--count-in", "2" });
+    ASSERT_FALSE(run.left.empty()) << run.errors.toStdString();
+    std::vector<qint64> clicks;
+    std::vector<bool> bells;
+    qint64 start = -1;
+    for (const nlohmann::json& line : run.lines) {
+        if (line["event"] == "count_in") {
+            clicks.push_back(line["frame"].get<qint64>());
+            bells.push_back(line["bell"].get<bool>());
+        }
+        if (line["event"] == "section_start" && start < 0)
+            start = line["frame"].get<qint64>();
+    }
+    ASSERT_EQ(clicks.size(), 8u);
+    const qint64 beat = 625 * kRate / 1000;
+    for (size_t i = 1; i < clicks.size(); ++i)
+        EXPECT_EQ(clicks[i] - clicks[i - 1], beat);
+    EXPECT_EQ(bells, (std::vector<bool> { true, false, false, false, true, false, false, false }));
+    EXPECT_EQ(start - clicks.back(), beat);
+    // Heard: the last click has died away before the orchestra comes in on the frame.
+    float beforeNote = 0;
+    for (qint64 i = clicks.back() + kRate / 10; i < start; ++i)
+        beforeNote = std::max(beforeNote, std::abs(run.left[size_t(i)]));
+    float firstNote = 0;
+    for (qint64 i = start; i < start + kRate / 100; ++i)
+        firstNote = std::max(firstNote, std::abs(run.left[size_t(i)]));
+    EXPECT_LT(beforeNote, 1e-4f);
+    EXPECT_GT(firstNote, 1e-3f);
+    std::printf("{\"name\": \"demo_count_in_note_after_last_click\", \"value\": %lld, \"unit\": \"frames\"}\n",
+                (long long)(start - clicks.back()));
 }

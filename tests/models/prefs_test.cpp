@@ -68,6 +68,55 @@ TEST(SectionPrefs, RoundTripsAFullRecord)
     EXPECT_EQ(prefs->toJson().dump(), text);
 }
 
+TEST(SectionPrefs, KeepsATempoLadderUnderItsOwnKey)
+{
+    const char* text = R"({"sectionKey":"k","defaultTempo":96,"userTempo":88,"userLayerTempo":null,"autoContinue":null,)"
+                       R"("sectionVolume":1.0,"muted":false,"looped":true,"layers":null,)"
+                       R"("ladder":{"startTempo":84,"targetTempo":104,"loopsPerStep":2,"paused":true}})";
+    const Result<SectionPrefs> prefs = SectionPrefs::fromJson(parseJson(text));
+    ASSERT_TRUE(prefs.ok()) << prefs.error().toStdString();
+    EXPECT_EQ(prefs->ladder, (TempoLadder { 84, 104, 2, true }));
+    // "layers" reads back as an empty list; the ladder is written as it was read.
+    EXPECT_NE(prefs->toJson().dump().find(R"("ladder":{"startTempo":84,"targetTempo":104,"loopsPerStep":2,"paused":true})"),
+              std::string::npos);
+
+    struct Case {
+        const char* ladder;
+        const char* error;
+    };
+    const Case cases[] = {
+        { R"({"startTempo":84,"targetTempo":104})", "ladder.loopsPerStep: missing" },
+        { R"({"startTempo":84.0,"targetTempo":104,"loopsPerStep":2})", "ladder.startTempo: expected integer" },
+        { R"([84,104,2])", "ladder: expected object" },
+    };
+    for (const Case& c : cases) {
+        const std::string json = std::string(R"({"sectionKey":"k","defaultTempo":96,"ladder":)") + c.ladder + "}";
+        const Result<SectionPrefs> bad = SectionPrefs::fromJson(parseJson(json.c_str()));
+        ASSERT_FALSE(bad.ok()) << c.ladder;
+        EXPECT_EQ(bad.error().toStdString(), c.error);
+    }
+    // Without "paused" the ladder climbs; a null ladder is none.
+    EXPECT_FALSE(SectionPrefs::fromJson(parseJson(R"({"sectionKey":"k","defaultTempo":96,"ladder":{"startTempo":84,)"
+                                                  R"("targetTempo":104,"loopsPerStep":3}})"))->ladder->paused);
+    EXPECT_EQ(SectionPrefs::fromJson(parseJson(R"({"sectionKey":"k","defaultTempo":96,"ladder":null})"))->ladder, std::nullopt);
+}
+
+TEST(TempoLadder, FitsOnlyBetweenTheSectionsTemposWithOneToEightLoops)
+{
+    const QList<int> tempos { 84, 88, 92, 96 };
+    struct Case {
+        TempoLadder ladder;
+        bool fits;
+    };
+    const Case cases[] = {
+        { { 84, 96, 2, false }, true },   { { 96, 84, 1, false }, true }, { { 84, 96, 8, false }, true },
+        { { 84, 100, 2, false }, false }, { { 80, 96, 2, false }, false }, { { 84, 96, 0, false }, false },
+        { { 84, 96, 9, false }, false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.ladder.fits(tempos), c.fits) << c.ladder.startTempo << ":" << c.ladder.targetTempo << ":" << c.ladder.loopsPerStep;
+}
+
 TEST(SectionPrefs, RejectsMistypedValuesNamingTheKey)
 {
     struct Case {
@@ -99,7 +148,7 @@ TEST(SectionPrefs, FromSectionCopiesTheSettingsAndTakesTheLayersGiven)
     section.looped = true;
 
     const SectionPrefs prefs = SectionPrefs::fromSection(section, QList<Layer> { { "s", 1.0 } });
-    EXPECT_EQ(prefs, (SectionPrefs { "k", 70, 65, 64, true, 0.75, QList<Layer> { { "s", 1.0 } }, true, true }));
+    EXPECT_EQ(prefs, (SectionPrefs { "k", 70, 65, 64, true, 0.75, QList<Layer> { { "s", 1.0 } }, true, true, std::nullopt }));
     EXPECT_TRUE(SectionPrefs::fromSection(section, std::nullopt).toJson()["layers"].is_null());
 }
 

@@ -162,7 +162,7 @@ TEST(Section, CopyWithSettingsReplacesOnlyTheSettings)
     original.userTempo = 65;
     original.looped = true;
 
-    const SectionUserSettings settings { std::nullopt, 68, false, 1.5, true, false, QStringList { "s" } };
+    const SectionUserSettings settings { std::nullopt, 68, false, 1.5, true, false, QStringList { "s" }, std::nullopt };
     const Section copy = original.withSettings(settings);
 
     EXPECT_EQ(copy.settings(), settings);

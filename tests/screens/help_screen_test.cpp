@@ -181,7 +181,7 @@ TEST_F(HelpScreenTest, EachMetronomeKeyIsLabelledWithWhatItDoes)
     QStringList rows;
     for (QWidget* row : help().sectionWidget()->findChildren<QWidget*>(QStringLiteral("shortcut")))
         rows << row->accessibleName();
-    EXPECT_EQ(rows.size(), 23);
+    EXPECT_EQ(rows.size(), 27);
     EXPECT_TRUE(rows.contains("Comma: Decrease metronome sound"));
     EXPECT_TRUE(rows.contains("R: Toggle recording"));
     EXPECT_TRUE(rows.contains("T: Tap along with the clicks (latency calibration)"));
@@ -205,6 +205,10 @@ TEST_F(HelpScreenTest, PracticeLinesShowTheKeysThePracticeScreenBinds)
     EXPECT_EQ(rows.mid(3, 4), playback);
     EXPECT_TRUE(rows.contains("Up: Increase current section volume"));
     EXPECT_TRUE(rows.contains("O: Save/Load session"));
+    EXPECT_TRUE(rows.contains("Minus: One recorded tempo slower (while playing, from the next beat)"));
+    EXPECT_TRUE(rows.contains("Plus or =: One recorded tempo faster (while playing, from the next beat)"));
+    EXPECT_TRUE(rows.contains("Backspace: Tempo ladder: one rung back (too fast)"));
+    EXPECT_TRUE(rows.contains("C: Toggle count-in before a section you start"));
     auto* note = help().sectionWidget()->findChild<QLabel*>(QStringLiteral("practiceKeysNote"));
     ASSERT_TRUE(note);
     EXPECT_TRUE(note->text().contains(QStringLiteral("whatever you clicked last")));

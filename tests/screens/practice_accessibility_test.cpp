@@ -52,14 +52,22 @@ protected:
         return stops << QStringLiteral("colorizeSectionsSwitch");
     }
 
+    // "Back to Score" and the count-in, at the header's left.
+    static QStringList header()
+    {
+        return { "backToScoreButton", "countInSwitch", "countInOneBar", "countInTwoBars", "Beats a bar: one beat less",
+                 "Beats a bar: one beat more" };
+    }
+
     QStringList wideBody() const
     {
-        return QStringList { "backToScoreButton", "recordSwitch", "takesButton", "performanceModeSwitch", "loopButton", "stopButton", "progressBar",
+        return header()
+            + QStringList { "recordSwitch", "takesButton", "performanceModeSwitch", "loopButton", "stopButton", "progressBar",
                              "onePedalModeSwitch", "allSectionsTempoSwitch", "sessionButton" }
             + tempoChips()
             + QStringList { "sectionVolumeSlider", "resetAllSectionVolumes", "previousSectionButton", "metronomeDisplay",
                             "nextSectionButton", "metronomeMuteButton", "metronomeVolumeSlider", "metronomeBellButton",
-                            "sectionSkippedSwitch", "sectionLoopedSwitch", "sectionAutoContinueSwitch",
+                            "sectionSkippedSwitch", "sectionLoopedSwitch", "sectionAutoContinueSwitch", "ladderSwitch",
                             "mainVolumeSlider", "resetMixerButton", "layersSwitch", "layerLevel_w", "layerLevel_b",
                             "layerLevel_p", "layerLevel_s" };
     }
@@ -85,11 +93,11 @@ TEST_F(PracticeAccessibility, TabFollowsTheReadingOrder)
     QStringList movements;
     for (const SessionMovement& movement : playlist().playlist().sessionMovements())
         movements << QStringLiteral("movementButton_") + movement.movementKey;
-    const QStringList narrow = QStringList { "backToScoreButton", "recordSwitch", "takesButton", "performanceModeSwitch",
+    const QStringList narrow = header() + QStringList { "recordSwitch", "takesButton", "performanceModeSwitch",
                                              "previousSectionButton",
                                              "metronomeDisplay", "nextSectionButton", "metronomeMuteButton",
                                              "metronomeVolumeSlider", "metronomeBellButton" }
-        + movements + tempoChips() + QStringList { "menuButton", "socialButton", "socialButton" };
+        + movements + tempoChips() + QStringList { "ladderSwitch", "menuButton", "socialButton", "socialButton" };
     EXPECT_EQ(tabRound(), narrow);
 }
 

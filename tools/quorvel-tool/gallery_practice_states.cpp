@@ -98,6 +98,36 @@ QList<GalleryState> practiceGalleryStates()
                           runToCompletion(playlist.setLayersEnabled(true));
                           driver.advance(0);
                       }),
+        practiceState(QStringLiteral("practice-ladder"),
+                      QStringLiteral("a tempo ladder from 88 to 104, a rung every two loops, climbing in its third "
+                                     "pass: the second rung, the next one and the loops left"),
+                      [](GalleryDriver& driver) {
+                          driver.startPractice(1);
+                          PlaylistProvider& playlist = driver.playlist();
+                          const Section* section = playlist.playlist().currentSection();
+                          if (!section)
+                              return;
+                          playlist.setLadder(section->key, TempoLadder { 88, 104, 2, false });
+                          // The start tempo's recording loads first.
+                          for (int guard = 0; guard < 100 && playlist.appState() == AppState::loading; ++guard)
+                              driver.advance(50);
+                          driver.play(1000);
+                          // Two passes at 88, then 1.5 s into the first at 92.
+                          for (int guard = 0; guard < 120 && playlist.ladderStatus().rung < 2; ++guard)
+                              driver.advance(1000);
+                          driver.advance(1500);
+                      }),
+        practiceState(QStringLiteral("practice-count-in"),
+                      QStringLiteral("a section started with a count-in of two bars, on its third click: the display "
+                                     "counts, the count-in says where it is"),
+                      [](GalleryDriver& driver) {
+                          driver.startPractice(1);
+                          PlaylistProvider& playlist = driver.playlist();
+                          playlist.countIn().setEnabled(true);
+                          playlist.countIn().setBars(2);
+                          // 60 ms of lead, then a click every 625 ms at 96: the third is heard.
+                          driver.play(60 + 2 * 625 + 200);
+                      }),
         practiceState(QStringLiteral("practice-narrow"),
                       QStringLiteral("the narrow body below 900 pixels, playing"),
                       playing,

@@ -36,20 +36,23 @@ const std::map<QString, Command>& commands()
             "Plays audio files through the default output device and prints each one's exact length." } },
         { "render-run",
           { quorvel::tool::renderRun,
-            "render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers] [--tempo N] [--press MS:KEY,...] "
-            "[--practice-log DIR|-]\n"
+            "render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers] [--tempo N] [--press MS:KEY,...]\n"
+            "           [--count-in BARS] [--ladder [SECTION=]START:TARGET:N] [--practice-log DIR|-]\n"
             "       render-run [SCORE_ID] --take FILE --out FILE.wav [--balance B]",
             "Plays a whole score as the program would, in virtual time, into a WAV file, with one JSON\n"
             "line per sound event, layer switch and error on standard output. --movements chooses the\n"
             "movements (1-based), --metronome adds the click, --layers switches the stems on, --tempo\n"
             "chooses that tempo wherever a section offers it. --press \"0:Enter,12500:Page Down\" plays the\n"
             "performer: each key goes to the practice screen at that millisecond, and nothing starts or\n"
-            "continues but by the keys. --practice-log DIR adds what the run practised to the score's\n"
-            "practice log under DIR (as under a data root); --practice-log - prints the run's log as the\n"
-            "last line. Saved section settings are read, never written. --take FILE renders a recorded\n"
-            "take (its .flac or its .json) with the accompaniment it was made against, on one frame, at\n"
-            "--balance B (-1 the orchestra alone, 0 both, 1 the take alone), as listening back plays it.\n"
-            "Exit status: 0 done, 1 stopped by its watchdog or failed, 2 usage." } },
+            "continues but by the keys. --count-in 1 or 2 counts a section the performer starts in;\n"
+            "--ladder A=84:104:2 gives section A (or, without A=, every one) a tempo ladder and loops it\n"
+            "until the ladder has played its passes at the target; tempo changes, ladder steps and\n"
+            "count-in clicks have their lines. --practice-log DIR adds what the run practised to the\n"
+            "score's practice log under DIR (as under a data root); --practice-log - prints the run's log\n"
+            "as the last line. Saved section settings are read, never written. --take FILE renders a\n"
+            "recorded take (its .flac or its .json) with the accompaniment it was made against, on one\n"
+            "frame, at --balance B (-1 the orchestra alone, 0 both, 1 the take alone), as listening back\n"
+            "plays it. Exit status: 0 done, 1 stopped by its watchdog or failed, 2 usage." } },
         { "analyze-folder",
           { quorvel::tool::analyzeFolder, "analyze-folder DIR [--write]",
             "Reads a movement folder as the authoring screen does and prints its section records as\n"

@@ -9,6 +9,11 @@
 // named as the help screen writes them ("0:Enter,12500:Page Down,20000:Space"), each at its
 // millisecond of the run, go to the practice presenter as the window's keys do, nothing is
 // started or continued but by them, and the run ends once nothing plays after the last key.
+// --count-in BARS counts a section the performer starts in with 1 or 2 bars; --ladder
+// [SECTION=]START:TARGET:N gives that section (by key or name; every section that has both
+// tempos without one) a tempo ladder, which loops it until the ladder has played its N passes at
+// the target. Their event lines: one per tempo change that took effect (its frame, the beat it
+// landed on, where position 0 of the new recording falls), per ladder step, per count-in click.
 // --take FILE [--balance B] renders a recorded take with its accompaniment instead
 // (render_take.cpp).
 //
@@ -45,19 +50,49 @@
 #include "providers/playlist/storage_playlist_media.h"
 #include "providers/practice/practice_log_provider.h"
 #include "providers/score_provider.h"
+#include "platform/detached_task.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QSet>
 #include <QTextStream>
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <optional>
 #include <vector>
 
 namespace quorvel::tool {
 
 namespace {
+
+// A ladder asked for on the command line: for one section (by key or name), or for every one.
+struct LadderOption {
+    std::optional<QString> section;
+    TempoLadder ladder;
+};
+
+// "[SECTION=]START:TARGET:N"; none when it cannot be read.
+std::optional<LadderOption> readLadder(const QString& text)
+{
+    LadderOption option;
+    QString rest = text.trimmed();
+    if (const qsizetype equals = rest.lastIndexOf(QLatin1Char('=')); equals >= 0) {
+        option.section = rest.left(equals).trimmed();
+        rest = rest.mid(equals + 1);
+    }
+    const QStringList parts = rest.split(QLatin1Char(':'));
+    if (parts.size() != 3 || (option.section && option.section->isEmpty()))
+        return std::nullopt;
+    bool ok[3] = { false, false, false };
+    option.ladder = TempoLadder { parts[0].toInt(&ok[0]), parts[1].toInt(&ok[1]), parts[2].toInt(&ok[2]), false };
+    if (!ok[0] || !ok[1] || !ok[2] || option.ladder.loopsPerStep < TempoLadder::kMinLoops
+        || option.ladder.loopsPerStep > TempoLadder::kMaxLoops)
+        return std::nullopt;
+    return option;
+}
 
 // A key the performer presses, at its millisecond of the run.
 struct Press {
@@ -126,10 +161,16 @@ public:
         _onStart(s, frame);
         return _inner.playAtFrame(s, frame, volume);
     }
+    VoiceId crossfadeIn(SourceId s, qint64 frame, double volume, qint64 position, int fade) override
+    {
+        return _inner.crossfadeIn(s, frame, volume, position, fade);
+    }
+    void crossfadeOut(VoiceId v, qint64 frame, int fade) override { _inner.crossfadeOut(v, frame, fade); }
     void stop(VoiceId v) override { _inner.stop(v); }
     void setVolume(VoiceId v, double volume) override { _inner.setVolume(v, volume); }
     double volume(VoiceId v) const override { return _inner.volume(v); }
     std::chrono::microseconds position(VoiceId v) const override { return _inner.position(v); }
+    std::optional<qint64> originFrame(VoiceId v) const override { return _inner.originFrame(v); }
     void seek(VoiceId v, std::chrono::microseconds p) override { _inner.seek(v, p); }
     QCoro::Task<void> disposeAll() override { return _inner.disposeAll(); }
     void dispose(SourceId s) override { _inner.dispose(s); }
@@ -211,6 +252,43 @@ struct RunPracticeLog {
 
 } // namespace
 
+// The count-in and the ladders of the command line; gives how much longer the ladders make the
+// run, in milliseconds.
+qint64 setUpPracticeAids(PlaylistProvider& playlist, std::optional<int> countInBars, const QList<LadderOption>& ladders,
+                         QTextStream& err)
+{
+    if (countInBars) {
+        playlist.countIn().setEnabled(true);
+        playlist.countIn().setBars(*countInBars);
+    }
+    qint64 extraMs = 0;
+    for (const LadderOption& option : ladders) {
+        QStringList keys;
+        for (const Section& section : playlist.playlist().sections()) {
+            const bool named = !option.section || section.key == *option.section || section.name == *option.section;
+            if (named && option.ladder.fits(section.tempoRange))
+                keys.append(section.key);
+        }
+        if (keys.isEmpty())
+            err << "warning: no section takes the ladder " << option.ladder.startTempo << ":" << option.ladder.targetTempo << "\n";
+        for (const QString& key : keys) {
+            // The start tempo first, as the ladder starts there; then the ladder and its loop.
+            QCoro::waitFor(playlist.setUserTempo(option.ladder.startTempo, key));
+            playlist.setCurrentSectionByKey(key);
+            playlist.setLadder(key, option.ladder);
+            QCoro::waitFor(playlist.settings().saveSectionPrefs(key));
+            const Section* section = playlist.playlist().section(key);
+            const double defaultMs = section->defaultSectionLength.value_or(0.0) * 1000.0;
+            for (int tempo : LadderClimb::plan(LadderClimb::rungs(*section, option.ladder), option.ladder.loopsPerStep,
+                                               int(LadderClimb::rungs(*section, option.ladder).size()) * option.ladder.loopsPerStep))
+                extraMs += qint64(defaultMs * section->defaultTempo / std::max(tempo, 1));
+        }
+    }
+    if (!playlist.playlist().sections().isEmpty())
+        playlist.setMovementIndexByKey(playlist.playlist().sections().first().movementKey);
+    return extraMs;
+}
+
 int renderRun(const QStringList& arguments)
 {
     QTextStream out(stdout);
@@ -231,6 +309,8 @@ int renderRun(const QStringList& arguments)
     QString takeFile;
     double balance = 0.0;
     std::optional<QString> practiceLogTarget;
+    std::optional<int> countInBars;
+    QList<LadderOption> ladders;
     const QStringList args = loaded.remainingArguments;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == "--out" && i + 1 < args.size()) {
@@ -279,6 +359,20 @@ int renderRun(const QStringList& arguments)
                 err << "--practice-log takes a folder, or - to print the log\n";
                 return 2;
             }
+        } else if (args[i] == "--count-in" && i + 1 < args.size()) {
+            bool ok = false;
+            countInBars = args[++i].toInt(&ok);
+            if (!ok || *countInBars < 1 || *countInBars > CountIn::kMaxBars) {
+                err << "--count-in takes 1 or 2 bars\n";
+                return 2;
+            }
+        } else if (args[i] == "--ladder" && i + 1 < args.size()) {
+            const std::optional<LadderOption> ladder = readLadder(args[++i]);
+            if (!ladder) {
+                err << "--ladder takes [SECTION=]START:TARGET:N, N from 1 to 8\n";
+                return 2;
+            }
+            ladders.append(*ladder);
         } else if (scoreId.isEmpty() && !args[i].startsWith("--")) {
             scoreId = args[i];
         } else {
@@ -290,7 +384,7 @@ int renderRun(const QStringList& arguments)
         return renderTakeRun(*loaded.settings, scoreId, takeFile, outPath, balance);
     if (scoreId.isEmpty() || outPath.isEmpty()) {
         err << "usage: quorvel-tool render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers] [--tempo N] "
-               "[--press MS:KEY,...] [--practice-log DIR|-]\n"
+               "[--press MS:KEY,...] [--count-in BARS] [--ladder [SECTION=]START:TARGET:N] [--practice-log DIR|-]\n"
                "       quorvel-tool render-run [SCORE_ID] --take FILE --out FILE.wav [--balance B]\n";
         return 2;
     }
@@ -453,6 +547,38 @@ int renderRun(const QStringList& arguments)
         expectedMs += pool ? backend.length(pool->audioSource).count() / 1000
                            : qint64(section.defaultSectionLength.value_or(0.0) * 1000.0);
     }
+    expectedMs += setUpPracticeAids(playlist, countInBars, ladders, err);
+    std::map<QString, int> ladderPasses;
+    QObject::connect(&playlist, &PlaylistProvider::tempoChanged,
+                     [&](const QString& section, int from, int to, qint64 frame, int beat) {
+                         // At a start (beat 0) the new recording begins on the frame itself.
+                         std::optional<qint64> origin = backend.originFrame(playlist.transport().currentHandle());
+                         if (beat == 0)
+                             origin = frame;
+                         printLine({ { "frame", frame }, { "event", "tempo" }, { "section", section.toStdString() },
+                                     { "from", from }, { "to", to }, { "beat", beat },
+                                     { "origin", origin && beat >= 0 ? nlohmann::ordered_json(*origin) : nlohmann::ordered_json() } });
+                     });
+    QObject::connect(&playlist, &PlaylistProvider::ladderStepped,
+                     [&](const QString& section, int from, int to, int rung, qint64 frame) {
+                         printLine({ { "frame", frame }, { "event", "ladder" }, { "section", section.toStdString() },
+                                     { "from", from }, { "to", to }, { "rung", rung } });
+                     });
+    QObject::connect(&playlist, &PlaylistProvider::countInClicked, [&](const QString& section, int beat, bool bell, qint64 frame) {
+        printLine({ { "frame", frame }, { "event", "count_in" }, { "section", section.toStdString() }, { "beat", beat },
+                    { "bell", bell } });
+    });
+    // A section climbing a ladder loops until the ladder has played its passes at the target;
+    // then it plays on as the score has it.
+    QObject::connect(&playlist, &PlaylistProvider::sectionStarted, [&](quint64, qint64) {
+        const Section* section = playlist.playlist().currentSection();
+        if (!section || !section->ladder || !section->looped)
+            return;
+        const int passes = ++ladderPasses[section->key];
+        const int planned = int(LadderClimb::rungs(*section, *section->ladder).size()) * section->ladder->loopsPerStep;
+        if (passes >= planned)
+            startDetached(playlist.settings().toggleSectionLooped(), QStringLiteral("ending the ladder's loop"));
+    });
     const qint64 limitMs = std::max(2 * expectedMs, presses ? presses->last().atMs : 0) + kRenderSlackMs;
 
     // The watchdog counts the frames it advanced as well as the clock, and a timer that starts
@@ -461,6 +587,14 @@ int renderRun(const QStringList& arguments)
     scheduler.setSpinLimit(100'000);
     const qint64 frameLimit = limitMs / Scheduler::FrameInterval.count() + 1;
     qint64 frames = 0;
+    // A tempo change loads its recordings while the section plays on; their loading takes the
+    // machine's time, which must not pass as the music's, so the virtual clock waits for them.
+    const auto awaitTempoLoads = [&] {
+        QElapsedTimer waited;
+        waited.start();
+        while ((playlist.isLoadingTempo() || playlist.appState() == AppState::loading) && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    };
     bool stuck = false;
     if (presses) {
         // The performer's keys, each at its millisecond of the run; what still plays after the
@@ -475,6 +609,7 @@ int renderRun(const QStringList& arguments)
             const qint64 elapsed = scheduler.nowMs() - runStartMs;
             while (next < presses->size() && presses->at(next).atMs <= elapsed)
                 presenter.handleKey(presses->at(next++).key);
+            awaitTempoLoads();
             if (next < presses->size())
                 scheduler.advance(std::clamp<qint64>(presses->at(next).atMs - elapsed, 1, Scheduler::FrameInterval.count()));
         }
@@ -488,6 +623,7 @@ int renderRun(const QStringList& arguments)
             stuck = true;
             break;
         }
+        awaitTempoLoads();
         scheduler.advance(Scheduler::FrameInterval.count());
         const Section* current = playlist.playlist().currentSection();
         const QString key = current ? current->key : QString();

@@ -71,6 +71,7 @@ void HeardClock::_compute(qint64 nowMs)
     next.playing = transport.isPlaying();
     const qint64 heardUs = next.playing ? transport.heardPosition().count() : transport.currentPosition().count() * 1000;
     next.positionMs = heardUs / 1000;
+    next.countInBeat = next.playing ? _playlist.countIn().heardBeatOfBar() : 0;
 
     const SectionClickData* data = metronome.currentClickData();
     const QList<ClickData> clicks = data ? data->clicks : QList<ClickData>();

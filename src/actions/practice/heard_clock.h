@@ -39,6 +39,8 @@ public:
         double ball = 0.0;
         // The pulse of the display's prompt, 0.2 to 0.5; it holds while nothing plays.
         double pulse = 0.2;
+        // While a count-in is heard, the beat of its bar (from 1); 0 otherwise.
+        int countInBeat = 0;
 
         bool operator==(const Frame&) const = default;
     };

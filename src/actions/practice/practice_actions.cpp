@@ -136,6 +136,28 @@ QList<ShortcutAction> makeTable()
         { PracticeIntent::WhereAmI, QStringLiteral("WhereAmI"), player, { Qt::Key_W }, false,
           [](P& p) { p.announcements().sayWhereAmI(); }, always, false, std::nullopt, std::nullopt,
           line(HelpCategory::other, 2, "Where am I? Says the section, position, tempo and next section") },
+        // The tempo, the ladder and the count-in. Minus and Plus are also the keypad's; Equal is
+        // Plus without Shift on keyboards that have it there.
+        { PracticeIntent::TempoDownIntent, QStringLiteral("TempoDownIntent"), player, { Qt::Key_Minus }, true,
+          [](P& p) { p.playlist().stepTempo(-1); }, hasCurrentSection, false,
+          QStringLiteral("One tempo slower. shortcut: Minus"), Icons::remove,
+          line(practice, 15, "One recorded tempo slower (while playing, from the next beat)") },
+        { PracticeIntent::TempoUpIntent, QStringLiteral("TempoUpIntent"), player, { Qt::Key_Plus, Qt::Key_Equal }, true,
+          [](P& p) { p.playlist().stepTempo(+1); }, hasCurrentSection, false,
+          QStringLiteral("One tempo faster. shortcut: Plus"), Icons::add,
+          line(practice, 16, "One recorded tempo faster (while playing, from the next beat)") },
+        { PracticeIntent::LadderStepBackIntent, QStringLiteral("LadderStepBackIntent"), player, { Qt::Key_Backspace }, false,
+          [](P& p) { p.playlist().ladderStepBack(); },
+          // Performance mode ignores the ladder, its key included.
+          [](const P& p) {
+              const Section* section = p.playlist().playlist().currentSection();
+              return section && section->ladder.has_value() && !p.playlist().playlist().performanceMode();
+          },
+          false, QStringLiteral("Too fast: one rung back. shortcut: Backspace"), Icons::arrowDownward,
+          line(practice, 17, "Tempo ladder: one rung back (too fast)") },
+        { PracticeIntent::CountInIntent, QStringLiteral("CountInIntent"), player, { Qt::Key_C }, false,
+          [](P& p) { p.playlist().countIn().toggle(); }, always, false, std::nullopt, std::nullopt,
+          line(practice, 18, "Toggle count-in before a section you start") },
     };
 }
 

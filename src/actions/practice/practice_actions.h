@@ -42,6 +42,10 @@ enum class PracticeIntent {
     TapAlongIntent,
     // Tells a screen reader where the music is.
     WhereAmI,
+    TempoDownIntent,
+    TempoUpIntent,
+    LadderStepBackIntent,
+    CountInIntent,
 };
 
 // Where on the screen an action lives: the player control is shown by both bodies, the modes

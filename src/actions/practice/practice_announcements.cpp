@@ -1,6 +1,7 @@
 #include "actions/practice/practice_announcements.h"
 
 #include "actions/practice/playback_watch.h"
+#include "providers/playlist/ladder_climb.h"
 #include "providers/playlist/playlist_provider.h"
 
 #include <cmath>
@@ -54,6 +55,24 @@ PracticeAnnouncements::PracticeAnnouncements(PlaybackWatch& watch, QObject* pare
     , _told(_read())
 {
     connect(&watch, &PlaybackWatch::changed, this, &PracticeAnnouncements::_compare);
+    connect(&_playlist, &PlaylistProvider::performerNotice, this,
+            [this](const QString& text) { announce(AnnouncementKind::tempo, text); });
+    // The tempo a rung brings is told as any tempo change is; the ladder tells where it stands.
+    connect(&_playlist, &PlaylistProvider::ladderStepped, this,
+            [this](const QString& sectionKey, int, int toTempo, int rung, qint64) {
+                const Section* section = _playlist.playlist().section(sectionKey);
+                if (!section || !section->ladder)
+                    return;
+                const qsizetype rungs = LadderClimb::rungs(*section, *section->ladder).size();
+                announce(AnnouncementKind::ladder,
+                         QStringLiteral("Ladder at %1, rung %2 of %3").arg(toTempo).arg(rung).arg(rungs));
+            });
+    // Once as the count-in begins: a word on every click would talk over the clicks.
+    connect(&_playlist, &PlaylistProvider::countInClicked, this, [this](const QString&, int beat, bool, qint64) {
+        const std::optional<CountIn::Plan>& placed = _playlist.countIn().placed();
+        if (beat == 1 && placed)
+            announce(AnnouncementKind::countIn, QStringLiteral("Count-in, %1 beats").arg(placed->beats));
+    });
 }
 
 void PracticeAnnouncements::announce(const QString& kind, const QString& text)

@@ -20,7 +20,7 @@ constexpr NamedKey namedKeys[] = {
     { Qt::Key_PageDown, "Page Down" }, { Qt::Key_PageUp, "Page Up" }, { Qt::Key_Left, "Left" },
     { Qt::Key_Right, "Right" },      { Qt::Key_Up, "Up" },         { Qt::Key_Down, "Down" },
     { Qt::Key_Escape, "Esc" },       { Qt::Key_Comma, "Comma" },   { Qt::Key_Period, "Period" },
-    { Qt::Key_Tab, "Tab" },
+    { Qt::Key_Tab, "Tab" },        { Qt::Key_Minus, "Minus" },   { Qt::Key_Plus, "Plus" },
 };
 
 } // namespace

@@ -155,7 +155,13 @@ QWidget* buildPracticeSection(QWidget* parent)
     layout->addWidget(new SectionContent(
         QStringLiteral("1. Practice Mode"),
         { QStringLiteral("Practice mode allows you to work in different tempos, loop sections which you want to practice "
-                         "repeatedly or skip ones you don't need.\n") },
+                         "repeatedly or skip ones you don't need.\n"),
+          QStringLiteral("Change the tempo while a section plays with Minus and Plus or a tempo button: the recording of "
+                         "the new tempo takes over on the next beat, with nothing stretched. A tempo ladder climbs a "
+                         "looped section one recorded tempo at a time, every few loops, up to its target; Backspace "
+                         "steps back a rung when it gets too fast. The count-in (C) plays one or two bars of clicks "
+                         "before a section you start, so that you can lift the instrument and come in with the "
+                         "orchestra.\n") },
         nullptr, section));
     layout->addWidget(new SectionContent(
         QStringLiteral("2. Performance Mode"),

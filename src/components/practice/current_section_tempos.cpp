@@ -4,7 +4,6 @@
 #include "components/accessibility.h"
 #include "components/flow_layout.h"
 #include "components/practice/practice_text.h"
-#include "platform/detached_task.h"
 #include "providers/playlist/playlist_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
@@ -56,6 +55,16 @@ void CurrentTempoChip::_describe()
     setAccessibleName(tip);
 }
 
+void CurrentTempoChip::setPending(bool pending)
+{
+    if (pending == _pending)
+        return;
+    _pending = pending;
+    const QString tip = pending ? QStringLiteral("Tempo %1 takes over on the next beat").arg(_tempo) : QString();
+    setAccessibleDescription(tip);
+    update();
+}
+
 QSize CurrentTempoChip::sizeHint() const
 {
     const int side = fontMetrics().horizontalAdvance(QStringLiteral("000")) + 2 * _padding;
@@ -71,6 +80,11 @@ void CurrentTempoChip::paintEvent(QPaintEvent*)
     painter.setPen(_default ? QPen(QColor::fromRgba(0xFF5600AA).lighter(150), 2) : QPen(withAlpha(Qt::white, 0.12), 1));
     painter.setBrush(_selected ? QColor::fromRgba(0xFF5600AA) : QColor::fromRgba(0xFF2C2C2C));
     painter.drawEllipse(face);
+    if (_pending) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(palette().color(QPalette::Highlight).lighter(170), 2, Qt::DashLine));
+        painter.drawEllipse(face.adjusted(2, 2, -2, -2));
+    }
     if (focusRingShown()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(withAlpha(Qt::white, 0.7), 1, Qt::DotLine));
@@ -130,6 +144,7 @@ void CurrentSectionTempos::_update()
     for (CurrentTempoChip* chip : std::as_const(_chips)) {
         const int tempo = chip->tempo();
         chip->setLook(inForce == tempo, tempo == section->defaultTempo, !layers || layerTempos.contains(tempo), padding);
+        chip->setPending(playlist.pendingTempo() == tempo);
     }
 }
 
@@ -141,12 +156,7 @@ void CurrentSectionTempos::_choose(int tempo)
         return;
     if (playlist.mixer().layersEnabled() && !section->tempoRangeLayers.value_or(QList<int>()).contains(tempo))
         return;
-    if (!playlist.playlist().current().movementKey || !playlist.playlist().current().sectionKey)
-        return;
-    if (playlist.tempo().allSectionsTempo())
-        startDetached(playlist.setTempoForAllSections(tempo), QStringLiteral("changing the tempo of the movement"));
-    else
-        startDetached(playlist.setUserTempo(tempo, section->key), QStringLiteral("changing the tempo"));
+    playlist.chooseTempo(tempo);
 }
 
 } // namespace quorvel

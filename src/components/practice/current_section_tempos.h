@@ -1,6 +1,7 @@
 #pragma once
 // "T E M P O S: " and one round chip per tempo of the current section: the tempo in force
-// filled, the default ringed, tempos without stems faded while layers are on. A chip sets the
+// filled, the default ringed, the tempo a change waits to take (the next beat, or the next start)
+// ringed with dashes, tempos without stems faded while layers are on. A chip sets the
 // section's tempo (or every section's, with "Change tempo for all sections" on).
 #include "components/kit_button.h"
 
@@ -18,6 +19,9 @@ public:
 
     int tempo() const { return _tempo; }
     void setLook(bool selected, bool isDefault, bool allowed, int padding);
+    // The tempo a change waits to take.
+    void setPending(bool pending);
+    bool isPending() const { return _pending; }
     bool isSelected() const { return _selected; }
     bool isAllowed() const { return _allowed; }
 
@@ -34,6 +38,7 @@ private:
     bool _selected = false;
     bool _default = false;
     bool _allowed = true;
+    bool _pending = false;
     int _padding = 16;
 };
 

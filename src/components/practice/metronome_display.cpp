@@ -43,11 +43,22 @@ MetronomeDisplay::MetronomeDisplay(const ThemeProvider& theme, PracticePresenter
 MetronomeDisplay::Content MetronomeDisplay::content() const
 {
     const HeardClock::Frame& frame = _practice.clock().frame();
+    // A count-in counts on the display too, whether or not the section has clicks of its own.
+    if (frame.countInBeat > 0)
+        return Content::beatNumber;
     if (!frame.beat)
         return Content::noData;
     if (frame.running)
         return Content::beatNumber;
     return _practice.playlist().transport().isPlaying() ? Content::pausePrompt : Content::playPrompt;
+}
+
+int MetronomeDisplay::shownBeat() const
+{
+    const HeardClock::Frame& frame = _practice.clock().frame();
+    if (frame.countInBeat > 0)
+        return frame.countInBeat;
+    return frame.beat ? frame.beat->beat : 0;
 }
 
 QString MetronomeDisplay::contentText() const
@@ -56,7 +67,7 @@ QString MetronomeDisplay::contentText() const
     case Content::noData:
         return QStringLiteral("No \nmetronome \ndata yet");
     case Content::beatNumber:
-        return QString::number(_practice.clock().frame().beat->beat);
+        return QString::number(shownBeat());
     case Content::playPrompt:
         return QStringLiteral("play");
     case Content::pausePrompt:
@@ -84,7 +95,8 @@ QColor MetronomeDisplay::ballColor() const
 QColor MetronomeDisplay::borderColor() const
 {
     const HeardClock::Frame& frame = _practice.clock().frame();
-    if (frame.running && frame.beat && frame.beat->beat == 1)
+    const bool firstBeat = frame.countInBeat > 0 ? frame.countInBeat == 1 : frame.running && frame.beat && frame.beat->beat == 1;
+    if (firstBeat)
         return sectionStateColor(_practice.playlist().playlist().currentSectionState());
     return withAlpha(Qt::white, 0.24);
 }
@@ -98,7 +110,7 @@ MetronomeDisplay::Look MetronomeDisplay::_look() const
 {
     Look look;
     look.content = content();
-    look.beatNumber = look.content == Content::beatNumber ? _practice.clock().frame().beat->beat : 0;
+    look.beatNumber = look.content == Content::beatNumber ? shownBeat() : 0;
     look.border = borderColor();
     if (const std::optional<qreal> offset = ballOffset())
         look.ballQuarterPixels = int(std::lround(*offset * 4));

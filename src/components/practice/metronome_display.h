@@ -27,6 +27,8 @@ public:
     enum class Content { noData, beatNumber, playPrompt, pausePrompt };
     Content content() const;
     QString contentText() const;
+    // The beat number shown: the count-in's beat of its bar while counting in, else the beat's.
+    int shownBeat() const;
     // The ball's centre relative to the circle's centre, in pixels; none when no ball is drawn.
     std::optional<qreal> ballOffset() const;
     QColor ballColor() const;

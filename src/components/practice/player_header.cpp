@@ -2,6 +2,7 @@
 
 #include "actions/practice/practice_presenter.h"
 #include "components/icon_button.h"
+#include "components/practice/count_in_control.h"
 #include "components/practice/mode_switches.h"
 #include "components/practice/recorder_controls.h"
 #include "theme/fonts.h"
@@ -13,6 +14,7 @@ namespace quorvel {
 PlayerHeader::PlayerHeader(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
     , _back(new IconButton(theme, Icons::arrowBack, QStringLiteral("Back to Score")))
+    , _countIn(new CountInControl(theme, practice))
     , _mode(new PerformanceMode(theme, practice.watch()))
 {
     setObjectName(QStringLiteral("playerHeader"));
@@ -20,6 +22,8 @@ PlayerHeader::PlayerHeader(const ThemeProvider& theme, PracticePresenter& practi
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_back);
+    layout->addSpacing(24);
+    layout->addWidget(_countIn);
     layout->addStretch(1);
     if (practice.takes()) {
         _recorder = new RecorderControls(theme, practice);

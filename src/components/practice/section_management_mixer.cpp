@@ -2,6 +2,7 @@
 
 #include "actions/practice/practice_presenter.h"
 #include "components/practice/global_mixer.h"
+#include "components/practice/ladder_panel.h"
 #include "components/practice/page_image_progress.h"
 #include "components/practice/section_management.h"
 #include "providers/playlist/playlist_provider.h"
@@ -15,6 +16,7 @@ SectionManagementMixer::SectionManagementMixer(const ThemeProvider& theme, Pract
     : QWidget(parent)
     , _practice(practice)
     , _management(new SectionManagement(theme, practice))
+    , _ladder(new LadderPanel(theme, practice))
     , _image(new PageImageProgress(practice))
     , _mixer(new GlobalMixer(theme, practice))
 {
@@ -23,6 +25,7 @@ SectionManagementMixer::SectionManagementMixer(const ThemeProvider& theme, Pract
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(12);
     left->addWidget(_management);
+    left->addWidget(_ladder);
     left->addWidget(_image);
     left->addStretch(1);
     auto* layout = new QHBoxLayout(this);

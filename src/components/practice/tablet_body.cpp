@@ -2,6 +2,7 @@
 
 #include "actions/practice/practice_presenter.h"
 #include "components/practice/current_section_tempos.h"
+#include "components/practice/ladder_panel.h"
 #include "components/practice/movements_area.h"
 #include "components/practice/player_area.h"
 #include "components/practice/player_header.h"
@@ -19,6 +20,7 @@ TabletBody::TabletBody(const ThemeProvider& theme, PracticePresenter& practice, 
     , _player(new PlayerArea(theme, practice))
     , _movements(new MovementsArea(theme, practice))
     , _tempos(new CurrentSectionTempos(practice))
+    , _ladder(new LadderPanel(theme, practice))
 {
     setObjectName(QStringLiteral("tabletBody"));
     auto* layout = new QVBoxLayout(this);
@@ -31,8 +33,12 @@ TabletBody::TabletBody(const ThemeProvider& theme, PracticePresenter& practice, 
     layout->addWidget(_movements);
     layout->addSpacing(16);
     layout->addWidget(new SeparatorLine(2));
-    layout->addSpacing(32);
+    layout->addSpacing(24);
     layout->addWidget(_tempos);
+    layout->addSpacing(8);
+    // Clear of the buttons that float over the narrow layout's lower right corner.
+    _ladder->setMaximumWidth(540);
+    layout->addWidget(_ladder, 0, Qt::AlignLeft);
     layout->addSpacing(16 + 48);
     layout->addStretch(1);
     connect(&practice.watch(), &PlaybackWatch::changed, this, &TabletBody::_update);
@@ -46,7 +52,9 @@ QList<QWidget*> TabletBody::readingOrder() const
 
 void TabletBody::_update()
 {
-    _tempos->setVisible(_practice.playlist().playlist().currentSection() != nullptr);
+    const bool section = _practice.playlist().playlist().currentSection() != nullptr;
+    _tempos->setVisible(section);
+    _ladder->setVisible(section);
 }
 
 } // namespace quorvel

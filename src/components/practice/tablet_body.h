@@ -1,11 +1,13 @@
 #pragma once
 // The narrow body of the practice screen (used below 900 pixels of width): the header, the
-// player, the movement buttons, a separator and, while there is a current section, its tempos.
+// player, the movement buttons, a separator and, while there is a current section, its tempos
+// and its tempo ladder.
 #include <QWidget>
 
 namespace quorvel {
 
 class CurrentSectionTempos;
+class LadderPanel;
 class MovementsArea;
 class PlayerArea;
 class PlayerHeader;
@@ -23,6 +25,7 @@ public:
     CurrentSectionTempos* sectionTempos() const { return _tempos; }
     // Its parts in the order they are read, top to bottom.
     QList<QWidget*> readingOrder() const;
+    LadderPanel* ladder() const { return _ladder; }
 
 private:
     void _update();
@@ -32,6 +35,7 @@ private:
     PlayerArea* _player;
     MovementsArea* _movements;
     CurrentSectionTempos* _tempos;
+    LadderPanel* _ladder;
 };
 
 } // namespace quorvel

@@ -73,6 +73,17 @@ PlaybackBackend::VoiceId EnginePlaybackBackend::playAtFrame(SourceId source, qin
     return toId(_engine.playAt(audio::SourceHandle { source }, frame, float(volume)));
 }
 
+PlaybackBackend::VoiceId EnginePlaybackBackend::crossfadeIn(SourceId source, qint64 frame, double volume, qint64 position,
+                                                             int fadeFrames)
+{
+    return toId(_engine.playAt(audio::SourceHandle { source }, frame, float(volume), audio::VoiceStart { position, fadeFrames }));
+}
+
+void EnginePlaybackBackend::crossfadeOut(VoiceId voice, qint64 frame, int fadeFrames)
+{
+    _engine.stopAt(toHandle(voice), frame, fadeFrames);
+}
+
 void EnginePlaybackBackend::stop(VoiceId voice)
 {
     _engine.stop(toHandle(voice));
@@ -95,6 +106,11 @@ std::chrono::microseconds EnginePlaybackBackend::position(VoiceId voice) const
     if (!frames || rate <= 0)
         return std::chrono::microseconds(0);
     return std::chrono::microseconds(*frames * 1000000 / rate);
+}
+
+std::optional<qint64> EnginePlaybackBackend::originFrame(VoiceId voice) const
+{
+    return _engine.originFrame(toHandle(voice));
 }
 
 void EnginePlaybackBackend::seek(VoiceId voice, std::chrono::microseconds position)

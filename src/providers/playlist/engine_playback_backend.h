@@ -22,10 +22,13 @@ public:
     std::chrono::microseconds length(SourceId source) const override;
     VoiceId play(SourceId source) override;
     VoiceId playAtFrame(SourceId source, qint64 frame, double volume) override;
+    VoiceId crossfadeIn(SourceId source, qint64 frame, double volume, qint64 position, int fadeFrames) override;
+    void crossfadeOut(VoiceId voice, qint64 frame, int fadeFrames) override;
     void stop(VoiceId voice) override;
     void setVolume(VoiceId voice, double volume) override;
     double volume(VoiceId voice) const override;
     std::chrono::microseconds position(VoiceId voice) const override;
+    std::optional<qint64> originFrame(VoiceId voice) const override;
     void seek(VoiceId voice, std::chrono::microseconds position) override;
     QCoro::Task<void> disposeAll() override;
     void dispose(SourceId source) override;

@@ -59,23 +59,38 @@ bool Metronome::isFirstBeat() const
     return beat && beat->beat == 1;
 }
 
-QCoro::Task<Result<void>> Metronome::loadSounds()
+QCoro::Task<MetronomeSounds> loadMetronomeSounds(PlaybackContext& context)
 {
-    const Epoch::Ticket ticket = _context.session.ticket();
+    MetronomeSounds sounds;
+    const Epoch::Ticket ticket = context.session.ticket();
     // Checked after each load: once the holder is gone, its context (and the engine it names)
     // may be gone too.
-    const Result<quint64> click = co_await _context.backend.loadAsset(QString::fromLatin1(kClickAsset));
-    if (!ticket.isCurrent())
-        co_return fail(QStringLiteral("the session was replaced"));
-    const Result<quint64> bell = co_await _context.backend.loadAsset(QString::fromLatin1(kBellAsset));
-    if (!ticket.isCurrent())
-        co_return fail(QStringLiteral("the session was replaced"));
-    if (click)
-        _clickSource = *click;
-    if (bell)
-        _bellSource = *bell;
+    const Result<quint64> click = co_await context.backend.loadAsset(QString::fromLatin1(Metronome::kClickAsset));
+    sounds.stale = !ticket.isCurrent();
+    if (sounds.stale)
+        co_return sounds;
+    const Result<quint64> bell = co_await context.backend.loadAsset(QString::fromLatin1(Metronome::kBellAsset));
+    sounds.stale = !ticket.isCurrent();
+    if (sounds.stale)
+        co_return sounds;
+    sounds.click = click ? *click : 0;
+    sounds.bell = bell ? *bell : 0;
     if (!click || !bell)
-        co_return fail(click ? bell.error() : click.error());
+        sounds.error = click ? bell.error() : click.error();
+    co_return sounds;
+}
+
+QCoro::Task<Result<void>> Metronome::loadSounds()
+{
+    const MetronomeSounds sounds = co_await loadMetronomeSounds(_context);
+    if (sounds.stale)
+        co_return fail(QStringLiteral("the session was replaced"));
+    if (sounds.click)
+        _clickSource = sounds.click;
+    if (sounds.bell)
+        _bellSource = sounds.bell;
+    if (!sounds.error.isEmpty())
+        co_return fail(sounds.error);
     co_return Result<void>();
 }
 
@@ -142,7 +157,9 @@ void Metronome::start(quint64 voice, qint64 startFrame)
         _setBeatLength();
     _isRunning = true;
     _withdrawClicks();
+    _handOver.reset();
     _voice = voice;
+    _plannedStart = startFrame;
     _placeClicks(startFrame);
     _context.notify();
 }
@@ -153,6 +170,7 @@ void Metronome::stop()
     _beatLength = 0;
     _currentBeatIndex = 0;
     _withdrawClicks();
+    _handOver.reset();
     _context.notify();
 }
 
@@ -163,6 +181,31 @@ void Metronome::realign(std::chrono::milliseconds position)
     _isRunning = true;
     PlaybackBackend& backend = _context.backend;
     _placeClicks(backend.currentFrame() - qint64(position.count()) * backend.sampleRate() / 1000);
+}
+
+void Metronome::handOver(quint64 voice, qint64 origin, double factor, int fromBeat, qint64 oldOrigin)
+{
+    _withdrawClicks();
+    _handOver = HandOver { voice, origin, factor, fromBeat };
+    _placeClicks(oldOrigin);
+}
+
+void Metronome::completeHandOver()
+{
+    if (!_handOver)
+        return;
+    _voice = _handOver->voice;
+    _handOver.reset();
+    _setBeatLength();
+}
+
+void Metronome::withdrawHandOver(qint64 oldOrigin)
+{
+    if (!_handOver)
+        return;
+    _handOver.reset();
+    _withdrawClicks();
+    _placeClicks(oldOrigin);
 }
 
 void Metronome::follow(std::chrono::milliseconds position, quint64 voice)
@@ -183,6 +226,8 @@ void Metronome::follow(std::chrono::milliseconds position, quint64 voice)
     const qint64 voiceUs = backend.position(voice).count();
     if (voiceUs > 0)
         _placeClicks(backend.currentFrame() - std::llround(double(voiceUs) * backend.sampleRate() / 1e6));
+    else if (backend.currentFrame() < _plannedStart)
+        _placeClicks(_plannedStart);
 
     // The display: the beat whose time has come, up to one beat past the last click.
     const double factor = _tempo.tempoFactor();
@@ -229,14 +274,18 @@ void Metronome::_placeClicks(qint64 originFrame)
     _placed.removeIf([now](const PlacedClick& click) { return click.frame < now; });
     for (; _nextToPlace < data->clicks.size(); ++_nextToPlace) {
         const ClickData& click = data->clicks[_nextToPlace];
-        const qint64 frame = originFrame + std::llround((double(click.time) / factor + offsetMs) * rate / 1000.0);
+        // From the beat of a hand-over on, the clicks follow the recording that takes over.
+        const bool handedOver = _handOver && _nextToPlace >= _handOver->fromBeat;
+        const qint64 origin = handedOver ? _handOver->origin : originFrame;
+        const double clickFactor = handedOver ? _handOver->factor : factor;
+        const qint64 frame = origin + std::llround((double(click.time) / clickFactor + offsetMs) * rate / 1000.0);
         if (frame > horizon)
             break;
         // A click earlier than the section's start (an offset before its first beat) sounds on
         // the start; one whose frame has gone by (the metronome was unmuted after it) stays
         // silent, as a late click misleads more than a missing one. Beat 0 stands for no beat: a
         // track that begins after the recording gets one at time 0.
-        const qint64 at = std::max(frame, originFrame);
+        const qint64 at = std::max(frame, origin);
         if (at < now || click.beat < 1)
             continue;
         const bool bell = click.beat == 1 && _bellEnabled;

@@ -21,6 +21,17 @@
 
 namespace quorvel {
 
+// The metronome's two sounds, loaded one after the other: each 0 when it could not be had, with
+// the error of the first that failed; `stale` when the session was replaced meanwhile (nothing
+// may be written then).
+struct MetronomeSounds {
+    quint64 click = 0;
+    quint64 bell = 0;
+    QString error;
+    bool stale = false;
+};
+QCoro::Task<MetronomeSounds> loadMetronomeSounds(PlaybackContext& context);
+
 class Metronome {
 public:
     static constexpr auto kClickAsset = "assets/audio/metronome_click.wav";
@@ -81,6 +92,15 @@ public:
     // The playing voice was moved to `position`: the clicks placed for its old place are
     // withdrawn, the next ones are placed from the new one, and the metronome follows again.
     void realign(std::chrono::milliseconds position);
+    // Another recording takes over at beat `fromBeat`: `voice`, whose position 0 falls on frame
+    // `origin`, at tempo factor `factor`. The clicks from that beat on are placed on the new
+    // voice's beats from now; those before it stay on the voice that plays. `oldOrigin` is where
+    // position 0 of the playing voice falls.
+    void handOver(quint64 voice, qint64 origin, double factor, int fromBeat, qint64 oldOrigin);
+    // The new voice is the section's from now on (and the tempo in force its tempo).
+    void completeHandOver();
+    // The hand-over will not happen: the clicks from its beat on go back on the playing voice.
+    void withdrawHandOver(qint64 oldOrigin);
 
     // Zero mutes; any other volume unmutes.
     void setVolume(double volume);
@@ -96,6 +116,12 @@ private:
     struct PlacedClick {
         qint64 frame = 0;
         quint64 handle = 0;
+    };
+    struct HandOver {
+        quint64 voice = 0;
+        qint64 origin = 0;
+        double factor = 1.0;
+        int fromBeat = 0;
     };
 
 
@@ -134,8 +160,12 @@ private:
     // The voice the clicks follow, the next click to place and the clicks placed and not yet
     // known to have sounded.
     quint64 _voice = 0;
+    // The frame the voice was planned to start on, for the clicks to place before it sounds
+    // (a start after a count-in lies further ahead than kPlaceAhead).
+    qint64 _plannedStart = 0;
     int _nextToPlace = 0;
     QList<PlacedClick> _placed;
+    std::optional<HandOver> _handOver;
 };
 
 } // namespace quorvel

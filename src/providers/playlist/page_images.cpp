@@ -101,10 +101,10 @@ void PageImages::swapImages()
     _context.notify();
 }
 
-void PageImages::scheduleSwap(std::function<bool()> stillPlaying)
+void PageImages::scheduleSwap(std::function<bool()> stillPlaying, std::chrono::milliseconds after)
 {
     cancelSwap();
-    _swapTimer = _context.scheduler.startTimer(kSwapDelay, [this, stillPlaying = std::move(stillPlaying)] {
+    _swapTimer = _context.scheduler.startTimer(kSwapDelay + after, [this, stillPlaying = std::move(stillPlaying)] {
         _swapTimer = Scheduler::NoId;
         if (stillPlaying())
             swapImages();

@@ -39,9 +39,10 @@ public:
     std::optional<QString> shownImage() const { return showsNextPage() ? nextSectionImage() : _current.file; }
     // The page shown belongs to the next section, not to the one that sounds.
     bool showsNextPage() const { return _showsNext && nextSectionImage().has_value(); }
-    // The keys of the sections whose pages are shown: the page of the section that sounds, and the
-    // next one's once the swap has shown it.
-    std::optional<QString> currentImageSection() const { return _current.file ? _current.sectionKey : std::nullopt; }
+    // The keys of the sections whose pages are shown: the page of the section that sounds (its
+    // place is that section's while its file is still on its way), and the next one's once the
+    // swap has shown it.
+    std::optional<QString> currentImageSection() const { return _current.sectionKey; }
     std::optional<QString> nextImageSection() const { return showsNextPage() ? _next.sectionKey : std::nullopt; }
 
     QCoro::Task<void> loadCurrent();
@@ -51,8 +52,9 @@ public:
     QCoro::Task<void> initImagesOrder();
     // Shows the next page in the current one's place, when there is one.
     void swapImages();
-    // Swaps after kSwapDelay, if `stillPlaying` then says so.
-    void scheduleSwap(std::function<bool()> stillPlaying);
+    // Swaps kSwapDelay after the section starts (`after` from now, its count-in), if
+    // `stillPlaying` then says so.
+    void scheduleSwap(std::function<bool()> stillPlaying, std::chrono::milliseconds after = std::chrono::milliseconds(0));
     void cancelSwap();
 
 private:

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 namespace quorvel {
 
@@ -32,11 +33,21 @@ public:
     virtual VoiceId play(SourceId source) = 0;
     // Starts a voice exactly at an absolute frame of the engine's frame clock.
     virtual VoiceId playAtFrame(SourceId source, qint64 frame, double volume) = 0;
+    // The voice that takes over in a crossfade: it begins on `frame` at `position` (frames at
+    // the engine's rate) of its source, under an equal-power fade in of `fadeFrames` frames.
+    virtual VoiceId crossfadeIn(SourceId source, qint64 frame, double volume, qint64 position, int fadeFrames) = 0;
+    // The voice that hands over: its equal-power fade out of `fadeFrames` frames begins on
+    // `frame`, and then it ends. A negative frame withdraws a fade out that has not begun.
+    virtual void crossfadeOut(VoiceId voice, qint64 frame, int fadeFrames) = 0;
     virtual void stop(VoiceId voice) = 0;
     virtual void setVolume(VoiceId voice, double volume) = 0;
     virtual double volume(VoiceId voice) const = 0;
     // Position of a voice in its source; zero for a voice that has ended or never existed.
     virtual std::chrono::microseconds position(VoiceId voice) const = 0;
+    // The frame of the engine's clock on which position 0 of the voice's source falls as it
+    // plays now; none while the engine cannot tell (the voice not yet begun, a seek under way,
+    // the voice gone).
+    virtual std::optional<qint64> originFrame(VoiceId voice) const = 0;
     virtual void seek(VoiceId voice, std::chrono::microseconds position) = 0;
 
     virtual QCoro::Task<void> disposeAll() = 0;

@@ -27,14 +27,18 @@ PlaylistProvider::PlaylistProvider(Scheduler& scheduler, PlaybackBackend& backen
                                    PreferenceStore& preferences, QObject* parent)
     : QObject(parent)
     , _context { scheduler, backend, media, preferences, [this] { _notify(); }, [this] { _notifySoon(); }, {} }
+    , _release(_context)
     , _status(_context)
     , _tempo(_context, _playlist)
-    , _sources(_context, _status, _playlist)
+    , _sources(_context, _status, _playlist, _release)
     , _transport(_context, _playlist, _tempo, _sources)
     , _metronome(_context, _playlist, _tempo)
-    , _mixer(_context, _status, _playlist, _transport)
+    , _mixer(_context, _status, _playlist, _transport, _release)
     , _settings(_context, _status, _playlist, _transport, _mixer)
     , _images(_context, _playlist)
+    , _handOver(_context)
+    , _ladder(_playlist)
+    , _countIn(_context)
 {
     _status.onError = [this](const QString& text) { emit errorRaised(text); };
     _metronome.onTrackRefused = [this](const QString& text) { _status.setError(text); };
@@ -43,14 +47,20 @@ PlaylistProvider::PlaylistProvider(Scheduler& scheduler, PlaybackBackend& backen
         _transport.refreshDuration();
         _transport.refreshMarker();
     };
-    _transport.onFrame = [this] { _metronome.follow(_transport.currentPosition(), _transport.currentHandle()); };
+    _transport.onFrame = [this] {
+        _onFrame();
+        _metronome.follow(_transport.currentPosition(), _transport.currentHandle());
+    };
     _transport.onAutoContinue = [this] {
         _metronome.stop();
         startDetached(playNextSection(), QStringLiteral("continuing at the marker"));
     };
     // The restart goes through a full play, as at any start, so that the volume, the stems and
     // the metronome start again with the section.
-    _transport.onLoopEnd = [this] { startDetached(_play(), QStringLiteral("restarting a looped section")); };
+    _transport.onLoopEnd = [this] { startDetached(_restartLoop(), QStringLiteral("restarting a looped section")); };
+    _countIn.onClick = [this](int beat, bool bell, qint64 frame) {
+        emit countInClicked(_playlist.current().sectionKey.value_or(QString()), beat + 1, bell, frame);
+    };
     _transport.onPlaylistEnd = [this] { startDetached(stop(), QStringLiteral("stopping at the end of the playlist")); };
     _settings.onPlayOrderChanged = [this] { startDetached(_images.loadNext(), QStringLiteral("loading the page that plays next")); };
     _status.reset();
@@ -131,6 +141,9 @@ void PlaylistProvider::_setCurrentSectionIndex(int index)
 
 void PlaylistProvider::_setCurrentPlaylistTempo()
 {
+    // A newly chosen section plays at its own chosen tempo: nothing waits for its next start.
+    _deferredTempo.reset();
+    _requestedTempo.reset();
     _tempo.resetToCurrentSection();
     // With layers on, the stems decide what is heard, so their tempo is the one in force.
     if (_mixer.layersEnabled()) {
@@ -141,6 +154,12 @@ void PlaylistProvider::_setCurrentPlaylistTempo()
     }
     _transport.refreshDuration();
     _transport.refreshGuardAndMarker();
+}
+
+void PlaylistProvider::_tellPerformer(const QString& text)
+{
+    _status.setMessage(text);
+    emit performerNotice(text);
 }
 
 } // namespace quorvel

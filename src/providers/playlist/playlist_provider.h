@@ -5,6 +5,8 @@
 // one signal, and runs the operations that involve several parts (starting a session, playing
 // and sequencing sections, tempo and layer switches). A screen reads the parts and calls either
 // an operation here or, for a change that concerns one part only, that part.
+#include "providers/playlist/count_in.h"
+#include "providers/playlist/ladder_climb.h"
 #include "providers/playlist/metronome.h"
 #include "providers/playlist/page_images.h"
 #include "providers/playlist/playback_context.h"
@@ -12,9 +14,11 @@
 #include "providers/playlist/section_settings.h"
 #include "providers/playlist/section_sources.h"
 #include "providers/playlist/session_layers.h"
+#include "providers/playlist/source_release.h"
 #include "providers/playlist/status_line.h"
 #include "providers/playlist/stem_mixer.h"
 #include "providers/playlist/tempo_choice.h"
+#include "providers/playlist/tempo_handover.h"
 #include "providers/playlist/transport.h"
 
 #include "models/app_state.h"
@@ -52,6 +56,9 @@ public:
     PageImages& images() { return _images; }
     const StatusLine& status() const { return _status; }
     StatusLine& status() { return _status; }
+    const LadderClimb& ladder() const { return _ladder; }
+    const CountIn& countIn() const { return _countIn; }
+    CountIn& countIn() { return _countIn; }
 
     // Audio is being reloaded (tempo change, layers, preview).
     AppState appState() const { return _appState; }
@@ -106,8 +113,40 @@ public:
 
     // ---- Tempo and layers ------------------------------------------------------------------
     // Chooses the tempo of one section: its recording is reloaded, the choice saved in its
-    // section file and, with layers in use, its stems follow.
+    // section file and, with layers in use, its stems follow. For the section that plays, the
+    // new tempo's recording takes over at the next beat (see TempoHandOver); a section without
+    // click data takes it at its next start. While layers are on, only the tempos that have
+    // stems are taken.
     QCoro::Task<void> setUserTempo(int tempo, QString sectionKey);
+    // What a tempo chip does: the tempo for the current section, or for every section of the
+    // movement while "Change tempo for all sections" is on.
+    void chooseTempo(int tempo);
+    // One recorded tempo slower (-1) or faster (+1) than the one in force (or the one asked for
+    // last, while it waits for its beat); only tempos with stems while layers are on.
+    void stepTempo(int direction);
+    // The tempo the section that plays is changing to, from its next beat or its next start;
+    // none while no change waits.
+    std::optional<int> pendingTempo() const { return _requestedTempo; }
+    // Recordings for a tempo change of the section that plays (or a ladder's next rung) are
+    // loading; the section plays on meanwhile. An offline render waits for them, as their time
+    // is the machine's, not the music's.
+    bool isLoadingTempo() const { return _tempoLoads > 0; }
+    const TempoHandOver& handOver() const { return _handOver; }
+
+    // ---- Tempo ladder ----------------------------------------------------------------------
+    // Sets (or, with none, removes) the ladder of a section and saves it with the section's
+    // settings. A ladder needs the loop, which it switches on; the section goes to the start
+    // tempo when the start changed or its tempo is none of the new ladder's rungs. A ladder
+    // whose tempos the section does not have is refused.
+    void setLadder(const QString& sectionKey, std::optional<TempoLadder> ladder);
+    // The current section's ladder: held where it is or climbing again, saved.
+    void toggleLadderPaused();
+    // The current section's ladder from its start again: the start tempo and no pass counted.
+    void resetLadder();
+    // "Too fast": one rung back towards the start, on the next beat while playing.
+    void ladderStepBack();
+    // The current section's ladder as the practice screen shows it; rungs 0 without a ladder.
+    LadderClimb::Status ladderStatus() const;
     // The same choice for every section of the current movement, all reloads running at once.
     QCoro::Task<void> setTempoForAllSections(int tempo);
     // Switches the stems on (loading them the first time) or off. Switching on is refused while
@@ -126,9 +165,26 @@ signals:
     // The section that plays was moved to the position at the engine frame; told just before the
     // sectionLeft that a move gives too, so that who counts plays can tell a move from a stop.
     void sectionSeeked(qint64 frame, std::chrono::milliseconds position);
+    // The tempo in force of a section changed: while it played, on the engine frame of the beat
+    // (counted from 0) where the new tempo's recording took over, or at the start (beat 0) for a
+    // change that waited for it; while stopped, at once (beat -1). No sectionLeft or
+    // sectionStarted goes with a change on the beat: the section plays on.
+    void tempoChanged(const QString& sectionKey, int fromTempo, int toTempo, qint64 frame, int beatIndex);
+    // The ladder of a section took a rung (`rung` from 1, the target's the last), at the loop
+    // point where the pass at the new tempo starts on `frame`, or one back ("too fast", on the
+    // engine frame it was asked).
+    void ladderStepped(const QString& sectionKey, int fromTempo, int toTempo, int rung, qint64 frame);
+    // A count-in click was placed before the section: its beat (from 1), whether it is the bell
+    // of a bar's first beat, and the engine frame it sounds on.
+    void countInClicked(const QString& sectionKey, int beat, bool bell, qint64 frame);
+    // A message of the status line that answers the performer's own request (a tempo refused or
+    // put off, the ladder at its start or holding): one to be told, not only shown.
+    void performerNotice(const QString& text);
 
 private:
     void _notify() { emit changed(); }
+    // Shows the text in the status line and tells it as a performer notice.
+    void _tellPerformer(const QString& text);
     void _notifySoon();
 
     // Session start.
@@ -154,14 +210,66 @@ private:
 
     // Tempo. A tempo has its own recording: the change reloads the section's and saves it.
     QCoro::Task<void> _changeTempo(int tempo, QString sectionKey);
-    // What a tempo change does to the section that is playing, decided in this one place.
+    // What a tempo change does to the section that is playing, decided in this one place: its
+    // new recording (and stems) load, then take over on a beat, or at its next start.
     QCoro::Task<void> _changeTempoWhilePlaying(int tempo, QString sectionKey);
+    // A loaded recording of the section that plays, waiting to be placed on a beat.
+    struct LiveChange {
+        QString sectionKey;
+        int fromTempo = 0;
+        int toTempo = 0;
+        SectionSources::Loaded recording;
+        std::optional<QList<LayerPlayer>> stems;
+        // Frames asked for the playing voice's place on the clock, which the engine tells once it
+        // has mixed the voice.
+        int attempts = 0;
+    };
+    // Loads the section's recording (and stems, where they play along) at the tempo, without
+    // touching what plays.
+    QCoro::Task<Result<LiveChange>> _loadChange(QString sectionKey, int fromTempo, int toTempo);
+    QCoro::Task<Result<LiveChange>> _loadChangeSources(QString sectionKey, int fromTempo, int toTempo, int index,
+                                                       Epoch::Ticket ticket);
+    // The loaded recordings of a change that will not happen.
+    void _disposeChange(const LiveChange& change);
+    // Places the change on its beat; false while the playing voice's place is not known yet.
+    bool _placeLiveChange(LiveChange& change);
+    // Every change of the tempo in force ends here: the ladder counts again, the screens hear.
+    void _tempoTookEffect(const QString& sectionKey, int fromTempo, int toTempo, qint64 frame, int beatIndex);
+    // The loop point: a pass ended; the ladder may take its next rung before the restart.
+    QCoro::Task<void> _restartLoop();
+    // Loads the next rung ahead, during the pass before it takes over.
+    void _prepareNextRung();
+    QCoro::Task<void> _loadRung(QString sectionKey, int fromTempo, int toTempo);
+    // The section's recording becomes the new one for its next start, and the screens are told.
+    void _changeAtNextStart(LiveChange change, const QString& why);
+    // The beat has come: the new voice is the section's, with everything that follows its tempo.
+    void _completeHandOver();
+    // What moves the section that plays before a change has reached its beat.
+    enum class Settle {
+        // The section is left or starts again: the change waits for its next start.
+        leave,
+        // The section moved within itself: the change goes to the next beat from there.
+        seek,
+        // Another change takes its place: the loaded recordings go.
+        replace,
+    };
+    // Before anything else moves the section that plays: a hand-over whose crossfade has begun
+    // completes; one still to come is withdrawn and dealt with as `how` says.
+    void _settleHandOver(Settle how = Settle::leave);
+    // A stopped section takes the tempo that waited for its next start at once.
+    void _applyDeferredTempo();
+    // The latest frame a hand-over may end on while the section is still the one that plays.
+    qint64 _handOverDeadline(qint64 origin) const;
+    // The per-frame work of the section that plays, before the metronome follows it.
+    void _onFrame();
+    void _saveTempoChoice(const QString& sectionKey);
     QCoro::Task<void> _patchPoolIfNotInLayersTempoRange(int position, QString sectionKey);
 
     PlaybackContext _context;
     // Never advanced: work that resumes after the holder is gone returns at once.
     Epoch _lifetime;
     Playlist _playlist;
+    SourceRelease _release;
     StatusLine _status;
     TempoChoice _tempo;
     SectionSources _sources;
@@ -170,12 +278,36 @@ private:
     StemMixer _mixer;
     SectionSettings _settings;
     PageImages _images;
+    TempoHandOver _handOver;
+    LadderClimb _ladder;
+    CountIn _countIn;
 
     AppState _appState = AppState::idle;
     bool _isSessionLoading = false;
     // The mixer levels a saved session brings, for the start of its players to take.
     QList<Layer> _sessionLevels;
     bool _notificationPending = false;
+
+    // The live tempo change: the tempo asked for last while the section plays, the count of
+    // requests (a newer one supersedes an older one still loading), the loaded change waiting to
+    // be placed, and the tempo the section takes at its next start when no beat could take it.
+    std::optional<int> _requestedTempo;
+    quint64 _tempoRequests = 0;
+    int _tempoLoads = 0;
+    std::optional<LiveChange> _unplaced;
+    struct DeferredTempo {
+        QString sectionKey;
+        int fromTempo = 0;
+        int toTempo = 0;
+    };
+    std::optional<DeferredTempo> _deferredTempo;
+    // The next rung's recording, loaded during the pass before it takes over.
+    std::optional<LiveChange> _preparedRung;
+    // The next start is the performer's own (not a continue or a loop): it may count in.
+    bool _startWithCountIn = false;
+    // How long after the call the section planned last starts (its count-in), and on what frame.
+    std::chrono::milliseconds _startDelay { 0 };
+    qint64 _lastStartFrame = 0;
 };
 
 } // namespace quorvel

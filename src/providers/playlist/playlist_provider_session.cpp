@@ -41,6 +41,7 @@ QCoro::Task<void> PlaylistProvider::initSessionPlayers(QString firstSectionKey, 
     if (_mixer.layersEnabled())
         startDetached(setLayersEnabled(true), QStringLiteral("loading the stems of the new session"));
     _settings.loadModes();
+    _countIn.loadPreferences();
     _isSessionLoading = false;
     _status.setMessage(QStringLiteral("Ready"));
 }
@@ -61,8 +62,17 @@ QCoro::Task<void> PlaylistProvider::_resetPlayers()
     _playlist.setIndex(0);
     _transport.resetForNewSession();
     _metronome.clearBeatDurations();
-    // The metronome sounds went with the other sources.
+    // The metronome sounds went with the other sources, and with them everything that waited
+    // on a source: a hand-over, a ladder's next rung, a release.
     _metronome.forgetSounds();
+    _countIn.forgetSounds();
+    _handOver.forget();
+    _unplaced.reset();
+    _preparedRung.reset();
+    _deferredTempo.reset();
+    _requestedTempo.reset();
+    _release.forget();
+    _ladder.forget();
     _notify();
 }
 
@@ -96,6 +106,12 @@ QCoro::Task<void> PlaylistProvider::_initializePlayerAndPrefs(bool isSessionLoad
             co_return;
         if (!sounds)
             _status.setError(QStringLiteral("Player initialization error: ") + sounds.error());
+        // Without them a count-in is silent; the playlist plays all the same.
+        const Result<void> counting = co_await _countIn.loadSounds();
+        if (!ticket.isCurrent())
+            co_return;
+        if (!counting)
+            qCWarning(lcPlaylist).noquote() << "the count-in's sounds did not load:" << counting.error();
     }
     // A saved session brings its own settings; otherwise the section files are read first, so
     // that a saved user tempo chooses the file that is fetched.
@@ -188,6 +204,10 @@ QCoro::Task<void> PlaylistProvider::playSection(Section section)
         co_return;
     _sources.forgetPools();
     _metronome.forgetSounds();
+    _countIn.forgetSounds();
+    _handOver.forget();
+    _preparedRung.reset();
+    _release.forget();
 
     const QString address = recordingAddress(section);
     const PlaylistMedia::AudioFile file = co_await _context.media.readAudioFile(section.scoreId, RemoteAddresses::audioFileName(address), address);

@@ -21,24 +21,28 @@ QCoro::Task<void> PlaylistProvider::setUserTempo(int tempo, QString sectionKey)
         qCWarning(lcPlaylist).noquote() << "tempo" << tempo << "is not offered by section" << sectionKey;
         co_return;
     }
-    if (_transport.isPlaying() && _playlist.current().sectionKey == sectionKey)
-        co_await _changeTempoWhilePlaying(tempo, sectionKey);
-    else
-        co_await _changeTempo(tempo, sectionKey);
-}
-
-QCoro::Task<void> PlaylistProvider::_changeTempoWhilePlaying(int tempo, QString sectionKey)
-{
-    // The section's recording (and its stems) at the old tempo go with the reload, so the
-    // section stops first: what the screen shows, the timers armed for the old tempo and what
-    // sounds then all agree, and the section is heard at the new tempo from its next start.
-    co_await stop();
-    const Epoch::Ticket ticket = _context.session.ticket();
-    co_await _changeTempo(tempo, sectionKey);
-    if (!ticket.isCurrent() || _transport.isPlaying())
+    // While the stems are heard, a tempo without stems would leave the section silent.
+    if (_mixer.layersEnabled() && !(found->tempoRangeLayers && found->tempoRangeLayers->contains(tempo))) {
+        QStringList offered;
+        for (int layered : found->tempoRangeLayers.value_or(QList<int>()))
+            offered << QString::number(layered);
+        _tellPerformer(QStringLiteral("Tempo %1 has no layers; with layers on: %2").arg(tempo).arg(offered.join(QStringLiteral(", "))));
+        _status.dismissMessage();
         co_return;
-    if (const Section* section = _playlist.section(sectionKey); section && section->userTempo == tempo)
-        _status.setMessage(QStringLiteral("Stopped: tempo now %1 bpm").arg(tempo));
+    }
+    const bool current = _playlist.current().sectionKey == sectionKey;
+    if (current && _countIn.isCountingIn()) {
+        // Nothing of the section has sounded yet: it is counted in again at the new tempo.
+        co_await stop();
+        const Epoch::Ticket ticket = _context.session.ticket();
+        co_await _changeTempo(tempo, sectionKey);
+        if (ticket.isCurrent() && !_transport.isPlaying())
+            co_await startOrContinue();
+    } else if (_transport.isPlaying() && current) {
+        co_await _changeTempoWhilePlaying(tempo, sectionKey);
+    } else {
+        co_await _changeTempo(tempo, sectionKey);
+    }
 }
 
 QCoro::Task<void> PlaylistProvider::_changeTempo(int tempo, QString sectionKey)
@@ -47,7 +51,12 @@ QCoro::Task<void> PlaylistProvider::_changeTempo(int tempo, QString sectionKey)
     if (!found)
         co_return;
     const Epoch::Ticket ticket = _context.session.ticket();
-    _tempo.setCurrentTempo(tempo);
+    // The tempo in force is the current section's: another section's change (one tempo for all
+    // sections) must not move it while the current section plays at its own.
+    const bool inForce = _playlist.current().sectionKey == sectionKey || !_transport.isPlaying();
+    const int fromTempo = found->userTempo.value_or(found->defaultTempo);
+    if (inForce)
+        _tempo.setCurrentTempo(tempo);
 
     if (!(found->userTempo == tempo && found->defaultTempo == tempo)) {
         _appState = AppState::loading;
@@ -91,11 +100,12 @@ QCoro::Task<void> PlaylistProvider::_changeTempo(int tempo, QString sectionKey)
             co_await _mixer.loadSectionPool(sectionKey, true);
             if (!ticket.isCurrent())
                 co_return;
-            if (const std::optional<QString>& currentKey = _playlist.current().sectionKey)
+            if (const std::optional<QString>& currentKey = _playlist.current().sectionKey; currentKey && inForce)
                 _mixer.setPoolTempo(*currentKey, tempo);
-            if (Section* current = _playlist.currentSection())
+            if (Section* current = _playlist.currentSection(); current && inForce)
                 current->userLayerTempo = tempo;
         }
+        _tempoTookEffect(sectionKey, fromTempo, tempo, _context.backend.currentFrame(), -1);
     }
     qCInfo(lcPlaylist).noquote() << "tempoDiff: " << _tempo.tempoFactor();
     qCInfo(lcPlaylist).noquote() << "current tempo: " << _tempo.currentTempo().value_or(0);
@@ -105,7 +115,8 @@ QCoro::Task<void> PlaylistProvider::_changeTempo(int tempo, QString sectionKey)
 
 QCoro::Task<void> PlaylistProvider::setTempoForAllSections(int tempo)
 {
-    if (_tempo.currentTempo() == tempo)
+    // The tempo the current section is changing to counts as its tempo.
+    if (_requestedTempo.value_or(_tempo.currentTempo().value_or(0)) == tempo)
         co_return;
     // Started one after another without waiting: the reloads run side by side.
     for (const Section& section : _playlist.currentMovementSections())

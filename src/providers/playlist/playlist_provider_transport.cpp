@@ -11,14 +11,26 @@ namespace quorvel {
 QCoro::Task<void> PlaylistProvider::startOrContinue()
 {
     const bool loading = _appState == AppState::loading || _isSessionLoading;
-    if (!_transport.isPlaying() && !loading)
+    // Counting in, the section has not begun: there is nothing to continue from yet.
+    if (_countIn.isCountingIn())
+        co_return;
+    if (!_transport.isPlaying() && !loading) {
+        _startWithCountIn = true;
         co_await _play();
-    else if (!_transport.isInContinueGuard())
+    } else if (!_transport.isInContinueGuard()) {
         co_await playNextSection();
+    }
 }
 
 QCoro::Task<void> PlaylistProvider::_play()
 {
+    _settleHandOver();
+    // A tempo chosen while the section played without a beat to change on is in force now.
+    std::optional<DeferredTempo> deferred;
+    if (_deferredTempo && _playlist.current().sectionKey == _deferredTempo->sectionKey) {
+        deferred = std::exchange(_deferredTempo, std::nullopt);
+        _tempo.setCurrentTempo(deferred->toTempo);
+    }
     // A message about the last stop says nothing about the start.
     _status.setMessage(QString());
     _transport.stopTicker();
@@ -29,10 +41,30 @@ QCoro::Task<void> PlaylistProvider::_play()
     _transport.refreshDuration();
     if (!_mixer.layersEnabled())
         _settings.setGlobalVolume(_settings.globalVolume());
-    // The section starts on this frame; its stems start on the same one.
-    const qint64 frame = _transport.planStart();
     const Section* starting = _playlist.currentSection();
     const std::optional<int> tempo = _tempo.currentTempo();
+    // The section starts on this frame (after its count-in, when the performer started it);
+    // its stems start on the same one. A skipped section passes the count-in on to the one
+    // that plays.
+    const bool countsIn = _startWithCountIn && _countIn.isEnabled() && starting && !_playlist.isSkippingActive();
+    if (!_playlist.isSkippingActive())
+        _startWithCountIn = false;
+    const qint64 now = _context.backend.currentFrame();
+    qint64 frame = now;
+    if (countsIn) {
+        const SectionClickData* clicks = _metronome.currentClickData();
+        const int rate = _context.backend.sampleRate();
+        const CountIn::Plan plan = CountIn::plan(clicks ? clicks->clicks : QList<ClickData>(), _tempo.tempoFactor(),
+                                                 tempo.value_or(starting->defaultTempo), _countIn.bars(), _countIn.beatsPerBar(),
+                                                 now + CountIn::kLeadMs * rate / 1000, rate);
+        frame = _transport.planStartAt(plan.voiceStartFrame);
+        const double level = _metronome.volume() > 0.0 ? _metronome.volume() : Metronome::kDefaultVolume;
+        _countIn.place(plan, level);
+    } else {
+        frame = _transport.planStart();
+    }
+    _startDelay = std::chrono::milliseconds((frame - now) * 1000 / std::max(_context.backend.sampleRate(), 1));
+    _lastStartFrame = frame;
     if (starting && starting->layers && _mixer.layersHaveBeenEnabled() && tempo && _tempo.userTempoIsInLayers(*tempo)) {
         _mixer.startStems(frame);
         _mixer.applyMainPlayerVolume();
@@ -51,8 +83,12 @@ QCoro::Task<void> PlaylistProvider::_play()
     const double volume = _mixer.layersEnabled() ? _mixer.mainPlayerVolume() : (section ? section->sectionVolume : 1.0);
     _mixer.setMainPlayerVolume(volume);
     _transport.setVoiceVolume(volume);
-    if (_transport.currentHandle())
+    if (_transport.currentHandle()) {
+        _sources.noteVoice(_playlist.current().sectionKey.value_or(QString()), _transport.currentHandle());
         emit sectionStarted(_transport.currentHandle(), frame);
+    }
+    if (deferred)
+        _tempoTookEffect(deferred->sectionKey, deferred->fromTempo, deferred->toTempo, frame, 0);
     _metronome.start(_transport.currentHandle(), frame);
     _transport.startTicker();
     startDetached(_images.initImagesOrder(), QStringLiteral("loading the pages of the section"));
@@ -60,9 +96,11 @@ QCoro::Task<void> PlaylistProvider::_play()
     _transport.setShowImageProgress(true);
     _notify();
     if (_transport.adjustedMarkerPosition() && !_playlist.isLoopingActive())
-        _transport.armAutoContinue(*_transport.adjustedMarkerPosition());
+        _transport.armAutoContinue(*_transport.adjustedMarkerPosition() + _startDelay.count());
     // The next page shows five seconds in; a section that loops has none.
-    _images.scheduleSwap([this] { return _transport.isPlaying(); });
+    _images.scheduleSwap([this] { return _transport.isPlaying(); }, _startDelay);
+    // A ladder's next rung loads during the pass before it takes over.
+    _prepareNextRung();
 }
 
 QCoro::Task<void> PlaylistProvider::_playCurrentSection()
@@ -78,7 +116,7 @@ QCoro::Task<void> PlaylistProvider::_playCurrentSection()
     }
     _transport.startVoice(_sources.source(_playlist.current().sectionKey.value_or(QString())));
     if (_playlist.isLoopingActive())
-        _transport.armLoop(_transport.duration());
+        _transport.armLoop(_transport.duration() + _startDelay);
     qCInfo(lcPlaylist).noquote() << "player volume: " << _context.backend.volume(_transport.currentHandle());
     _transport.setPlaying(true);
 }
@@ -87,6 +125,8 @@ QCoro::Task<void> PlaylistProvider::playNextSection()
 {
     if (!_playlist.nextSection())
         co_return;
+    // The section left plays on as a tail, with the recording it has by now.
+    _settleHandOver();
     // A loop belongs to the section it was armed for; leaving that section ends it.
     _transport.cancelLoop();
     _selectIndex(_playlist.current().sectionIndex + 1);
@@ -106,8 +146,10 @@ QCoro::Task<void> PlaylistProvider::playPreviousSection()
 
 QCoro::Task<void> PlaylistProvider::playSelectedSection(QString sectionKey)
 {
-    if (_transport.isPlaying())
+    if (_transport.isPlaying()) {
         co_await _skip();
+        _startWithCountIn = true;
+    }
     const int position = _playlist.position(sectionKey);
     if (position >= 0) {
         _setCurrentSectionIndex(position);
@@ -119,6 +161,8 @@ QCoro::Task<void> PlaylistProvider::playSelectedSection(QString sectionKey)
 
 void PlaylistProvider::_silenceCurrentSection()
 {
+    _settleHandOver();
+    _countIn.withdraw();
     emit sectionLeft(_context.backend.currentFrame());
     _transport.stopVoice();
     _mixer.stopStems();
@@ -144,6 +188,7 @@ QCoro::Task<void> PlaylistProvider::stop()
 {
     _silenceCurrentSection();
     _transport.setPlaying(false);
+    _applyDeferredTempo();
     co_return;
 }
 
@@ -154,6 +199,7 @@ QCoro::Task<void> PlaylistProvider::skipToNextSection()
         co_return;
     if (_transport.isPlaying()) {
         co_await _skip();
+        _startWithCountIn = true;
         co_await playNextSection();
     } else {
         setCurrentSectionByKey(_playlist.sections()[index + 1].key);
@@ -168,6 +214,7 @@ QCoro::Task<void> PlaylistProvider::skipToPreviousSection()
         co_return;
     if (_transport.isPlaying()) {
         co_await _skip();
+        _startWithCountIn = true;
         co_await playPreviousSection();
     } else {
         setCurrentSectionByKey(_playlist.sections()[index - 1].key);
@@ -179,6 +226,7 @@ void PlaylistProvider::seek(std::chrono::milliseconds position)
 {
     if (!_transport.currentHandle())
         return;
+    _settleHandOver(Settle::seek);
     const qint64 frame = _context.backend.currentFrame();
     emit sectionSeeked(frame, position);
     // A take follows the section from its start; after a move in it, it would not.

@@ -76,6 +76,8 @@ QCoro::Task<void> SectionSettings::loadSectionPrefs(QString sectionKey)
     target->sectionVolume = fitted.sectionVolume;
     if (!notes.isEmpty())
         _status.setError(notes.join(u' '));
+    // A ladder between tempos the section no longer has cannot climb.
+    target->ladder = prefs->ladder && prefs->ladder->fits(target->tempoRange) ? prefs->ladder : std::nullopt;
     _context.notify();
 }
 

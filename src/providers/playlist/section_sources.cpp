@@ -18,10 +18,11 @@ QString recordingAddress(const Section& section)
     return address ? *address : QString();
 }
 
-SectionSources::SectionSources(PlaybackContext& context, StatusLine& status, const Playlist& playlist)
+SectionSources::SectionSources(PlaybackContext& context, StatusLine& status, const Playlist& playlist, SourceRelease& release)
     : _context(context)
     , _status(status)
     , _playlist(playlist)
+    , _release(release)
 {
 }
 
@@ -128,6 +129,7 @@ QCoro::Task<void> SectionSources::createPools()
 void SectionSources::forgetPools()
 {
     _pools.clear();
+    _voices.clear();
     _poolsCreated = 0;
 }
 
@@ -173,8 +175,8 @@ QCoro::Task<Result<void>> SectionSources::replaceRecording(int tempo, QString se
         co_return fail(loaded.error());
     }
 
-    // Disposing the old source ends the voice that plays it: the new tempo is heard from the
-    // next start, as positions do not map between tempos.
+    // The old source goes once no voice of the section plays it: a tail of the section keeps
+    // sounding to its end.
     auto pool = std::find_if(_pools.begin(), _pools.end(), [&](const PlayerPool& p) { return p.sectionKey == sectionKey; });
     if (pool == _pools.end()) {
         const PlayerPool created { sectionIndex, sectionKey, 0, 1.0 };
@@ -182,13 +184,39 @@ QCoro::Task<Result<void>> SectionSources::replaceRecording(int tempo, QString se
                                      [&](const PlayerPool& p) { return p.sectionIndex > created.sectionIndex; });
         pool = _pools.insert(at, created);
     } else if (loaded->local && pool->audioSource) {
-        _context.backend.dispose(pool->audioSource);
+        _release.release(pool->audioSource, voicesOf(sectionKey));
     }
     pool->audioSource = loaded->source;
     if (onRecordingReplaced)
         onRecordingReplaced();
     _status.setMessage(QStringLiteral("Ready"));
     co_return Result<void>();
+}
+
+void SectionSources::swapRecording(const QString& sectionKey, quint64 source)
+{
+    for (PlayerPool& candidate : _pools) {
+        if (candidate.sectionKey != sectionKey)
+            continue;
+        if (candidate.audioSource && candidate.audioSource != source)
+            _release.release(candidate.audioSource, voicesOf(sectionKey));
+        candidate.audioSource = source;
+    }
+    _context.notify();
+}
+
+void SectionSources::noteVoice(const QString& sectionKey, quint64 voice)
+{
+    QList<quint64>& voices = _voices[sectionKey];
+    // Those that no longer sound are of no more concern.
+    voices.removeIf([this](quint64 noted) { return _context.backend.position(noted).count() <= 0; });
+    if (voice)
+        voices.append(voice);
+}
+
+QList<quint64> SectionSources::voicesOf(const QString& sectionKey) const
+{
+    return _voices.value(sectionKey);
 }
 
 void SectionSources::setSource(const QString& sectionKey, quint64 source)

@@ -4,6 +4,7 @@
 // tempo changes. A load that resumes after a newer session started drops its result.
 #include "providers/playlist/playback_context.h"
 #include "providers/playlist/playlist.h"
+#include "providers/playlist/source_release.h"
 #include "providers/playlist/status_line.h"
 
 #include "models/playlist_classes.h"
@@ -30,7 +31,7 @@ public:
         bool local = false;
     };
 
-    SectionSources(PlaybackContext& context, StatusLine& status, const Playlist& playlist);
+    SectionSources(PlaybackContext& context, StatusLine& status, const Playlist& playlist, SourceRelease& release);
 
     const QList<PlayerPool>& pools() const { return _pools; }
     const PlayerPool* pool(const QString& sectionKey) const;
@@ -69,6 +70,13 @@ public:
     QCoro::Task<Result<void>> replaceRecording(int tempo, QString sectionKey);
     // Points the section's pool at another loaded source, keeping the old one loaded.
     void setSource(const QString& sectionKey, quint64 source);
+    // Points the section's pool at another loaded source and releases the old one once none of
+    // the section's voices (see noteVoice) still plays it.
+    void swapRecording(const QString& sectionKey, quint64 source);
+    // A voice of the section began: its recording is not released while the voice may sound
+    // (the tail of a section that was left for the next one plays on to its end).
+    void noteVoice(const QString& sectionKey, quint64 voice);
+    QList<quint64> voicesOf(const QString& sectionKey) const;
 
     std::function<void()> onRecordingReplaced;
 
@@ -81,7 +89,10 @@ private:
     PlaybackContext& _context;
     StatusLine& _status;
     const Playlist& _playlist;
+    SourceRelease& _release;
     QList<PlayerPool> _pools;
+    // The voices each section started that may still sound.
+    QHash<QString, QList<quint64>> _voices;
     QList<AudioUrl> _localAudioFiles;
     // The sections whose recording could not be had, with why in a musician's words.
     QHash<QString, QString> _fetchFailures;

@@ -14,11 +14,13 @@ bool isLayered(const Section& section)
 }
 }
 
-StemMixer::StemMixer(PlaybackContext& context, StatusLine& status, const Playlist& playlist, const Transport& transport)
+StemMixer::StemMixer(PlaybackContext& context, StatusLine& status, const Playlist& playlist, const Transport& transport,
+                     SourceRelease& release)
     : _context(context)
     , _status(status)
     , _playlist(playlist)
     , _transport(transport)
+    , _release(release)
 {
 }
 
@@ -99,6 +101,46 @@ QCoro::Task<void> StemMixer::loadSectionPool(QString sectionKey, bool replace, s
     _addOrUpdatePool(section, std::move(players), replace, tempo);
 }
 
+QCoro::Task<QList<LayerPlayer>> StemMixer::loadStemsAt(QString sectionKey, int tempo)
+{
+    const Section* found = _playlist.section(sectionKey);
+    if (!found)
+        co_return QList<LayerPlayer>();
+    // The stems' addresses follow the section's layer tempo.
+    Section section = *found;
+    section.userLayerTempo = tempo;
+    const QList<SectionLayer> layers = _createSectionLayers(section);
+    QList<LayerPlayer> players;
+    for (const SectionLayer& layer : layers)
+        co_await _loadAndAddLayerPlayer(section, layer, &players);
+    co_return players;
+}
+
+void StemMixer::takeOverPool(const QString& sectionKey, QList<LayerPlayer> players, int tempo,
+                             std::optional<std::chrono::milliseconds> fadeMs)
+{
+    LayerPlayerPool* pool = _global.pool(sectionKey);
+    if (!pool) {
+        _global.pools.append(LayerPlayerPool { sectionKey, tempo, std::move(players) });
+        _context.notify();
+        return;
+    }
+    for (const LayerPlayer& old : std::as_const(pool->players)) {
+        if (fadeMs)
+            _release.releaseAfter(old.audioSource, *fadeMs);
+        else
+            _release.release(old.audioSource, { old.handle });
+    }
+    pool->players = std::move(players);
+    pool->tempo = tempo;
+    _context.notify();
+}
+
+double StemMixer::stemLevel(const QString& layerName) const
+{
+    return _layersEnabled ? _global.layerVolume(layerName).value_or(1.0) : 0.0;
+}
+
 QList<SectionLayer> StemMixer::_createSectionLayers(const Section& section) const
 {
     QList<SectionLayer> layers;
@@ -176,8 +218,9 @@ void StemMixer::_disposePool(const QString& sectionKey)
     const LayerPlayerPool* pool = _global.pool(sectionKey);
     if (!pool)
         return;
+    // A stem may still sound as the tail of the section, left for the next one.
     for (const LayerPlayer& player : pool->players)
-        _context.backend.dispose(player.audioSource);
+        _release.release(player.audioSource, { player.handle });
 }
 
 void StemMixer::beginLoading()

@@ -5,6 +5,7 @@
 // done with volumes alone, so it is heard at once and the stems keep their place in the music.
 #include "providers/playlist/playback_context.h"
 #include "providers/playlist/playlist.h"
+#include "providers/playlist/source_release.h"
 #include "providers/playlist/status_line.h"
 #include "providers/playlist/transport.h"
 
@@ -19,7 +20,8 @@ namespace quorvel {
 
 class StemMixer {
 public:
-    StemMixer(PlaybackContext& context, StatusLine& status, const Playlist& playlist, const Transport& transport);
+    StemMixer(PlaybackContext& context, StatusLine& status, const Playlist& playlist, const Transport& transport,
+              SourceRelease& release);
 
     // The mixer levels and the loaded pools.
     const GlobalLayerPlayerPool& globalLayerPlayerPool() const { return _global; }
@@ -45,6 +47,16 @@ public:
     void takeLevels(const QList<Layer>& levels);
     // Loads the stems of one section as its pool; `replace` releases the old pool first.
     QCoro::Task<void> loadSectionPool(QString sectionKey, bool replace, std::optional<int> tempo = std::nullopt);
+    // Loads the stems of one section at a tempo without touching its pool: the stems that are to
+    // take over from the pool's in a hand-over on the beat.
+    QCoro::Task<QList<LayerPlayer>> loadStemsAt(QString sectionKey, int tempo);
+    // The stems become the section's pool at the tempo. The old pool's sources are released
+    // once their fade out of `fadeMs` has run (a hand-over on the beat), or without it once their
+    // voices have played out.
+    void takeOverPool(const QString& sectionKey, QList<LayerPlayer> players, int tempo,
+                      std::optional<std::chrono::milliseconds> fadeMs);
+    // The level a stem of the group plays at now: its mixer level while layers are on, else 0.
+    double stemLevel(const QString& layerName) const;
     void beginLoading();
     // Ends a switch: the stems or the full mix are what is heard from now on.
     void finishSwitch(bool enabled);
@@ -91,6 +103,7 @@ private:
     StatusLine& _status;
     const Playlist& _playlist;
     const Transport& _transport;
+    SourceRelease& _release;
 
     GlobalLayerPlayerPool _global;
     bool _layersEnabled = false;

@@ -145,6 +145,12 @@ qint64 Transport::planStart()
     return *_startFrame;
 }
 
+qint64 Transport::planStartAt(qint64 frame)
+{
+    _startFrame = frame;
+    return frame;
+}
+
 void Transport::startVoice(quint64 source)
 {
     if (_startFrame)

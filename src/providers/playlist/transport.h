@@ -69,10 +69,15 @@ public:
     // The frame the next start is placed on; the stems and the section audio share it, so they
     // stay aligned to the sample.
     qint64 planStart();
+    // The same, on a frame to come (after a count-in).
+    qint64 planStartAt(qint64 frame);
     void endStart() { _startFrame.reset(); }
     // Starts the section audio at volume 1.0, on the planned frame when there is one.
     void startVoice(quint64 source);
     void stopVoice();
+    // The voice that took over from the current one in a hand-over on the beat is the section's
+    // voice from now on; the old one ends by itself with its fade out.
+    void handOverVoice(quint64 voice) { _currentHandle = voice; }
     void setVoiceVolume(double volume);
     void seekVoice(std::chrono::milliseconds position);
 

@@ -36,6 +36,15 @@ PracticeLogProvider::PracticeLogProvider(PlaylistProvider& playlist, PlaybackBac
     connect(&playlist, &PlaylistProvider::sectionLeft, this, &PracticeLogProvider::_onSectionLeft);
     connect(&playlist, &PlaylistProvider::sectionSeeked, this, &PracticeLogProvider::_onSectionSeeked);
     connect(&playlist, &PlaylistProvider::changed, this, &PracticeLogProvider::_onPlaylistChanged);
+    connect(&playlist, &PlaylistProvider::ladderStepped, this,
+            [this](const QString& sectionKey, int, int toTempo, int, qint64) { recordLadderStep(sectionKey, toTempo); });
+    // Only a change that took over while the section played splits its pass; one made while it
+    // stood (beat -1) is in force before the next pass begins.
+    connect(&playlist, &PlaylistProvider::tempoChanged, this,
+            [this](const QString& sectionKey, int, int toTempo, qint64 frame, int beatIndex) {
+                if (beatIndex >= 0)
+                    recordTempoChange(sectionKey, toTempo, frame);
+            });
 }
 
 PracticeLogProvider::~PracticeLogProvider()

@@ -13,10 +13,8 @@
 // change a named command, and changed() follows each. A log that could not be read is set aside
 // by the store; problemRaised() says so, for the window to show.
 //
-// The tempo ladder and the live tempo change hook in with one line each where the playlist
-// holder gives their signals:
-//   connect(&playlist, &PlaylistProvider::<ladder step>, &log, [&log](key, from, to) { log.recordLadderStep(key, to); });
-//   connect(&playlist, &PlaylistProvider::<tempo took effect>, &log, [&log](key, from, to, frame) { log.recordTempoChange(key, to, frame); });
+// The tempo ladder's steps and the live tempo changes come from the playlist holder's signals:
+// a step is counted for the day, and a change on the beat carries the pass on at the new tempo.
 #include "controllers/practice_log_store.h"
 #include "models/practice_log.h"
 #include "platform/epoch.h"

@@ -93,6 +93,11 @@ TEST(PracticePresenter, EveryDefaultKeyRaisesItsIntent)
         { Qt::Key_Down, PracticeIntent::DecreaseSectionVolumeIntent },
         { Qt::Key_R, PracticeIntent::ToggleRecordingIntent },
         { Qt::Key_T, PracticeIntent::TapAlongIntent },
+        { Qt::Key_Minus, PracticeIntent::TempoDownIntent },
+        { Qt::Key_Plus, PracticeIntent::TempoUpIntent },
+        { Qt::Key_Equal, PracticeIntent::TempoUpIntent },
+        { Qt::Key_Backspace, PracticeIntent::LadderStepBackIntent },
+        { Qt::Key_C, PracticeIntent::CountInIntent },
     };
     const PracticeKeyMap keys = PracticeKeyMap::defaults();
     for (const Case& c : cases)
@@ -126,6 +131,8 @@ TEST(PracticePresenter, KeysActOnTheHolder)
     const auto section = [](Practice& p) { return p.current(); };
     const auto playing = [](Practice& p) { return QString::number(p.provider.transport().isPlaying()); };
     const auto autoContinue = [](Practice& p) { return QString::number(*p.provider.playlist().currentSection()->autoContinue); };
+    const auto tempo = [](Practice& p) { return QString::number(p.provider.tempo().currentTempo().value_or(0)); };
+    const auto countIn = [](Practice& p) { return QString::number(p.provider.countIn().isEnabled()); };
     const Case cases[] = {
         { "Enter starts", Qt::Key_Return, playing, "1" },
         { "Page Down starts", Qt::Key_PageDown, playing, "1" },
@@ -140,6 +147,10 @@ TEST(PracticePresenter, KeysActOnTheHolder)
         { "Period raises the metronome", Qt::Key_Period, volume, "0.6" },
         { "Up raises the section volume", Qt::Key_Up, sectionVolume, "1.1" },
         { "Down lowers the section volume", Qt::Key_Down, sectionVolume, "0.9" },
+        { "Plus takes the next tempo", Qt::Key_Plus, tempo, "75" },
+        { "Equal is Plus without Shift", Qt::Key_Equal, tempo, "75" },
+        { "Minus at the slowest tempo stays", Qt::Key_Minus, tempo, "60" },
+        { "C switches the count-in on", Qt::Key_C, countIn, "1" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,6 +161,27 @@ TEST(PracticePresenter, KeysActOnTheHolder)
         EXPECT_TRUE(p.press(c.key));
         EXPECT_EQ(c.observe(p), QString::fromLatin1(c.expected));
     }
+}
+
+// Backspace, "too fast", belongs to a ladder: without one (or in performance mode, which ignores
+// ladders) it does nothing; with one it goes a rung back.
+TEST(PracticePresenter, BackspaceStepsTheLadderBackOnlyWhereThereIsOne)
+{
+    Practice p;
+    EXPECT_FALSE(p.presenter.isEnabled(PracticeIntent::LadderStepBackIntent, PracticePresenter::Source::key));
+    p.provider.setLadder("a", TempoLadder { 60, 75, 2, false });
+    p.scheduler.advance(0);
+    p.provider.setUserTempo(75, "a");
+    p.scheduler.advance(0);
+    p.provider.settings().setPerformanceMode(true);
+    EXPECT_FALSE(p.presenter.isEnabled(PracticeIntent::LadderStepBackIntent, PracticePresenter::Source::key));
+    p.provider.settings().setPerformanceMode(false);
+    EXPECT_TRUE(p.press(Qt::Key_Backspace));
+    EXPECT_EQ(p.provider.tempo().currentTempo(), 60);
+    // A held key steps one rung only.
+    p.press(Qt::Key_Plus);
+    p.press(Qt::Key_Backspace, true);
+    EXPECT_EQ(p.provider.tempo().currentTempo(), 75);
 }
 
 TEST(PracticePresenter, EscapeStopsAndShowsTheScoreScreen)
@@ -282,6 +314,7 @@ TEST(PracticeKeyNames, AsTheHelpTableWritesThemAndBack)
         { Qt::Key_PageUp, "Page Up" }, { Qt::Key_Left, "Left" }, { Qt::Key_Right, "Right" },
         { Qt::Key_Up, "Up" }, { Qt::Key_Down, "Down" }, { Qt::Key_Escape, "Esc" },
         { Qt::Key_Comma, "Comma" }, { Qt::Key_Period, "Period" }, { Qt::Key_S, "S" }, { Qt::Key_F5, "F5" },
+        { Qt::Key_Minus, "Minus" }, { Qt::Key_Plus, "Plus" }, { Qt::Key_Backspace, "Backspace" }, { Qt::Key_Equal, "=" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(keyName(QKeyCombination(c.key)), QString::fromLatin1(c.name));
@@ -475,6 +508,11 @@ TEST(PracticeAnnouncements, EachChangeIsToldInWords)
         startDetached(p.provider.setUserTempo(75, QStringLiteral("a")), QStringLiteral("choosing a tempo"));
         p.scheduler.advance(100);
     };
+    const auto onTheLadder = [](Practice& p) { p.provider.setLadder("a", TempoLadder { 60, 75, 2, false }); };
+    const auto onTheLaddersTop = [chooseTempo75](Practice& p) {
+        p.provider.setLadder("a", TempoLadder { 60, 75, 2, false });
+        chooseTempo75(p);
+    };
     const auto soundOn = [](Practice& p) {
         p.provider.metronome().setVolume(0.5);
         if (p.provider.metronome().isMuted())
@@ -495,7 +533,11 @@ TEST(PracticeAnnouncements, EachChangeIsToldInWords)
         { "B", nothing, key(Qt::Key_B), { "Downbeat bell off" } },
         { "Up", nothing, key(Qt::Key_Up), { "Section volume 110 %" } },
         { "a new tempo", nothing, chooseTempo75, { "Tempo 75" } },
-        { "a new tempo while playing, which stops to load it", playing, chooseTempo75, { "Stopped", "Tempo 75" } },
+        { "the ladder one rung back", onTheLaddersTop, key(Qt::Key_Backspace), { "Ladder at 60, rung 1 of 2", "Tempo 60" } },
+        { "the ladder at its start", onTheLadder, key(Qt::Key_Backspace), { "The ladder is at its start, 60 bpm" } },
+        { "Minus at the slowest tempo", nothing, key(Qt::Key_Minus), { "60 bpm is the slowest tempo" } },
+        { "a new tempo while playing a section without a click track", playing, chooseTempo75,
+          { "Tempo 75 from the next start: this section has no click track" } },
         { "W while playing", [](Practice& p) { p.press(Qt::Key_Return); p.scheduler.advance(2000); }, key(Qt::Key_W),
           { "Playing a, 2 seconds of 30 seconds, tempo 60, next b" } },
         { "W while stopped at the last section", [](Practice& p) { p.press(Qt::Key_Right); p.press(Qt::Key_Right); },

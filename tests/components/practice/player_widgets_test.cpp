@@ -207,11 +207,12 @@ TEST_F(PlayerWidgetsTest, ButtonsAndKeysShareOneTable)
     EXPECT_EQ(control->metronome()->toolTip(), QStringLiteral("Play/Stop, shortcut: Enter/Space"));
     EXPECT_EQ(buttons->stopButton()->toolTip(), QStringLiteral("Stop. shortcut: Space"));
     EXPECT_EQ(buttons->loopButton()->toolTip(), QStringLiteral("Loop in a section. shortcut: L"));
-    ASSERT_EQ(table.size(), 17);
+    ASSERT_EQ(table.size(), 21);
     EXPECT_EQ(table.first().intent, PracticeIntent::HandlePreviousSection);
     EXPECT_EQ(table.at(13).intent, PracticeIntent::OpenGlobalSearchIntent);
     EXPECT_EQ(table.at(14).intent, PracticeIntent::ToggleRecordingIntent);
-    EXPECT_EQ(table.last().intent, PracticeIntent::WhereAmI);
+    EXPECT_EQ(table.at(16).intent, PracticeIntent::WhereAmI);
+    EXPECT_EQ(table.last().intent, PracticeIntent::CountInIntent);
     EXPECT_EQ(practice().keysOf(PracticeIntent::Stop), (QList<QKeyCombination> { Qt::Key_Space, Qt::Key_PageUp }));
 
     // One-pedal mode leaves Stop without keys; the button still stops.

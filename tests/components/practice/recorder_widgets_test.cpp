@@ -404,9 +404,10 @@ TEST_F(RecorderWidgetsTest, TheKeyboardReachesTheRecorderAndTheTakes)
     waitFor([&] { return takes().isListening(); }, "listening from the keyboard");
 
     for (QWidget* control : panel->findChildren<QWidget*>()) {
-        if (control->isVisibleTo(panel) && (control->focusPolicy() & Qt::TabFocus))
+        if (control->isVisibleTo(panel) && (control->focusPolicy() & Qt::TabFocus)) {
             EXPECT_FALSE(control->accessibleName().isEmpty() && control->toolTip().isEmpty())
                 << control->metaObject()->className() << " " << control->objectName().toStdString();
+        }
     }
 
     // Escape gives the keys back to the player: Enter then starts the section (and ends the

@@ -32,6 +32,9 @@ public:
         QString path;
         qint64 frame;
         VoiceId voice = 0;
+        // A crossfade's voice: where in its source it begins, and over how many frames it fades in.
+        qint64 position = 0;
+        int fadeFrames = 0;
     };
 
     explicit SimulatedBackend(VirtualScheduler& scheduler) : _scheduler(scheduler) { }
@@ -71,9 +74,26 @@ public:
         if (!_sources.count(source))
             return 0;
         const VoiceId id = _nextId++;
-        _voices[id] = Voice { source, frame, volume, false };
+        _voices[id] = Voice { source, frame, frame, volume, false };
         starts.push_back(Start { source, _sources.at(source).first, frame, id });
         return id;
+    }
+    VoiceId crossfadeIn(SourceId source, qint64 frame, double volume, qint64 position, int fadeFrames) override
+    {
+        if (!_sources.count(source))
+            return 0;
+        const VoiceId id = _nextId++;
+        _voices[id] = Voice { source, frame - position, frame, volume, false };
+        starts.push_back(Start { source, _sources.at(source).first, frame, id, position, fadeFrames });
+        return id;
+    }
+    // The voice is heard until its fade out has run; a negative frame withdraws the fade.
+    void crossfadeOut(VoiceId voice, qint64 frame, int fadeFrames) override
+    {
+        if (!_voices.count(voice))
+            return;
+        _voices[voice].endFrame = frame < 0 ? std::optional<qint64>() : std::optional<qint64>(frame + fadeFrames);
+        fadeOuts.push_back({ voice, frame, fadeFrames });
     }
     void stop(VoiceId voice) override
     {
@@ -81,7 +101,7 @@ public:
             return;
         _voices[voice].stopped = true;
         // Stopped before its frame came, the voice never sounded.
-        if (currentFrame() < _voices[voice].startFrame)
+        if (currentFrame() < _voices[voice].beginFrame)
             withdrawn.insert(voice);
     }
     void setVolume(VoiceId voice, double volume) override
@@ -97,7 +117,9 @@ public:
     std::chrono::microseconds position(VoiceId voice) const override
     {
         const auto found = _voices.find(voice);
-        if (found == _voices.end() || found->second.stopped)
+        if (found == _voices.end() || found->second.stopped || currentFrame() < found->second.beginFrame)
+            return std::chrono::microseconds(0);
+        if (found->second.endFrame && currentFrame() >= *found->second.endFrame)
             return std::chrono::microseconds(0);
         const qint64 frames = currentFrame() - found->second.startFrame;
         const qint64 lengthFrames = _sources.at(found->second.source).second * 48;
@@ -105,10 +127,19 @@ public:
             return std::chrono::microseconds(0);
         return std::chrono::microseconds(frames * 1000 / 48);
     }
+    std::optional<qint64> originFrame(VoiceId voice) const override
+    {
+        const auto found = _voices.find(voice);
+        if (found == _voices.end() || found->second.stopped)
+            return std::nullopt;
+        return found->second.startFrame;
+    }
     void seek(VoiceId voice, std::chrono::microseconds position) override
     {
-        if (_voices.count(voice))
+        if (_voices.count(voice)) {
             _voices[voice].startFrame = currentFrame() - position.count() * 48 / 1000;
+            _voices[voice].beginFrame = std::min(_voices[voice].beginFrame, currentFrame());
+        }
     }
     QCoro::Task<void> disposeAll() override
     {
@@ -138,6 +169,13 @@ public:
     }
 
     std::vector<Start> starts;
+    struct FadeOut {
+        VoiceId voice;
+        qint64 frame;
+        int fadeFrames;
+    };
+    // Every crossfade out asked for, withdrawals (a negative frame) included.
+    std::vector<FadeOut> fadeOuts;
     // Voices stopped before their start frame.
     std::set<VoiceId> withdrawn;
     // Every asset asked for, and how long each takes to load.
@@ -149,9 +187,13 @@ public:
 private:
     struct Voice {
         SourceId source;
+        // Where position 0 of the source falls, and the frame the voice is first heard on.
         qint64 startFrame;
+        qint64 beginFrame;
         double volume;
         bool stopped;
+        // The frame a crossfade out has ended the voice on.
+        std::optional<qint64> endFrame = std::nullopt;
     };
     Result<SourceId> _load(const QString& path, qint64 lengthMs)
     {

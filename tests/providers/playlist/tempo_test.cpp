@@ -1,6 +1,6 @@
 // Choosing tempos: the section's recording is replaced, the choice is saved, the marker and the
-// guard follow at once, a change for the section that plays stops it, and the tempo tests the
-// screens rely on.
+// guard follow at once, and the tempo tests the screens rely on. A change for the section that
+// plays is live_tempo_test's.
 #include "playlist_fixture.h"
 
 #include <gtest/gtest.h>
@@ -30,55 +30,6 @@ struct TempoSession : PlaylistHarness {
 };
 
 } // namespace
-
-TEST(Tempo, ChangeWhilePlayingStopsTheSectionWithAMessageAndNothingFiresLater)
-{
-    TempoSession s({ { "a", 30000, 25000, true }, { "b" } });
-    s.media.addClicks("a", { { 0, 1 }, { 1000, 2 }, { 2000, 1 } });
-    s.provider.startOrContinue();
-    s.scheduler.advance(5000);
-    const quint64 oldVoice = s.provider.transport().currentHandle();
-    ASSERT_TRUE(s.backend.isSounding(oldVoice));
-    const size_t startsBefore = s.backend.starts.size();
-
-    s.provider.setUserTempo(75, "a");
-    s.scheduler.advance(0);
-
-    // Shown as stopped, with a message, exactly as nothing sounds.
-    const PlaylistProvider& state = s.provider;
-    EXPECT_FALSE(s.backend.isSounding(oldVoice));
-    EXPECT_FALSE(state.transport().isPlaying());
-    EXPECT_FALSE(state.metronome().isRunning());
-    EXPECT_EQ(state.transport().currentPosition().count(), 0);
-    EXPECT_EQ(state.status().message(), "Stopped: tempo now 75 bpm");
-    EXPECT_EQ(s.poolPath("a"), "/cache/" + audioName("a", 75));
-    EXPECT_EQ(state.tempo().currentTempo(), 75);
-    EXPECT_EQ(state.appState(), AppState::idle);
-    // The file at 75 lasts 60/75 of the default: the marker and the guard follow at once.
-    EXPECT_EQ(state.transport().duration().count(), 24000);
-    EXPECT_EQ(state.transport().adjustedMarkerPosition(), 20000);
-    EXPECT_NEAR(state.transport().guardPositionPercent(), (24000.0 - 5000.0) / 24000.0 * 100.0, 1e-9);
-    EXPECT_NEAR(s.provider.tempo().tempoFactor(), 1.25, 1e-9);
-    // The choice is in the section and in its file.
-    EXPECT_EQ(s.provider.playlist().section("a")->userTempo, 75);
-    ASSERT_FALSE(s.media.writes.empty());
-    EXPECT_EQ(s.media.writes.back().sectionKey, "a");
-    EXPECT_EQ(s.media.writes.back().userTempo, 75);
-    EXPECT_TRUE(state.settings().sessionChanged());
-
-    // No timer armed for the old tempo fires later: not the continue at the old marker, not a
-    // page swap, not a click.
-    s.scheduler.advance(60000);
-    EXPECT_EQ(s.backend.starts.size(), startsBefore);
-    EXPECT_EQ(s.current(), "a");
-    EXPECT_FALSE(state.images().showsNextPage());
-
-    // The next start plays the new tempo's file, and the message goes with the stop it told of.
-    s.provider.startOrContinue();
-    EXPECT_EQ(s.backend.starts[startsBefore].path, "/cache/" + audioName("a", 75));
-    EXPECT_TRUE(state.transport().isPlaying());
-    EXPECT_EQ(state.status().message(), "");
-}
 
 TEST(Tempo, AChangeForAnotherSectionLeavesTheOnePlayingAlone)
 {

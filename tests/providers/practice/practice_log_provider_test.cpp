@@ -227,13 +227,13 @@ TEST(PracticeLog, APassAtTwoTemposCountsOnceAtTheSlowerAndSplitsItsTime)
     Practice practice({ { "a", 30000 }, { "b", 30000 } });
     practice.enter();
     practice.scheduler.advance(12000);
-    // A live change: the recording at 75 takes over where the music stands (12 s at 60 is
+    // A live change, as the playlist tells it: the recording at 75 takes over where the music stands (12 s at 60 is
     // 9.6 s at 75), and the pass goes on to its end at 75.
-    practice.log.recordTempoChange("a", 75, practice.backend.currentFrame());
+    emit practice.provider.tempoChanged("a", 60, 75, practice.backend.currentFrame(), 24);
     // The recording at 75 lasts 24 s: 14.4 s more reach its end; the change of another section
     // changes nothing.
     practice.scheduler.advance(15000);
-    practice.log.recordTempoChange("other", 60, practice.backend.currentFrame());
+    emit practice.provider.tempoChanged("other", 75, 60, practice.backend.currentFrame(), 30);
     practice.stop();
     EXPECT_EQ(practice.of("a"), (ByTempo { { 60, { 12000, 1, 1 } }, { 75, { 14400, 0, 0 } } }));
 
@@ -243,7 +243,7 @@ TEST(PracticeLog, APassAtTwoTemposCountsOnceAtTheSlowerAndSplitsItsTime)
     down.provider.setMovementIndexByKey("m1");
     down.enter();
     down.scheduler.advance(8000);
-    down.log.recordTempoChange("a", 60, down.backend.currentFrame());
+    emit down.provider.tempoChanged("a", 75, 60, down.backend.currentFrame(), 10);
     // 8 s at 75 is 10 s at 60: 20 s more reach the end of the 30 s recording.
     down.scheduler.advance(21000);
     down.stop();
@@ -266,7 +266,7 @@ TEST(PracticeLog, OneWritePerSectionChangeAndNoneForAMove)
     // A ladder step taken at the loop point, as the tempo ladder takes it: the same write.
     QObject::connect(&practice.provider, &PlaylistProvider::sectionStarted, &practice.log, [&practice] {
         if (practice.provider.transport().currentPosition().count() == 0 && practice.scheduler.nowMs() >= 30000)
-            practice.log.recordLadderStep("a", 60);
+            emit practice.provider.ladderStepped("a", 56, 60, 2, practice.backend.currentFrame());
     });
     practice.enter();
     practice.scheduler.advance(10000);
