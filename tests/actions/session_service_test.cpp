@@ -2,6 +2,7 @@
 // sessions, listing them, reading their preferences with the errors the user sees, loading a
 // session into movements and a score opened from a cached document, and deleting.
 #include "../providers/playlist/playlist_fixture.h"
+#include "offline_store.h"
 #include "three_movement_score.h"
 #include "support/wait.h"
 
@@ -49,12 +50,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(documents.isValid());
-        Settings settings;
-        settings.documentsDir = documents.path();
-        // Nothing listens there: a score that is not cached cannot be fetched.
-        settings.cmsApiBase = QStringLiteral("http://127.0.0.1:9");
-        storage = std::make_unique<PersistentDataController>(http, settings, reachability);
-        scores = std::make_unique<ScoreProvider>(*storage);
+        offline.open(documents.path());
         service = std::make_unique<SessionService>(*storage, *scores, harness.preferences, [this] { return now; });
         sessionDir = documents.path() + QStringLiteral("/quorvel/user_sessions");
     }
@@ -80,10 +76,9 @@ protected:
 
     QTemporaryDir documents;
     test::PlaylistHarness harness;
-    HttpClient http;
-    HttpReachability reachability { QString(), harness.scheduler };
-    std::unique_ptr<PersistentDataController> storage;
-    std::unique_ptr<ScoreProvider> scores;
+    test::OfflineStore offline { harness.scheduler };
+    std::unique_ptr<PersistentDataController>& storage = offline.storage;
+    std::unique_ptr<ScoreProvider>& scores = offline.scores;
     std::unique_ptr<SessionService> service;
     QString sessionDir;
     QDateTime now = local(12, 0);

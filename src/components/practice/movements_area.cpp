@@ -58,42 +58,20 @@ private:
 MovementsArea::MovementsArea(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
     , _theme(theme)
-    , _practice(practice)
     , _flow(new FlowLayout(this))
+    , _movements(practice.playlist(), this, [this](const SessionMovement& movement) {
+        auto* button = new MovementButton(_theme, movement.title);
+        button->setObjectName(QStringLiteral("movementButton_") + movement.movementKey);
+        _flow->addWidget(button);
+        return button;
+    })
 {
     setObjectName(QStringLiteral("movementsArea"));
     _flow->setItemSpacing(32);
     _flow->setLineSpacing(12);
     _flow->setLineAlignment(Qt::AlignHCenter);
-    connect(&practice.watch(), &PlaybackWatch::changed, this, &MovementsArea::_update);
-    _update();
-}
-
-void MovementsArea::_update()
-{
-    const Playlist& list = _practice.playlist().playlist();
-    QStringList keys;
-    for (const SessionMovement& movement : list.sessionMovements())
-        keys << movement.movementKey;
-    if (keys != _keys) {
-        _keys = keys;
-        _flow->clear();
-        _buttons.clear();
-        for (const SessionMovement& movement : list.sessionMovements()) {
-            auto* button = new MovementButton(_theme, movement.title);
-            button->setObjectName(QStringLiteral("movementButton_") + movement.movementKey);
-            const QString key = movement.movementKey;
-            PlaylistProvider& playlist = _practice.playlist();
-            connect(button, &QAbstractButton::clicked, this, [&playlist, key] { playlist.setMovementIndexByKey(key); });
-            _flow->addWidget(button);
-            _buttons << button;
-        }
-    }
-    for (qsizetype i = 0; i < _buttons.size(); ++i) {
-        const bool current = list.current().movementKey == _keys[i];
-        if (_buttons[i]->isChecked() != current)
-            _buttons[i]->setChecked(current);
-    }
+    connect(&practice.watch(), &PlaybackWatch::changed, this, [this] { _movements.follow(); });
+    _movements.follow();
 }
 
 } // namespace quorvel

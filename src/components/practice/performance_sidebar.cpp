@@ -85,42 +85,19 @@ protected:
 
 PerformanceMovements::PerformanceMovements(PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
-    , _practice(practice)
     , _layout(new QVBoxLayout(this))
+    , _movements(practice.playlist(), this, [this](const SessionMovement& movement) {
+        auto* row = new MovementRow(movement.title);
+        row->setObjectName(QStringLiteral("movement_") + movement.movementKey);
+        _layout->addWidget(row);
+        return row;
+    })
 {
     setObjectName(QStringLiteral("performanceMovements"));
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(6);
-    connect(&practice.watch(), &PlaybackWatch::changed, this, &PerformanceMovements::_update);
-    _update();
-}
-
-void PerformanceMovements::_update()
-{
-    const Playlist& list = _practice.playlist().playlist();
-    QStringList keys;
-    for (const SessionMovement& movement : list.sessionMovements())
-        keys << movement.movementKey;
-    if (keys != _keys) {
-        _keys = keys;
-        qDeleteAll(_rows);
-        _rows.clear();
-        for (const SessionMovement& movement : list.sessionMovements()) {
-            auto* row = new MovementRow(movement.title);
-            row->setObjectName(QStringLiteral("movement_") + movement.movementKey);
-            const QString key = movement.movementKey;
-            PlaylistProvider& playlist = _practice.playlist();
-            connect(row, &QAbstractButton::clicked, this, [&playlist, key] { playlist.setMovementIndexByKey(key); });
-            _layout->addWidget(row);
-            _rows << row;
-        }
-    }
-    const std::optional<QString>& current = list.current().movementKey;
-    for (qsizetype i = 0; i < _rows.size(); ++i) {
-        const bool selected = current == _keys[i];
-        if (_rows[i]->isChecked() != selected)
-            _rows[i]->setChecked(selected);
-    }
+    connect(&practice.watch(), &PlaybackWatch::changed, this, [this] { _movements.follow(); });
+    _movements.follow();
 }
 
 PerformanceSections::PerformanceSections(PracticePresenter& practice, OpacityProvider& opacity, QWidget* parent)

@@ -65,34 +65,6 @@ QByteArray constantWav(qint64 ms, float value)
     return stepWav(ms, 0, value);
 }
 
-// Recordings are files of a temporary folder; click tracks come from memory.
-class FolderMedia final : public PlaylistMedia {
-public:
-    explicit FolderMedia(QString folder) : _folder(std::move(folder)) { }
-    std::map<QString, QList<ClickData>> clicks;
-
-    QCoro::Task<AudioFile> readAudioFile(QString, QString fileName, QString) override
-    {
-        const QString path = _folder + "/" + fileName;
-        co_return AudioFile { path, QFile::exists(path) };
-    }
-    QCoro::Task<Result<QList<ClickData>>> readClickJsonFile(QString, QString sectionKey, QString) override
-    {
-        co_return clicks.count(sectionKey) ? clicks[sectionKey] : QList<ClickData>();
-    }
-    QCoro::Task<Result<QString>> readImageFile(QString, QString) override { co_return fail("no images here"); }
-    QCoro::Task<std::optional<SectionPrefs>> readSectionPrefs(QString, QString) override { co_return std::nullopt; }
-    QCoro::Task<Result<void>> writeSectionPrefs(QString, QString, SectionPrefs) override { co_return Result<void>(); }
-    QCoro::Task<Result<void>> updateSectionPrefs(QString, QString, SectionPrefs) override { co_return Result<void>(); }
-    QString audioLayerUrl(const Score&, const Section& section, const QString& layerName) const override
-    {
-        return "https://storage.test/" + section.key + "_" + QString::number(section.userLayerTempo.value_or(section.defaultTempo)) + "_" + layerName + ".mp3";
-    }
-
-private:
-    QString _folder;
-};
-
 // The holder on a manual-device engine; every rendered frame is kept, indexed by the engine's
 // frame clock.
 struct RenderedSession {
