@@ -1,6 +1,7 @@
 #include "components/filled_button.h"
 
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QPainter>
 
@@ -55,12 +56,12 @@ void FilledButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QColor fill = _fill;
     if (isDown())
-        fill = fill.alpha() == 255 ? fill.lighter(125) : QColor(255, 255, 255, std::min(255, fill.alpha() + 40));
+        fill = fill.alpha() == 255 ? fill.lighter(125) : atAlpha(KitColors::white, std::min(255, fill.alpha() + 40));
     else if (isHovered())
-        fill = fill.alpha() == 255 ? fill.lighter(115) : QColor(255, 255, 255, std::min(255, fill.alpha() + 20));
+        fill = fill.alpha() == 255 ? fill.lighter(115) : atAlpha(KitColors::white, std::min(255, fill.alpha() + 20));
     painter.setBrush(fill);
     if (focusRingShown())
-        painter.setPen(QPen(QColor(255, 255, 255, 200), 2));
+        painter.setPen(QPen(atAlpha(KitColors::white, 200), 2));
     else
         painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), _radius, _radius);

@@ -3,6 +3,7 @@
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QPainter>
 
@@ -57,7 +58,7 @@ void OutlinedButton::paintEvent(QPaintEvent*)
     painter.setOpacity(isEnabled() ? 1.0 : 0.38);
     const QRectF pill = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     const qreal radius = std::min<qreal>(BorderRad::large, pill.height() / 2.0);
-    painter.setBrush(isHovered() || isDown() ? withAlpha(_borderColor, isDown() ? 0.3 : 0.2) : QColor(Qt::transparent));
+    painter.setBrush(isHovered() || isDown() ? withAlpha(_borderColor, isDown() ? 0.3 : 0.2) : KitColors::transparent);
     painter.setPen(QPen(_borderColor, focusRingShown() ? 2.4 : 1.2));
     painter.drawRoundedRect(pill, radius, radius);
 

@@ -3,6 +3,7 @@
 #include "providers/navigation_provider.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QPainter>
 
@@ -53,7 +54,7 @@ void NavigationEntry::paintEvent(QPaintEvent*)
         painter.setBrush(hover);
         painter.drawRoundedRect(box, 8, 8);
     }
-    const QColor ink = selected ? QColor(0xEE, 0xEE, 0xEE) : QColor(0xE0, 0xE0, 0xE0);
+    const QColor ink = selected ? KitColors::grey200 : KitColors::grey300;
     painter.setPen(ink);
     painter.setFont(iconFont(24));
     const QRect iconBox(box.left() + 16, box.top(), 24, box.height());
@@ -64,7 +65,7 @@ void NavigationEntry::paintEvent(QPaintEvent*)
     painter.drawText(box.adjusted(56, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
     if (focusRingShown()) {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(255, 255, 255, 220), 2));
+        painter.setPen(QPen(atAlpha(KitColors::white, 220), 2));
         painter.drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), 8, 8);
     }
 }

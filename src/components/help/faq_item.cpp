@@ -3,6 +3,7 @@
 #include "components/help/help_blocks.h"
 #include "components/kit_button.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -46,8 +47,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (isHovered() || focusRingShown()) {
-            painter.setPen(focusRingShown() ? QPen(QColor(255, 255, 255, 150), 1.5) : Qt::NoPen);
-            painter.setBrush(QColor(255, 255, 255, isHovered() ? 10 : 0));
+            painter.setPen(focusRingShown() ? QPen(atAlpha(KitColors::white, 150), 1.5) : Qt::NoPen);
+            painter.setBrush(atAlpha(KitColors::white, isHovered() ? 10 : 0));
             painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
         }
         painter.setPen(Qt::white);
@@ -55,7 +56,7 @@ protected:
         painter.drawText(QRect(inner, inner, _textWidth(width()), height() - 2 * inner),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
         painter.setFont(iconFont(32));
-        painter.setPen(QColor(255, 255, 255, 200));
+        painter.setPen(atAlpha(KitColors::white, 200));
         painter.drawText(QRect(width() - inner - 32, 0, 32, height()), Qt::AlignCenter,
                          iconText(isChecked() ? Icons::expandLess : Icons::expandMore));
     }
@@ -108,8 +109,8 @@ void FaqItem::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(255, 255, 255, 24), 1));
-    painter.setBrush(QColor(0x21, 0x21, 0x21, 190));
+    painter.setPen(QPen(atAlpha(KitColors::white, 24), 1));
+    painter.setBrush(atAlpha(KitColors::grey900, 190));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 

@@ -10,6 +10,7 @@
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -45,11 +46,11 @@ void RecentEntry::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (focusRingShown()) {
-        painter.setPen(QPen(QColor(255, 255, 255, 150), 1.2));
+        painter.setPen(QPen(atAlpha(KitColors::white, 150), 1.2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 2, -1, -2), 6, 6);
     }
-    painter.setPen(isHovered() || isDown() ? QColor(0xBD, 0xBD, 0xBD) : QColor(Qt::white));
+    painter.setPen(isHovered() || isDown() ? KitColors::grey400 : KitColors::white);
     painter.setFont(font());
     const QRect box = rect().adjusted(8, 0, -8, 0);
     painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));

@@ -7,7 +7,9 @@
 #include "providers/playlist/playlist_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
+#include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -77,8 +79,8 @@ void CurrentTempoChip::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(_allowed ? 1.0 : 0.3);
     const QRectF face = QRectF(rect()).adjusted(1, 1, -1, -1);
-    painter.setPen(_default ? QPen(QColor::fromRgba(0xFF5600AA).lighter(150), 2) : QPen(withAlpha(Qt::white, 0.12), 1));
-    painter.setBrush(_selected ? QColor::fromRgba(0xFF5600AA) : QColor::fromRgba(0xFF2C2C2C));
+    painter.setPen(_default ? QPen(accentColor.lighter(150), 2) : QPen(withAlpha(Qt::white, 0.12), 1));
+    painter.setBrush(_selected ? accentColor : KitColors::chipFill);
     painter.drawEllipse(face);
     if (_pending) {
         painter.setBrush(Qt::NoBrush);

@@ -10,6 +10,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -113,7 +114,7 @@ void LayersError::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     // Opaque: the window beneath, already dimmed, showed through at 5 % before, which no one
     // could see, and a blended fill this tall is split over Qt's worker threads (see the dialog).
-    painter.setBrush(QColor(0x1C, 0x1C, 0x1E));
+    painter.setBrush(KitColors::dialogFill);
     painter.setPen(QPen(redColor, 2));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), BorderRad::small, BorderRad::small);
 }

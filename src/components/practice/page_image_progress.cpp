@@ -6,6 +6,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -108,7 +109,7 @@ void PageImageProgress::paintEvent(QPaintEvent*)
     QPainterPath clip;
     clip.addRoundedRect(box, 8, 8);
     painter.setClipPath(clip);
-    painter.fillRect(box, QColor::fromRgba(0xFFE0E0E0));
+    painter.fillRect(box, KitColors::grey300);
     // The page made for this box; while it is under way, the same page made for another size
     // (the window was resized) or else the page before it.
     _shown = _file ? _pages->toShow(*_file, _boxPixels(), _shown) : QImage();

@@ -1,6 +1,7 @@
 #include "components/practice/performance_section.h"
 
 #include "components/accessibility.h"
+#include "theme/kit_colors.h"
 
 #include "theme/app_colors.h"
 #include "theme/constants.h"
@@ -14,7 +15,7 @@ namespace quorvel {
 
 namespace {
 
-const QColor markGrey = QColor::fromRgba(0xFF616161);
+const QColor markGrey = KitColors::grey700;
 constexpr int markPixels = 16;
 constexpr int markSlot = 26;
 

@@ -15,6 +15,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ namespace quorvel {
 
 namespace {
 
-const QColor movementPurple = QColor::fromRgba(0xFF5600AA);
+const QColor movementPurple = accentColor;
 
 // A compact list row with a movement's title in a thin purple frame; filled when selected.
 class MovementRow final : public KitButton {
@@ -50,7 +51,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(QPen(movementPurple, 1));
-        painter.setBrush(isChecked() ? movementPurple : (isHovered() ? withAlpha(movementPurple, 0.25) : QColor(Qt::transparent)));
+        painter.setBrush(isChecked() ? movementPurple : (isHovered() ? withAlpha(movementPurple, 0.25) : KitColors::transparent));
         painter.drawRoundedRect(box, 4, 4);
         if (focusRingShown()) {
             painter.setBrush(Qt::NoBrush);
@@ -76,7 +77,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(QColor::fromRgba(0xFF212121), 0.7));
+        painter.setBrush(withAlpha(KitColors::grey900, 0.7));
         painter.drawRoundedRect(QRectF(rect()), 6, 6);
     }
 };

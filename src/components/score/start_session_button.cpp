@@ -8,6 +8,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QLoggingCategory>
 #include <QPainter>
@@ -18,7 +19,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcStart, "quorvel.score.start")
 
-const QColor otherScoreColor = QColor::fromRgba(0xFFE65100); // orange 900
+const QColor otherScoreColor = KitColors::orange900; // orange 900
 
 } // namespace
 
@@ -128,7 +129,7 @@ void StartSessionButton::paintEvent(QPaintEvent*)
         painter.setPen(QPen(withAlpha(theme.onSurface, 0.9), 2));
         painter.drawRoundedRect(face.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1.5, radius - 1.5);
     }
-    painter.setPen(_target == StartSessionTarget::none ? withAlpha(theme.onSurface, 0.7) : QColor(Qt::white));
+    painter.setPen(_target == StartSessionTarget::none ? withAlpha(theme.onSurface, 0.7) : KitColors::white);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
 }

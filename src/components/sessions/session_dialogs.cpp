@@ -9,6 +9,7 @@
 #include "platform/detached_task.h"
 #include "providers/playlist/playlist_provider.h"
 #include "theme/constants.h"
+#include "theme/kit_colors.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -209,7 +210,7 @@ QuestionDialog* askToSaveBeforeLeaving(AppContext& context, QWidget* over, std::
         context.theme, QStringLiteral("Save Session?"),
         QStringLiteral("Would you like to save your current session before leaving?"),
         { { QStringLiteral("Don't Save"), redColor.lighter(130), dontSave },
-          { QStringLiteral("Cancel"), QColor(255, 255, 255, 128), cancelLeaving },
+          { QStringLiteral("Cancel"), atAlpha(KitColors::white, 128), cancelLeaving },
           { QStringLiteral("Save"), greenColor.lighter(140), saveFirst } },
         1, window);
     question->setObjectName(QStringLiteral("saveSessionQuestion"));

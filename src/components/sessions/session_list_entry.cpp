@@ -6,6 +6,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,7 +41,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (focusRingShown()) {
-            painter.setPen(QPen(QColor(255, 255, 255, 160), 1.5));
+            painter.setPen(QPen(atAlpha(KitColors::white, 160), 1.5));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
         }
@@ -55,7 +56,7 @@ protected:
         painter.drawText(QRect(box.left(), top, box.width(), nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          nameMetrics.elidedText(text(), Qt::ElideRight, box.width()));
         painter.setFont(timeFont);
-        painter.setPen(QColor(255, 255, 255, 150));
+        painter.setPen(atAlpha(KitColors::white, 150));
         painter.drawText(QRect(box.left(), top + nameMetrics.height() + 2, box.width(), timeMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, _time);
     }
@@ -127,7 +128,7 @@ void SessionListEntry::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, _hovered ? 18 : 8));
+    painter.setBrush(atAlpha(KitColors::white, _hovered ? 18 : 8));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 

@@ -3,6 +3,7 @@
 #include "components/sessions/session_type_colors.h"
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QPainter>
 
@@ -10,9 +11,9 @@ namespace quorvel {
 
 namespace {
 
-const QColor idleBackground = QColor::fromRgba(0xFF27272A);
-const QColor idleBorder = QColor::fromRgba(0xFF3F3F46);
-const QColor idleText = QColor::fromRgba(0xFFA1A1AA);
+const QColor idleBackground = KitColors::zinc800;
+const QColor idleBorder = KitColors::zinc700;
+const QColor idleText = KitColors::zinc400;
 constexpr int paddingX = 16;
 constexpr int paddingY = 8;
 
