@@ -125,7 +125,7 @@ TEST_F(NavigationActions, LeavingStopsAndOpensTheScoreScreenOnThePlaylistsSectio
     harness.scheduler.advance(1000);
     ASSERT_TRUE(playlist.transport().isPlaying());
     EXPECT_FALSE(leaveNeedsSaveQuestion(playlist));
-    playlist.settings().toggleSectionLooped();
+    playlist.toggleLooped();
     harness.scheduler.advance(0);
     // A setting was saved: the screen asks before it leaves.
     EXPECT_TRUE(leaveNeedsSaveQuestion(playlist));

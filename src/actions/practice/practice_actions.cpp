@@ -42,7 +42,7 @@ void stepSectionVolume(PracticePresenter& presenter, double step)
     // Only in the holder: the volume is stored with the section's settings the next time they
     // are saved, also while layers hold the slider still.
     if (const Section* section = playlist.playlist().currentSection())
-        playlist.settings().setSectionVolume(section->key, section->sectionVolume + step);
+        playlist.setSectionVolume(section->key, section->sectionVolume + step);
 }
 
 QList<ShortcutAction> makeTable()
@@ -73,16 +73,16 @@ QList<ShortcutAction> makeTable()
           [](P& p) { startDetached(p.playlist().stop(), QStringLiteral("stopping")); }, always, false,
           QStringLiteral("Stop. shortcut: Space"), Icons::stop, line(playback, 2, "Stop playback") },
         { PracticeIntent::Loop, QStringLiteral("Loop"), player, { Qt::Key_L }, true,
-          [](P& p) { startDetached(p.playlist().settings().toggleSectionLooped(), QStringLiteral("looping a section")); },
+          [](P& p) { startDetached(p.playlist().toggleLooped(), QStringLiteral("looping a section")); },
           always, true, QStringLiteral("Loop in a section. shortcut: L"), Icons::repeat,
           line(practice, 1, "Toggle section loop") },
         { PracticeIntent::PerfMode, QStringLiteral("PerfMode"), player, { Qt::Key_P }, true,
-          [](P& p) { p.playlist().settings().togglePerformanceMode(); }, always, false, std::nullopt, std::nullopt,
+          [](P& p) { p.playlist().togglePerformanceMode(); }, always, false, std::nullopt, std::nullopt,
           line(practice, 11, "Toggle performance mode") },
         { PracticeIntent::Skip, QStringLiteral("Skip"), player, { Qt::Key_S }, true,
           [](P& p) {
               const QString key = *p.playlist().playlist().current().sectionKey;
-              startDetached(p.playlist().settings().toggleSectionSkipped(key), QStringLiteral("skipping a section"));
+              startDetached(p.playlist().toggleSkipped(key), QStringLiteral("skipping a section"));
           },
           [](const P& p) { return p.playlist().playlist().current().sectionKey.has_value(); }, true, std::nullopt,
           std::nullopt, line(practice, 2, "Toggle section skip") },
@@ -90,7 +90,7 @@ QList<ShortcutAction> makeTable()
           [](P& p) { startDetached(stopThenShowScore(p.playlist(), p.navigation()), QStringLiteral("leaving for the score")); },
           always, false, std::nullopt, std::nullopt, line(HelpCategory::other, 1, "Exit to score view") },
         { PracticeIntent::AutoContinue, QStringLiteral("AutoContinue"), player, { Qt::Key_A }, true,
-          [](P& p) { p.playlist().settings().toggleAutoContinue(); },
+          [](P& p) { p.playlist().toggleAutoContinue(); },
           [](const P& p) {
               const Section* section = p.playlist().playlist().currentSection();
               return section && section->autoContinue.has_value();

@@ -85,7 +85,7 @@ GlobalMixer::GlobalMixer(const ThemeProvider& theme, PracticePresenter& practice
     connect(_reset, &QAbstractButton::clicked, this, [this] {
         PlaylistProvider& playlist = _practice.playlist();
         if (playlist.mixer().layersEnabled())
-            startDetached(playlist.settings().resetMixer(), QStringLiteral("resetting the mixer"));
+            startDetached(playlist.resetMixer(), QStringLiteral("resetting the mixer"));
     });
     connect(&practice.watch(), &PlaybackWatch::changed, this, &GlobalMixer::_update);
     _update();

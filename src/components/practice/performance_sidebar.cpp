@@ -243,7 +243,7 @@ SectionColorizer::SectionColorizer(const ThemeProvider& theme, PracticePresenter
     _toggle = new AutoSwitch(
         theme, practice.watch(), QStringLiteral("Colorize sections"), [&playlist] { return playlist.settings().sectionsColorized(); },
         [&playlist, overlay](bool value) {
-            playlist.settings().setSectionsColorized(value);
+            playlist.setSectionsColorized(value);
             if (value)
                 startDetached(overlay->getOpacity(), QStringLiteral("restoring the overlay opacity"));
             else

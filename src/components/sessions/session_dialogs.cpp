@@ -89,7 +89,7 @@ QCoro::Task<void> runLoad(AppContext& context, QPointer<MessageBar> bar, UserSes
     }
     // The session already sets performance mode from its kind; the panel says it once more.
     if (place == SessionLoadPlace::emptyPlaylistPanel && session.type == SessionType::performance)
-        context.playlist.settings().setPerformanceMode(true);
+        context.playlist.setPerformanceMode(true);
     if (!bar)
         co_return;
     if (place == SessionLoadPlace::sessionDialog)

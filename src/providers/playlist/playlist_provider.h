@@ -49,9 +49,7 @@ public:
     const Metronome& metronome() const { return _metronome; }
     Metronome& metronome() { return _metronome; }
     const StemMixer& mixer() const { return _mixer; }
-    StemMixer& mixer() { return _mixer; }
     const SectionSettings& settings() const { return _settings; }
-    SectionSettings& settings() { return _settings; }
     const PageImages& images() const { return _images; }
     PageImages& images() { return _images; }
     const StatusLine& status() const { return _status; }
@@ -152,6 +150,32 @@ public:
     // Switches the stems on (loading them the first time) or off. Switching on is refused while
     // a tempo in force has no stems.
     QCoro::Task<void> setLayersEnabled(bool value);
+
+    // ---- The performer's settings and the mixer --------------------------------------------
+    // Each is saved in the section's file where the section keeps it; see SectionSettings.
+    QCoro::Task<void> toggleSkipped(QString sectionKey) { return _settings.toggleSectionSkipped(std::move(sectionKey)); }
+    QCoro::Task<void> toggleLooped() { return _settings.toggleSectionLooped(); }
+    // The current section's auto-continue flipped; its new value, none when it offers no choice.
+    std::optional<bool> toggleAutoContinue() { return _settings.toggleAutoContinue(); }
+    // Clamped to 0.0-2.0 and rounded to a tenth, heard at once; saved by saveSectionPrefs.
+    void setSectionVolume(const QString& sectionKey, double volume) { _settings.setSectionVolume(sectionKey, volume); }
+    void resetSectionVolume(const QString& sectionKey) { _settings.resetSectionVolume(sectionKey); }
+    QCoro::Task<void> resetAllSectionVolumes() { return _settings.resetAllSectionsVolume(); }
+    QCoro::Task<void> saveSectionPrefs(QString sectionKey) { return _settings.saveSectionPrefs(std::move(sectionKey)); }
+    // The player's volume, 1.0 in the slider's middle, 2.0 at its top.
+    void setGlobalVolume(double volume) { _settings.setGlobalVolume(volume); }
+    void setPerformanceMode(bool value) { _settings.setPerformanceMode(value); }
+    void togglePerformanceMode() { _settings.togglePerformanceMode(); }
+    void setOnePedalMode(bool value) { _settings.setOnePedalMode(value); }
+    void setSectionsColorized(bool value) { _settings.setSectionsColorized(value); }
+    // The session store clears it once a session is saved; nothing is told.
+    void setSessionChanged(bool value) { _settings.setSessionChanged(value); }
+    // One group of the mixer at a level, heard at once while playing; saved by saveMixerLevels.
+    void setLayerVolume(const QString& layerName, double volume) { _mixer.setGlobalLayerVolume(layerName, volume); }
+    // Writes the current section's file with the mixer levels in force; nobody waits for it.
+    void saveMixerLevels() { _settings.updateLayersPrefs(); }
+    // Every mixer level back at 1.0, heard at once and saved.
+    QCoro::Task<void> resetMixer() { return _settings.resetMixer(); }
 
 signals:
     void changed();

@@ -232,7 +232,7 @@ TEST_F(PracticeKeysTest, OnePedalModeTakesTheStopKeysAway)
     advance(1000);
     ASSERT_TRUE(engine().transport().isPlaying());
 
-    engine().settings().setOnePedalMode(true);
+    engine().setOnePedalMode(true);
     QCoreApplication::processEvents();
     EXPECT_TRUE(context().practice.keysOf(PracticeIntent::Stop).isEmpty());
     for (Qt::Key key : { Qt::Key_Space, Qt::Key_PageUp }) {
@@ -240,7 +240,7 @@ TEST_F(PracticeKeysTest, OnePedalModeTakesTheStopKeysAway)
         advance(50);
         EXPECT_TRUE(engine().transport().isPlaying()) << QKeySequence(key).toString().toStdString();
     }
-    engine().settings().setOnePedalMode(false);
+    engine().setOnePedalMode(false);
     QCoreApplication::processEvents();
     press(Qt::Key_Space);
     advance(200);

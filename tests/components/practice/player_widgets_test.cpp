@@ -74,7 +74,7 @@ TEST_F(PlayerWidgetsTest, MarkerGreenAtTheAutoContinueMarkerElseRedAtTheGuard)
     EXPECT_EQ(row->markerColor(), greenColor);
 
     // Auto-continue switched off: the red guard marker.
-    playlist().settings().toggleAutoContinue();
+    playlist().toggleAutoContinue();
     finishAnimations();
     EXPECT_FALSE(row->markerIsAutoContinue());
     EXPECT_EQ(row->markerColor(), redColor);
@@ -135,7 +135,7 @@ TEST_F(PlayerWidgetsTest, MetronomeShowsPromptBeatAndSwingsTheBall)
 
     // Without click data the display says so and shows no ball.
     playlist().metronome().clearClickData();
-    playlist().settings().setGlobalVolume(playlist().settings().globalVolume());
+    playlist().setGlobalVolume(playlist().settings().globalVolume());
     finishAnimations();
     EXPECT_EQ(display->content(), MetronomeDisplay::Content::noData);
     EXPECT_EQ(display->contentText(), QStringLiteral("No \nmetronome \ndata yet"));
@@ -216,7 +216,7 @@ TEST_F(PlayerWidgetsTest, ButtonsAndKeysShareOneTable)
     EXPECT_EQ(practice().keysOf(PracticeIntent::Stop), (QList<QKeyCombination> { Qt::Key_Space, Qt::Key_PageUp }));
 
     // One-pedal mode leaves Stop without keys; the button still stops.
-    playlist().settings().setOnePedalMode(true);
+    playlist().setOnePedalMode(true);
     finishAnimations();
     EXPECT_TRUE(practice().keysOf(PracticeIntent::Stop).isEmpty());
 
@@ -237,7 +237,7 @@ TEST_F(PlayerWidgetsTest, ButtonsAndKeysShareOneTable)
     EXPECT_EQ(*playlist().playlist().current().sectionKey, first);
 
     // The on-screen loop does nothing in performance mode (the key's action still would).
-    playlist().settings().setPerformanceMode(true);
+    playlist().setPerformanceMode(true);
     finishAnimations();
     EXPECT_DOUBLE_EQ(buttons->loopButton()->opacity(), 0.3);
     buttons->loopButton()->click();

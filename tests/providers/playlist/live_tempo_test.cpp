@@ -226,7 +226,7 @@ TEST(LiveTempo, WithLayersOnTheStemsHandOverTogetherWithTheFullMix)
     s.provider.setLayersEnabled(true);
     s.scheduler.advance(0);
     ASSERT_TRUE(s.state().mixer().layersEnabled());
-    s.provider.mixer().setGlobalLayerVolume("w", 0.4);
+    s.provider.setLayerVolume("w", 0.4);
     s.provider.startOrContinue();
     s.scheduler.advance(4200);
     const LayerPlayerPool* before = s.state().mixer().currentLayerPlayerPool();

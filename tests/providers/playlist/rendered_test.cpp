@@ -129,7 +129,7 @@ TEST(Rendered, JoinCarriesTheOldVoiceUnderTheNextSection)
     s.start(makeMovement("m1", 1, { { "a", 3000, 2500, true }, { "b", 3000 } }));
     ASSERT_EQ(s.provider->sources().pools().size(), 2) << s.provider->status().error().toStdString();
     // The main slider's middle is the recorded level.
-    s.provider->settings().setGlobalVolume(0.5);
+    s.provider->setGlobalVolume(0.5);
 
     const qint64 begin = s.engine->frameClock();
     s.provider->startOrContinue();
@@ -235,14 +235,14 @@ TEST(Rendered, StemsStartOnTheMixFrameAndSwitchingIsHeardAtOnce)
     s.start(movement, { "w", "s" });
     wait(s.provider->setLayersEnabled(true));
     ASSERT_EQ(s.provider->mixer().totalLayerFiles(), 2);
-    s.provider->settings().setGlobalVolume(0.5);
+    s.provider->setGlobalVolume(0.5);
 
     const qint64 begin = s.engine->frameClock();
     s.provider->startOrContinue();
     s.scheduler.advance(1500);
     // At 1.5 s the mixer takes strings down to silence; at 2.5 s layers go off and the mix is
     // heard alone; neither change restarts anything.
-    s.provider->mixer().setGlobalLayerVolume("s", 0.0);
+    s.provider->setLayerVolume("s", 0.0);
     s.scheduler.advance(1000);
     s.provider->setLayersEnabled(false);
     s.scheduler.advance(1000);

@@ -159,7 +159,7 @@ TEST(Transport, LoopsRestartInPracticeAndPlayOnceInPerformance)
     }
     {
         Session s({ { "a", 8000, 6000, true, true }, { "b", 8000 } });
-        s.provider.settings().setPerformanceMode(true);
+        s.provider.setPerformanceMode(true);
         s.enter();
         s.scheduler.advance(6000);
         EXPECT_EQ(s.current(), "b");
@@ -198,7 +198,7 @@ TEST(Transport, SkippedSectionsArePassedOverExceptInPerformanceMode)
     }
     {
         Session s(sections);
-        s.provider.settings().setPerformanceMode(true);
+        s.provider.setPerformanceMode(true);
         s.enter();
         s.scheduler.advance(8000);
         EXPECT_EQ(s.current(), "b");
@@ -332,7 +332,7 @@ TEST(Transport, ThePageShownIsThatOfTheSectionThatSoundsAndTheNextIsTheOneThatWi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Session s({ { "a", 10000, 8000, true }, { "b", 10000, 8000, true, false, true }, { "c", 10000, std::nullopt, std::nullopt, c.cLooped } });
-        s.provider.settings().setPerformanceMode(c.performance);
+        s.provider.setPerformanceMode(c.performance);
         auto page = [](const QString& key) { return std::optional<QString>("/cache/images/img-" + key + ".jpg"); };
         auto shown = [&] { return s.provider.images().shownImage(); };
         auto marked = [&] { return s.provider.images().showsNextPage() ? s.provider.images().nextSectionName().value_or("") : QString(); };
@@ -372,7 +372,7 @@ TEST(Transport, SkippingTheSectionThatWasNextWhilePlayingMarksTheOneAfterIt)
     s.enter();
     s.scheduler.advance(5100);
     EXPECT_EQ(s.provider.images().nextSectionName(), "b");
-    s.provider.settings().toggleSectionSkipped("b");
+    s.provider.toggleSkipped("b");
     s.scheduler.advance(0);
     EXPECT_EQ(s.provider.images().shownImage(), "/cache/images/img-c.jpg");
     EXPECT_EQ(s.provider.images().nextSectionName(), "c");
