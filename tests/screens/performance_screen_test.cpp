@@ -299,7 +299,7 @@ TEST_F(PerformanceScreenTest, LayersErrorDialogHoldsTheWindowUntilItIsAnswered)
 
         // Layers off clears the error, so the next case starts afresh.
         wait(playlist().setLayersEnabled(false));
-        playlist().status().setError(QString());
+        playlist().showError(QString());
         finishAnimations();
     }
 }

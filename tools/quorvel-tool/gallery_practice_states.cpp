@@ -123,8 +123,8 @@ QList<GalleryState> practiceGalleryStates()
                       [](GalleryDriver& driver) {
                           driver.startPractice(1);
                           PlaylistProvider& playlist = driver.playlist();
-                          playlist.countIn().setEnabled(true);
-                          playlist.countIn().setBars(2);
+                          playlist.setCountInEnabled(true);
+                          playlist.setCountInBars(2);
                           // 60 ms of lead, then a click every 625 ms at 96: the third is heard.
                           driver.play(60 + 2 * 625 + 200);
                       }),

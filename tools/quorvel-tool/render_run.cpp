@@ -258,8 +258,8 @@ qint64 setUpPracticeAids(PlaylistProvider& playlist, std::optional<int> countInB
                          QTextStream& err)
 {
     if (countInBars) {
-        playlist.countIn().setEnabled(true);
-        playlist.countIn().setBars(*countInBars);
+        playlist.setCountInEnabled(true);
+        playlist.setCountInBars(*countInBars);
     }
     qint64 extraMs = 0;
     for (const LadderOption& option : ladders) {

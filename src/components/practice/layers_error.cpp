@@ -133,7 +133,7 @@ LayersErrorDialog::LayersErrorDialog(const ThemeProvider& theme, PlaybackWatch& 
     layout->addWidget(_panel, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     connect(_panel, &LayersError::accepted, this, [this, &watch] {
-        watch.playlist().status().setError(QString());
+        watch.playlist().showError(QString());
         accept();
     });
     // The panel is as tall as its wrapped text needs at its width, whatever the text becomes.

@@ -34,7 +34,7 @@ AutoSwitch* allSectionsSwitch(const ThemeProvider& theme, PlaybackWatch& watch)
     PlaylistProvider& playlist = watch.playlist();
     auto* toggle = new AutoSwitch(
         theme, watch, QStringLiteral("Change tempo for all sections"), [&playlist] { return playlist.tempo().allSectionsTempo(); },
-        [&playlist](bool value) { playlist.tempo().setAllSectionsTempo(value); }, { .scale = 0.5 });
+        [&playlist](bool value) { playlist.setChangeTempoForAllSections(value); }, { .scale = 0.5 });
     toggle->setObjectName(QStringLiteral("allSectionsTempoSwitch"));
     return toggle;
 }

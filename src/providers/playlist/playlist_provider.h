@@ -3,8 +3,8 @@
 // recordings, the transport, the metronome, the stems and their mixer, the performer's settings,
 // the page images and the status line. It owns them, tells the screens about every change with
 // one signal, and runs the operations that involve several parts (starting a session, playing
-// and sequencing sections, tempo and layer switches). A screen reads the parts and calls either
-// an operation here or, for a change that concerns one part only, that part.
+// and sequencing sections, tempo and layer switches). A screen reads the parts through their
+// const views and changes anything through the commands here, also what concerns one part only.
 #include "providers/playlist/count_in.h"
 #include "providers/playlist/ladder_climb.h"
 #include "providers/playlist/metronome.h"
@@ -45,18 +45,13 @@ public:
     const SectionSources& sources() const { return _sources; }
     const Transport& transport() const { return _transport; }
     const TempoChoice& tempo() const { return _tempo; }
-    TempoChoice& tempo() { return _tempo; }
     const Metronome& metronome() const { return _metronome; }
-    Metronome& metronome() { return _metronome; }
     const StemMixer& mixer() const { return _mixer; }
     const SectionSettings& settings() const { return _settings; }
     const PageImages& images() const { return _images; }
-    PageImages& images() { return _images; }
     const StatusLine& status() const { return _status; }
-    StatusLine& status() { return _status; }
     const LadderClimb& ladder() const { return _ladder; }
     const CountIn& countIn() const { return _countIn; }
-    CountIn& countIn() { return _countIn; }
 
     // Audio is being reloaded (tempo change, layers, preview).
     AppState appState() const { return _appState; }
@@ -176,6 +171,24 @@ public:
     void saveMixerLevels() { _settings.updateLayersPrefs(); }
     // Every mixer level back at 1.0, heard at once and saved.
     QCoro::Task<void> resetMixer() { return _settings.resetMixer(); }
+    // "Change tempo for all sections": a tempo chip then sets every section of the movement.
+    void setChangeTempoForAllSections(bool value) { _tempo.setAllSectionsTempo(value); }
+
+    // ---- The metronome and the count-in (kept in the preferences) --------------------------
+    void setMetronomeVolume(double volume) { _metronome.setVolume(volume); }
+    void resetMetronomeVolume() { _metronome.resetVolume(); }
+    void toggleMetronomeMuted() { _metronome.toggleMuted(); }
+    void toggleBell() { _metronome.toggleBell(); }
+    // The clicks against the recording, as the latency calibration finds them; clamped and kept.
+    void setClickOffset(std::chrono::milliseconds offset) { _metronome.setClickOffset(offset); }
+    void setCountInEnabled(bool value) { _countIn.setEnabled(value); }
+    void toggleCountIn() { _countIn.toggle(); }
+    void setCountInBars(int bars) { _countIn.setBars(bars); }
+    void setCountInBeatsPerBar(int beats) { _countIn.setBeatsPerBar(beats); }
+
+    // ---- The status line -------------------------------------------------------------------
+    // An error in the status line, told as every error is (errorRaised); an empty text clears it.
+    void showError(const QString& text) { _status.setError(text); }
 
 signals:
     void changed();
@@ -206,6 +219,9 @@ signals:
     void performerNotice(const QString& text);
 
 private:
+    // The tests of the parts drive a part's own operations through the holder that wires it.
+    friend struct PlaylistParts;
+
     void _notify() { emit changed(); }
     // Shows the text in the status line and tells it as a performer notice.
     void _tellPerformer(const QString& text);

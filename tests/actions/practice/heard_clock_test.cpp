@@ -113,7 +113,7 @@ TEST(HeardClock, BeatShowsOnTheDisplayFrameItsClickIsHeard)
         s.provider->buildPlaylist(score);
         wait(s.provider->initSessionPlayers(s.provider->playlist().sections().first().key));
         s.provider->setMovementIndexByKey(movement.key);
-        s.provider->metronome().setVolume(1.0);
+        s.provider->setMetronomeVolume(1.0);
         s.scheduler.drain();
 
         // The engine frame each new beat first shows at, from the display clock's frames.

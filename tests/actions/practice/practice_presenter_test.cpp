@@ -155,9 +155,9 @@ TEST(PracticePresenter, KeysActOnTheHolder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Practice p;
-        p.provider.metronome().setVolume(0.5);
+        p.provider.setMetronomeVolume(0.5);
         if (!p.provider.metronome().isMuted())
-            p.provider.metronome().toggleMuted();
+            p.provider.toggleMetronomeMuted();
         EXPECT_TRUE(p.press(c.key));
         EXPECT_EQ(c.observe(p), QString::fromLatin1(c.expected));
     }
@@ -514,9 +514,9 @@ TEST(PracticeAnnouncements, EachChangeIsToldInWords)
         chooseTempo75(p);
     };
     const auto soundOn = [](Practice& p) {
-        p.provider.metronome().setVolume(0.5);
+        p.provider.setMetronomeVolume(0.5);
         if (p.provider.metronome().isMuted())
-            p.provider.metronome().toggleMuted();
+            p.provider.toggleMetronomeMuted();
     };
     const Case cases[] = {
         { "Enter starts", nothing, key(Qt::Key_Return), { "Playing a at 60" } },

@@ -153,7 +153,7 @@ TEST_F(PracticeKeysTest, EveryKeyOfTheTableInItsPlace)
         { "Control+F finds nothing", Qt::Key_F, Qt::ControlModifier, true, finding, false },
         { "F opens the find-score dialog", Qt::Key_F, Qt::NoModifier, true, finding, true },
     };
-    engine().metronome().setVolume(0.5);
+    engine().setMetronomeVolume(0.5);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.afterClick)
@@ -184,7 +184,7 @@ TEST_F(PracticeKeysTest, MetronomeStepsStopAtTheEndsAndZeroMutes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
-        engine().metronome().setVolume(c.from);
+        engine().setMetronomeVolume(c.from);
         press(c.key);
         EXPECT_DOUBLE_EQ(engine().metronome().volume(), c.expected);
         EXPECT_EQ(engine().metronome().isMuted(), c.muted);

@@ -1,6 +1,7 @@
 // The player's widgets in the whole program, playing the demo concerto in virtual time on the
 // manual audio device: the progress bar and its marker, the metronome display, the metronome's
 // sound controls and the player's table of named actions.
+#include "support/playlist_parts.h"
 #include "support/practice_fixture.h"
 
 #include "components/icon_button.h"
@@ -134,7 +135,7 @@ TEST_F(PlayerWidgetsTest, MetronomeShowsPromptBeatAndSwingsTheBall)
     EXPECT_TRUE(sawFirstBeat);
 
     // Without click data the display says so and shows no ball.
-    playlist().metronome().clearClickData();
+    PlaylistParts::metronome(playlist()).clearClickData();
     playlist().setGlobalVolume(playlist().settings().globalVolume());
     finishAnimations();
     EXPECT_EQ(display->content(), MetronomeDisplay::Content::noData);
@@ -152,7 +153,7 @@ TEST_F(PlayerWidgetsTest, MetronomeSoundControlsStepMuteAndRing)
     auto* control = find<PlayerControl>(QStringLiteral("playerControl"));
     auto* volume = find<MetronomeVolume>(QStringLiteral("metronomeVolume"));
     ASSERT_TRUE(control && volume);
-    Metronome& metronome = playlist().metronome();
+    const Metronome& metronome = playlist().metronome();
     // Muted by default at 0.5.
     EXPECT_TRUE(metronome.isMuted());
     EXPECT_EQ(volume->muteButton()->picture(), QString::fromLatin1(MetronomeVolume::mutedPicture));

@@ -145,7 +145,7 @@ TEST(LiveTempo, TheNewRecordingTakesOverAtTheNextBeatOnTheSameFrame)
         QSignalSpy changes(&s.provider, &PlaylistProvider::tempoChanged);
         QSignalSpy left(&s.provider, &PlaylistProvider::sectionLeft);
         QSignalSpy started(&s.provider, &PlaylistProvider::sectionStarted);
-        s.provider.metronome().toggleMuted();
+        s.provider.toggleMetronomeMuted();
         s.provider.startOrContinue();
         const quint64 oldVoice = s.state().transport().currentHandle();
         const qint64 origin = *s.backend.originFrame(oldVoice);
@@ -317,7 +317,7 @@ TEST(LiveTempo, AChangeDuringTheTailOfTheSectionBeforeLeavesTheTailAlone)
         const quint64 bVoice = s.state().transport().currentHandle();
         const int disposalsBefore = s.backend.disposals;
 
-        s.provider.tempo().setAllSectionsTempo(allSections);
+        s.provider.setChangeTempoForAllSections(allSections);
         if (allSections)
             s.provider.setTempoForAllSections(75);
         else

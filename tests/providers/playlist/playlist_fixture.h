@@ -3,6 +3,7 @@
 // virtual clock, a media cache of local files that arrive after chosen delays, and builders of
 // small scores. The engine here only keeps time; the rendered-audio tests use the real one.
 #include "providers/playlist/playlist_provider.h"
+#include "support/playlist_parts.h"
 
 #include "platform/preference_store.h"
 #include "platform/virtual_scheduler.h"

@@ -182,8 +182,8 @@ TEST(Rendered, ClicksLandOnTheirFramesAndBeatOneRingsTheBell)
         Movement movement = makeMovement("m1", 1, { { "a", 6000 } });
         movement.setupSections[0].userTempo = c.tempo;
         s.start(movement);
-        s.provider->metronome().setVolume(1.0);
-        s.provider->metronome().setClickOffset(std::chrono::milliseconds(c.offsetMs));
+        s.provider->setMetronomeVolume(1.0);
+        s.provider->setClickOffset(std::chrono::milliseconds(c.offsetMs));
         const qint64 begin = s.engine->frameClock();
         s.provider->startOrContinue();
         s.scheduler.advance(6500);
