@@ -137,7 +137,7 @@ bool continuesByItself(const PlaylistProvider& playlist)
 {
     const Section* section = playlist.playlist().currentSection();
     return section && playlist.playlist().nextSection() && section->autoContinue == true
-        && playlist.transport().adjustedMarkerPosition().has_value() && !section->looped;
+        && playlist.transport().activeMarker().has_value() && !section->looped;
 }
 
 // Forwards to the engine and reports every voice it starts, with its frame.

@@ -85,7 +85,7 @@ void PageImageProgress::_follow()
 {
     const PlaylistProvider& playlist = _practice.playlist();
     // The line runs while the next page waits to take this one's place.
-    const bool runs = playlist.transport().showImageProgress() && playlist.images().nextSectionImage().has_value()
+    const bool runs = playlist.progress().showsImageProgress() && playlist.images().nextSectionImage().has_value()
         && !playlist.images().showsNextPage();
     const qint64 heard = _practice.clock().frame().positionMs;
     const double progress = runs && heard < swapMs ? double(heard) / double(swapMs) : 0.0;

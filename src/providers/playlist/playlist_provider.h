@@ -9,6 +9,7 @@
 #include "providers/playlist/ladder_climb.h"
 #include "providers/playlist/metronome.h"
 #include "providers/playlist/page_images.h"
+#include "providers/playlist/playback_progress.h"
 #include "providers/playlist/playback_context.h"
 #include "providers/playlist/playlist.h"
 #include "providers/playlist/section_settings.h"
@@ -44,6 +45,7 @@ public:
     const Playlist& playlist() const { return _playlist; }
     const SectionSources& sources() const { return _sources; }
     const Transport& transport() const { return _transport; }
+    const PlaybackProgress& progress() const { return _progress; }
     const TempoChoice& tempo() const { return _tempo; }
     const Metronome& metronome() const { return _metronome; }
     const StemMixer& mixer() const { return _mixer; }
@@ -321,6 +323,7 @@ private:
     TempoHandOver _handOver;
     LadderClimb _ladder;
     CountIn _countIn;
+    PlaybackProgress _progress;
 
     AppState _appState = AppState::idle;
     bool _isSessionLoading = false;

@@ -67,11 +67,11 @@ TEST_F(PlayerWidgetsTest, MarkerGreenAtTheAutoContinueMarkerElseRedAtTheGuard)
     auto markerCentre = [&] { return row->marker()->geometry().center().x() + 0.5 - bar->geometry().left(); };
 
     // The first section continues by itself: a green marker on the track at its percentage.
-    const Transport& transport = playlist().transport();
+    const PlaybackProgress& progress = playlist().progress();
     ASSERT_TRUE(row->markerIsAutoContinue());
-    EXPECT_DOUBLE_EQ(row->markerPercent(), transport.autoContinueMarkerPercent());
+    EXPECT_DOUBLE_EQ(row->markerPercent(), progress.markerPercent());
     EXPECT_GT(row->markerPercent(), 50.0);
-    EXPECT_NEAR(markerCentre(), bar->trackX(transport.autoContinueMarkerPercent()), 1.0);
+    EXPECT_NEAR(markerCentre(), bar->trackX(progress.markerPercent()), 1.0);
     EXPECT_EQ(row->markerColor(), greenColor);
 
     // Auto-continue switched off: the red guard marker.
@@ -79,8 +79,8 @@ TEST_F(PlayerWidgetsTest, MarkerGreenAtTheAutoContinueMarkerElseRedAtTheGuard)
     finishAnimations();
     EXPECT_FALSE(row->markerIsAutoContinue());
     EXPECT_EQ(row->markerColor(), redColor);
-    EXPECT_DOUBLE_EQ(row->markerPercent(), transport.guardPositionPercent());
-    EXPECT_NEAR(markerCentre(), bar->trackX(transport.guardPositionPercent()), 1.0);
+    EXPECT_DOUBLE_EQ(row->markerPercent(), progress.guardPercent());
+    EXPECT_NEAR(markerCentre(), bar->trackX(progress.guardPercent()), 1.0);
 
     // The last section has no marker at all: red at the guard too.
     wait(playlist().skipToNextSection());
@@ -88,7 +88,7 @@ TEST_F(PlayerWidgetsTest, MarkerGreenAtTheAutoContinueMarkerElseRedAtTheGuard)
     finishAnimations();
     EXPECT_FALSE(playlist().playlist().currentSection()->autoContinueMarker);
     EXPECT_FALSE(row->markerIsAutoContinue());
-    EXPECT_NEAR(markerCentre(), bar->trackX(transport.guardPositionPercent()), 1.0);
+    EXPECT_NEAR(markerCentre(), bar->trackX(progress.guardPercent()), 1.0);
 }
 
 TEST_F(PlayerWidgetsTest, MetronomeShowsPromptBeatAndSwingsTheBall)

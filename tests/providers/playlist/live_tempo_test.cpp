@@ -199,8 +199,8 @@ TEST(LiveTempo, TheNewRecordingTakesOverAtTheNextBeatOnTheSameFrame)
         // The length, the marker and the guard of the new recording.
         const qint64 length = 30000 * 60 / c.to;
         EXPECT_EQ(s.state().transport().duration().count(), length);
-        EXPECT_EQ(s.state().transport().adjustedMarkerPosition(), 25000 * 60 / c.to);
-        EXPECT_NEAR(s.state().transport().guardPositionPercent(), double(length - 5000) / length * 100.0, 1e-9);
+        EXPECT_EQ(s.state().transport().activeMarker(), 25000 * 60 / c.to);
+        EXPECT_NEAR(s.state().progress().guardPercent(), double(length - 5000) / length * 100.0, 1e-9);
         // The clicks after the beat fall on the new recording's beats.
         s.scheduler.advance(2000);
         const qint64 newOrigin = taking->frame - taking->position;

@@ -146,7 +146,7 @@ TEST(SectionSettings, AutoContinueToggleNeedsAMarkerAndIsSavedAsAnUpdate)
         EXPECT_EQ(s.section("a").autoContinue, c.result ? c.result : c.autoContinue);
         EXPECT_EQ(s.media.writes.size(), c.result ? 1u : 0u);
         // The marker follows the flag; the changed-session flag does not.
-        EXPECT_EQ(s.provider.transport().adjustedMarkerPosition().has_value(), c.result == true);
+        EXPECT_EQ(s.provider.transport().activeMarker().has_value(), c.result == true);
         EXPECT_FALSE(s.provider.settings().sessionChanged());
     }
 }

@@ -2,9 +2,13 @@
 // sections, the end-of-playlist stop, seeking, and the pages shown while sections play.
 #include "playlist_fixture.h"
 
+#include "providers/playlist/marker.h"
+
 #include "theme/constants.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -80,7 +84,7 @@ TEST(Transport, EnterContinuesOnlyOutsideTheGuardWindow)
 TEST(Transport, ShortSectionsGuardLineAndWindow)
 {
     Session s({ { "a", 6000 }, { "b", 4000 }, { "c", 4000 } });
-    EXPECT_DOUBLE_EQ(s.provider.transport().guardPositionPercent(), 30.0);
+    EXPECT_DOUBLE_EQ(s.provider.progress().guardPercent(), 30.0);
     s.enter();
     s.scheduler.advance(500);
     s.enter(); // 6 s section: the window closes at 1 s
@@ -92,6 +96,26 @@ TEST(Transport, ShortSectionsGuardLineAndWindow)
     s.scheduler.advance(1000);
     s.enter();
     EXPECT_EQ(s.current(), "c");
+}
+
+// The guard line is drawn for the section chosen, at its own length, also when it is chosen while
+// nothing plays: by the arrow or by a press on its row.
+TEST(Transport, TheGuardLineFollowsTheLengthOfTheSectionChosen)
+{
+    const std::pair<const char*, std::function<void(PlaylistProvider&)>> ways[] = {
+        { "arrow", [](PlaylistProvider& provider) { provider.skipToNextSection(); } },
+        { "row", [](PlaylistProvider& provider) { provider.playSelectedSection("b"); } },
+    };
+    for (const auto& [way, choose] : ways) {
+        SCOPED_TRACE(way);
+        Session s({ { "a", 20000 }, { "b", 60000 } });
+        EXPECT_DOUBLE_EQ(s.provider.progress().guardPercent(), marker::guardPercent(20000));
+        choose(s.provider);
+        ASSERT_EQ(s.current(), "b");
+        EXPECT_FALSE(s.provider.transport().isPlaying());
+        EXPECT_EQ(s.provider.transport().duration().count(), 60000);
+        EXPECT_DOUBLE_EQ(s.provider.progress().guardPercent(), marker::guardPercent(60000));
+    }
 }
 
 TEST(Transport, LastSectionStopsOneHundredMillisecondsBeforeItsEnd)
@@ -235,7 +259,7 @@ TEST(Transport, MarkerFollowsTheTempoButNotTheTail)
     s.provider.setMovementIndexByKey("m1");
     EXPECT_EQ(s.provider.transport().duration().count(), 24000);
     s.enter();
-    EXPECT_EQ(s.provider.transport().adjustedMarkerPosition(), 19643);
+    EXPECT_EQ(s.provider.transport().activeMarker(), 19643);
     s.scheduler.advance(19643);
     EXPECT_EQ(s.current(), "b");
 }
