@@ -44,23 +44,22 @@ void KitButton::leaveEvent(QEvent* event)
 
 void KitButton::keyPressEvent(QKeyEvent* event)
 {
-    if (!isEnterKey(*event)) {
-        QAbstractButton::keyPressEvent(event);
-        return;
-    }
-    QKeyEvent space = asSpace(*event);
-    QAbstractButton::keyPressEvent(&space);
-    event->setAccepted(space.isAccepted());
+    _takeEnterAsSpace(event, [this](QKeyEvent* key) { QAbstractButton::keyPressEvent(key); });
 }
 
 void KitButton::keyReleaseEvent(QKeyEvent* event)
 {
+    _takeEnterAsSpace(event, [this](QKeyEvent* key) { QAbstractButton::keyReleaseEvent(key); });
+}
+
+void KitButton::_takeEnterAsSpace(QKeyEvent* event, const std::function<void(QKeyEvent*)>& handle)
+{
     if (!isEnterKey(*event)) {
-        QAbstractButton::keyReleaseEvent(event);
+        handle(event);
         return;
     }
     QKeyEvent space = asSpace(*event);
-    QAbstractButton::keyReleaseEvent(&space);
+    handle(&space);
     event->setAccepted(space.isAccepted());
 }
 

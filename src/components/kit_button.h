@@ -9,6 +9,8 @@
 
 #include <QAbstractButton>
 
+#include <functional>
+
 namespace quorvel {
 
 class KitButton : public QAbstractButton {
@@ -29,6 +31,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Gives the key to Qt's button as it is, or an Enter as the same press or release of Space.
+    void _takeEnterAsSpace(QKeyEvent* event, const std::function<void(QKeyEvent*)>& handle);
+
     bool _hovered = false;
     FocusRing _focusRing;
 };
