@@ -5,12 +5,18 @@
 # definitions it was made with (QT_GUI_LIB and the like) are defined too, so each is made with
 # just the definitions all of its users share, and the other modules' headers by their include
 # folders alone; -Winvalid-pch says so when a target cannot use it.
-set(QUORVEL_PRECOMPILED_HEADERS
+#
+# The areas below the widget kit take a precompiled header without any header of Qt's widgets or
+# painting, so that a widget type used there fails to compile as it would without one.
+set(QUORVEL_PRECOMPILED_BASE_HEADERS
   <algorithm> <array> <chrono> <cmath> <functional> <map> <memory> <optional> <vector>
-  <QAbstractButton> <QApplication> <QByteArray> <QColor> <QDir> <QFile> <QFileInfo> <QHBoxLayout>
-  <QKeyEvent> <QLabel> <QList> <QLoggingCategory> <QNetworkAccessManager> <QNetworkReply>
-  <QObject> <QPainter> <QPointer> <QString> <QStringList> <QTextStream> <QTimer> <QUrl>
-  <QVBoxLayout> <QVariantAnimation> <QWidget> <QCoroTask> <nlohmann/json.hpp>)
+  <QByteArray> <QDir> <QFile> <QFileInfo> <QList> <QLoggingCategory> <QNetworkAccessManager>
+  <QNetworkReply> <QObject> <QPointer> <QString> <QStringList> <QTextStream> <QTimer> <QUrl>
+  <QVariantAnimation> <QCoroTask> <nlohmann/json.hpp>)
+set(QUORVEL_PRECOMPILED_HEADERS ${QUORVEL_PRECOMPILED_BASE_HEADERS}
+  <QAbstractButton> <QApplication> <QColor> <QHBoxLayout> <QKeyEvent> <QLabel> <QPainter>
+  <QVBoxLayout> <QWidget>)
+set(QUORVEL_AREAS_WITHOUT_WIDGETS models platform audio services controllers providers actions)
 
 # A target that makes a precompiled header from HEADERS, defining what LINKED defines and seeing
 # the headers of INCLUDED.
@@ -31,6 +37,9 @@ function(quorvel_precompiled_headers)
     nlohmann_json::nlohmann_json)
   quorvel_precompiled_target(quorvel_precompiled ${PROJECT_SOURCE_DIR}/cmake/precompiled/program.cpp
     LINKED Qt6::Core INCLUDED ${included} HEADERS ${QUORVEL_PRECOMPILED_HEADERS})
+  quorvel_precompiled_target(quorvel_precompiled_base ${PROJECT_SOURCE_DIR}/cmake/precompiled/base.cpp
+    LINKED Qt6::Core INCLUDED Qt6::Core Qt6::Network QCoro6::Core QCoro6::Network nlohmann_json::nlohmann_json
+    HEADERS ${QUORVEL_PRECOMPILED_BASE_HEADERS})
   # Every test links the widgets and GoogleTest. QtTest stays out: its header looks at QT_TESTCASE_BUILDDIR,
   # which is each test folder's own.
   quorvel_precompiled_target(quorvel_precompiled_tests ${PROJECT_SOURCE_DIR}/cmake/precompiled/tests.cpp
@@ -53,7 +62,11 @@ function(quorvel_area name)
   if(sources)
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_library(quorvel_${name} STATIC ${sources} ${headers})
-    quorvel_use_precompiled(quorvel_${name})
+    if(name IN_LIST QUORVEL_AREAS_WITHOUT_WIDGETS)
+      target_precompile_headers(quorvel_${name} REUSE_FROM quorvel_precompiled_base)
+    else()
+      quorvel_use_precompiled(quorvel_${name})
+    endif()
     target_include_directories(quorvel_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(quorvel_${name} PUBLIC ${ARG_DEPS})
   else()

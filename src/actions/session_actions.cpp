@@ -40,7 +40,7 @@ QCoro::Task<Result<QString>> loadSavedSession(SessionActionContext context, User
     if (!started)
         co_return fail(QStringLiteral("Failed to load session: ") + started.error());
     if (!loaded->notes.isEmpty())
-        context.playlist.status().setError(loaded->notes.join(u' '));
+        context.playlist.showError(loaded->notes.join(u' '));
     co_return QStringLiteral("Session loaded successfully, ") + session.name;
 }
 

@@ -186,7 +186,7 @@ QCoro::Task<Result<void>> SessionService::saveSession(QString name, QString scor
             qCWarning(lcSessions).noquote() << "replaced session file not removed:" << removed.error();
     }
 
-    engine.settings().setSessionChanged(false);
+    engine.setSessionChanged(false);
     _preferences.setText(PreferenceKeys::sessionName, stem);
     qCInfo(lcSessions).noquote() << "Session saved successfully: " + stem;
     co_return Result<void>();

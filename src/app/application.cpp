@@ -9,7 +9,6 @@
 #include "components/announcer.h"
 #include "components/folder_dialog.h"
 #include "components/message_bar.h"
-#include "components/save_file_dialog.h"
 #include "components/practice/performance_sidebar.h"
 #include "components/preferences/preferences_dialog.h"
 #include "components/recorder_notices.h"
@@ -112,8 +111,6 @@ Application::Application(Settings settings, Options options)
     _prepareWindow();
     _folderPicker = options.folderPicker ? std::move(options.folderPicker)
                                          : std::make_unique<FolderDialog>(_window.get());
-    _saveFilePicker = options.saveFilePicker ? std::move(options.saveFilePicker)
-                                             : std::make_unique<SaveFileDialog>(_window.get());
     _createHolders(std::move(options.audioDevice));
     _buildFrame();
     qCInfo(lcApp).noquote() << "started, version" << QApplication::applicationVersion() << "content service"
@@ -221,7 +218,6 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
         .takes = *_takes,
         .practice = *_practice,
         .practiceLog = *_practiceLog,
-        .saveFilePicker = *_saveFilePicker,
     });
 }
 

@@ -9,7 +9,6 @@
 #include "platform/browser.h"
 #include "platform/file_manager.h"
 #include "platform/folder_picker.h"
-#include "platform/save_file_picker.h"
 #include "platform/midi_backend.h"
 #include "platform/keychain.h"
 #include "platform/scheduler.h"
@@ -85,8 +84,6 @@ public:
         // keep it apart, so that virtual time played through a screen never ends a real
         // request that is merely slower than the virtual clock.
         std::unique_ptr<Scheduler> networkScheduler = nullptr;
-        // Replaces the save dialog (tests answer with a path of their own).
-        std::unique_ptr<SaveFilePicker> saveFilePicker = nullptr;
     };
 
     explicit Application(Settings settings);
@@ -134,7 +131,6 @@ private:
     std::unique_ptr<StoragePlaylistMedia> _playlistMedia;
     std::unique_ptr<MainWindow> _window;
     std::unique_ptr<FolderPicker> _folderPicker;
-    std::unique_ptr<SaveFilePicker> _saveFilePicker;
 
     // The state holders, in creation order; destroyed in reverse.
     std::unique_ptr<ThemeProvider> _theme;

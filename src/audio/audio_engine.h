@@ -99,13 +99,6 @@ public:
     const EngineSettings& settings() const { return _settings; }
     AudioDevice* device() const { return _device.get(); }
 
-    // Accepted and kept for the callers that set them; no part of the program reads
-    // visualisation data.
-    void setVisualizationEnabled(bool enabled) { _visualization = enabled; }
-    bool visualizationEnabled() const { return _visualization; }
-    void setFftSmoothing(float smoothing) { _fftSmoothing = smoothing; }
-    float fftSmoothing() const { return _fftSmoothing; }
-
     QCoro::Task<Result<SourceHandle>> loadAsset(QString name);
     QCoro::Task<Result<SourceHandle>> loadFile(QString path);
     QCoro::Task<Result<SourceHandle>> loadMemory(QByteArray bytes);
@@ -237,8 +230,6 @@ private:
     int _askedRate = 0; // the rate given to init()
     bool _initialized = false;
     bool _inline = false;
-    bool _visualization = false;
-    float _fftSmoothing = 0.0f;
     float _globalVolume = 1.0f;
 
     std::map<quint64, std::shared_ptr<const SourceData>> _sources;

@@ -25,7 +25,6 @@ class AudioSetupProvider;
 class TakesProvider;
 class PracticePresenter;
 class PracticeLogProvider;
-class SaveFilePicker;
 class SettingsProvider;
 
 struct AppContext {
@@ -39,6 +38,8 @@ struct AppContext {
     Browser& browser;
     // The MIDI foot controllers: every MIDI input port, its presses on the UI thread.
     MidiPedals& midiPedals;
+    // Where the user chooses a folder, or a file to save what is exported (a take's mix, the
+    // practice log).
     FolderPicker& folderPicker;
     // The holders' storage controller; it keeps no data of its own, so the session store and
     // other short-lived users may share it.
@@ -58,9 +59,8 @@ struct AppContext {
     TakesProvider& takes;
     // What drives the practice screen (its actions and keys), made after the holders.
     PracticePresenter& practice;
-    // What was practised, per score; and where the user saves what is exported.
+    // What was practised, per score.
     PracticeLogProvider& practiceLog;
-    SaveFilePicker& saveFilePicker;
 };
 
 } // namespace quorvel

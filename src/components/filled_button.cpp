@@ -1,8 +1,8 @@
 #include "components/filled_button.h"
 
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace quorvel {
@@ -15,14 +15,13 @@ constexpr int gap = 8;
 } // namespace
 
 FilledButton::FilledButton(const QString& label, const QColor& fill, char16_t icon, QWidget* parent)
-    : QAbstractButton(parent)
+    : KitButton(parent)
     , _fill(fill)
     , _icon(icon)
 {
     setText(label);
     setAccessibleName(label);
     setFont(textFont(16));
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -51,53 +50,18 @@ QSize FilledButton::sizeHint() const
     return { 2 * _padding + icon + label, std::max(38, fontMetrics().height() + 16) };
 }
 
-void FilledButton::enterEvent(QEnterEvent* event)
-{
-    _hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void FilledButton::leaveEvent(QEvent* event)
-{
-    _hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void FilledButton::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        animateClick();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void FilledButton::focusInEvent(QFocusEvent* event)
-{
-    _focusRing.focusIn(event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void FilledButton::focusOutEvent(QFocusEvent* event)
-{
-    _focusRing.focusOut();
-    QAbstractButton::focusOutEvent(event);
-}
-
 void FilledButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor fill = _fill;
     if (isDown())
-        fill = fill.alpha() == 255 ? fill.lighter(125) : QColor(255, 255, 255, std::min(255, fill.alpha() + 40));
-    else if (_hovered)
-        fill = fill.alpha() == 255 ? fill.lighter(115) : QColor(255, 255, 255, std::min(255, fill.alpha() + 20));
+        fill = fill.alpha() == 255 ? fill.lighter(125) : atAlpha(KitColors::white, std::min(255, fill.alpha() + 40));
+    else if (isHovered())
+        fill = fill.alpha() == 255 ? fill.lighter(115) : atAlpha(KitColors::white, std::min(255, fill.alpha() + 20));
     painter.setBrush(fill);
-    if (_focusRing.shown(hasFocus()))
-        painter.setPen(QPen(QColor(255, 255, 255, 200), 2));
+    if (focusRingShown())
+        painter.setPen(QPen(atAlpha(KitColors::white, 200), 2));
     else
         painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), _radius, _radius);

@@ -4,7 +4,6 @@
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -13,11 +12,10 @@
 namespace quorvel {
 
 IconButton::IconButton(const ThemeProvider& theme, char16_t icon, const QString& tooltip, QWidget* parent)
-    : QAbstractButton(parent)
+    : KitButton(parent)
     , _theme(theme)
     , _icon(icon)
 {
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setToolTipText(tooltip);
     connect(&theme, &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
@@ -105,42 +103,6 @@ QSize IconButton::sizeHint() const
     return { _iconSize + 16, _iconSize + 16 };
 }
 
-void IconButton::enterEvent(QEnterEvent* event)
-{
-    _hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void IconButton::leaveEvent(QEvent* event)
-{
-    _hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void IconButton::focusInEvent(QFocusEvent* event)
-{
-    _focusRing.focusIn(event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void IconButton::focusOutEvent(QFocusEvent* event)
-{
-    _focusRing.focusOut();
-    QAbstractButton::focusOutEvent(event);
-}
-
-void IconButton::keyPressEvent(QKeyEvent* event)
-{
-    // Enter presses a focused button as Space does, as a keyboard user expects.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        animateClick();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
 void IconButton::paintEvent(QPaintEvent*)
 {
     const ThemeData& theme = _theme.themeData();
@@ -154,17 +116,17 @@ void IconButton::paintEvent(QPaintEvent*)
         painter.setBrush(_faceColor);
         painter.drawEllipse(face.adjusted(1, 1, -1, -1));
     }
-    if (isEnabled() && (_hovered || isDown())) {
+    if (isEnabled() && (isHovered() || isDown())) {
         painter.setBrush(_hoverFaceColor.isValid() ? _hoverFaceColor : withAlpha(theme.onSurface, isDown() ? 0.16 : 0.08));
         painter.drawEllipse(face.adjusted(1, 1, -1, -1));
     }
-    if (_focusRing.shown(hasFocus())) {
+    if (focusRingShown()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(withAlpha(theme.onSurface, 0.6), 1.5));
         painter.drawEllipse(face.adjusted(1.5, 1.5, -1.5, -1.5));
     }
     QColor ink = _iconColor.isValid() ? _iconColor : theme.onSurface;
-    if (_hovered && _hoverColor.isValid())
+    if (isHovered() && _hoverColor.isValid())
         ink = _hoverColor;
     if (!isEnabled())
         ink = withAlpha(ink, 0.38);

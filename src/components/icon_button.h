@@ -2,16 +2,15 @@
 // A round button that shows one glyph of the Material icon font, with a tooltip. The glyph is
 // painted, never set as the button's text, so assistive technology hears the tooltip (or the
 // label given with setAccessibleName) instead of a private-use character.
-#include "components/focus_ring.h"
+#include "components/kit_button.h"
 
-#include <QAbstractButton>
 #include <QColor>
 
 namespace quorvel {
 
 class ThemeProvider;
 
-class IconButton : public QAbstractButton {
+class IconButton : public KitButton {
     Q_OBJECT
 public:
     IconButton(const ThemeProvider& theme, char16_t icon, const QString& tooltip, QWidget* parent = nullptr);
@@ -38,16 +37,10 @@ public:
     void setGlyphRotation(qreal radians);
     qreal glyphRotation() const { return _rotation; }
 
-    bool isHovered() const { return _hovered; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     const ThemeProvider& _theme;
@@ -59,8 +52,6 @@ private:
     qreal _rotation = 0.0;
     QColor _hoverFaceColor;
     double _opacity = 1.0;
-    bool _hovered = false;
-    FocusRing _focusRing;
 };
 
 } // namespace quorvel

@@ -4,6 +4,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -132,7 +133,7 @@ void MessageBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(_request.background.isValid() ? _request.background : QColor(0x1B, 0x1B, 0x1B));
+    painter.setBrush(_request.background.isValid() ? _request.background : KitColors::messageFill);
     painter.drawRoundedRect(QRectF(rect()), 8, 8);
 }
 

@@ -3,8 +3,8 @@
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace quorvel {
@@ -19,7 +19,7 @@ constexpr int sidePadding = 18;
 
 OutlinedButton::OutlinedButton(const ThemeProvider& theme, const QString& label, char16_t icon, const QColor& iconColor,
                                const QColor& borderColor, QWidget* parent)
-    : QAbstractButton(parent)
+    : KitButton(parent)
     , _theme(theme)
     , _icon(icon)
     , _iconColor(iconColor)
@@ -28,7 +28,6 @@ OutlinedButton::OutlinedButton(const ThemeProvider& theme, const QString& label,
     setText(label);
     setAccessibleName(label);
     setFont(textFont(14, QFont::Medium, 0.3));
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     connect(&theme, &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
 }
@@ -51,41 +50,6 @@ QSize OutlinedButton::sizeHint() const
     return { sidePadding * 2 + iconPixels + gap + label, 40 };
 }
 
-void OutlinedButton::enterEvent(QEnterEvent* event)
-{
-    _hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void OutlinedButton::leaveEvent(QEvent* event)
-{
-    _hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void OutlinedButton::focusInEvent(QFocusEvent* event)
-{
-    _focusRing.focusIn(event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void OutlinedButton::focusOutEvent(QFocusEvent* event)
-{
-    _focusRing.focusOut();
-    QAbstractButton::focusOutEvent(event);
-}
-
-void OutlinedButton::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        animateClick();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
 void OutlinedButton::paintEvent(QPaintEvent*)
 {
     const ThemeData& theme = _theme.themeData();
@@ -94,8 +58,8 @@ void OutlinedButton::paintEvent(QPaintEvent*)
     painter.setOpacity(isEnabled() ? 1.0 : 0.38);
     const QRectF pill = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     const qreal radius = std::min<qreal>(BorderRad::large, pill.height() / 2.0);
-    painter.setBrush(_hovered || isDown() ? withAlpha(_borderColor, isDown() ? 0.3 : 0.2) : QColor(Qt::transparent));
-    painter.setPen(QPen(_borderColor, _focusRing.shown(hasFocus()) ? 2.4 : 1.2));
+    painter.setBrush(isHovered() || isDown() ? withAlpha(_borderColor, isDown() ? 0.3 : 0.2) : KitColors::transparent);
+    painter.setPen(QPen(_borderColor, focusRingShown() ? 2.4 : 1.2));
     painter.drawRoundedRect(pill, radius, radius);
 
     const int label = fontMetrics().horizontalAdvance(text());

@@ -3,16 +3,15 @@
 // of: label in the theme's text colour, outline in a given colour, and that colour at alpha 0.2
 // behind it while hovered. The icon is painted; the button's text and accessible name are the
 // label alone.
-#include "components/focus_ring.h"
+#include "components/kit_button.h"
 
-#include <QAbstractButton>
 #include <QColor>
 
 namespace quorvel {
 
 class ThemeProvider;
 
-class OutlinedButton : public QAbstractButton {
+class OutlinedButton : public KitButton {
     Q_OBJECT
 public:
     enum class IconSide { start, end };
@@ -24,17 +23,11 @@ public:
     char16_t icon() const { return _icon; }
     void setGlyph(char16_t icon);
     QColor borderColor() const { return _borderColor; }
-    bool isHovered() const { return _hovered; }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     const ThemeProvider& _theme;
@@ -42,8 +35,6 @@ private:
     QColor _iconColor;
     QColor _borderColor;
     IconSide _iconSide = IconSide::start;
-    bool _hovered = false;
-    FocusRing _focusRing;
 };
 
 } // namespace quorvel

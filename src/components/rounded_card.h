@@ -1,6 +1,8 @@
 #pragma once
 // A container with a rounded, filled background and an optional outline: the surface that
 // composer tiles, panels and dialogs sit on. Children are laid out inside it as usual.
+
+#include "theme/kit_colors.h"
 #include <QColor>
 #include <QWidget>
 
@@ -20,7 +22,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor _fill = QColor(255, 255, 255, 10);
+    QColor _fill = atAlpha(KitColors::white, 10);
     QColor _border = Qt::transparent;
     int _radius = 16;
 };

@@ -1,6 +1,7 @@
 #include "components/rounded_dialog.h"
 
 #include "providers/theme_provider.h"
+#include "theme/kit_colors.h"
 
 #include <QPainter>
 
@@ -21,7 +22,7 @@ void RoundedDialog::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(_theme.themeData().surface.lighter(118));
-    painter.setPen(QPen(QColor(255, 255, 255, 24), 1));
+    painter.setPen(QPen(atAlpha(KitColors::white, 24), 1));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 

@@ -3,6 +3,7 @@
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -150,9 +151,9 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
         painter.drawEllipse(centre, knob * 0.95, knob * 0.95);
     }
     // A soft shadow under the thumb, as a raised control has.
-    painter.setBrush(QColor(0, 0, 0, 70));
+    painter.setBrush(atAlpha(KitColors::black, 70));
     painter.drawEllipse(centre + QPointF(0, 1), knob / 2.0, knob / 2.0);
-    painter.setBrush(blend(QColor(0xFA, 0xFA, 0xFA), active.lighter(160), _position));
+    painter.setBrush(blend(KitColors::grey50, active.lighter(160), _position));
     painter.drawEllipse(centre, knob / 2.0, knob / 2.0);
 
     if (!text().isEmpty()) {

@@ -3,8 +3,8 @@
 #include "providers/navigation_provider.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace quorvel {
@@ -17,7 +17,6 @@ NavigationItem::NavigationItem(NavigationProvider& navigation, int index, QWidge
     const NavigationScreen& screen = _navigation.screens().at(index);
     setText(screen.label);
     setAccessibleName(screen.name);
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, [this] { _navigation.setNavigationIndex(_index); });
     connect(&_navigation, &NavigationProvider::changed, this, qOverload<>(&QWidget::update));
@@ -38,44 +37,6 @@ QSize NavigationEntry::sizeHint() const
     return { 240, 48 };
 }
 
-void NavigationEntry::enterEvent(QEnterEvent* event)
-{
-    _hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void NavigationEntry::leaveEvent(QEvent* event)
-{
-    _hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void NavigationEntry::focusInEvent(QFocusEvent* event)
-{
-    _focusRing.focusIn(event);
-    QAbstractButton::focusInEvent(event);
-    update();
-}
-
-void NavigationEntry::focusOutEvent(QFocusEvent* event)
-{
-    _focusRing.focusOut();
-    QAbstractButton::focusOutEvent(event);
-    update();
-}
-
-void NavigationEntry::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
 void NavigationEntry::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -86,14 +47,14 @@ void NavigationEntry::paintEvent(QPaintEvent*)
         painter.setPen(Qt::NoPen);
         painter.setBrush(accentColor);
         painter.drawRoundedRect(box, 8, 8);
-    } else if (_hovered || isDown()) {
+    } else if (isHovered() || isDown()) {
         QColor hover = accentColor;
         hover.setAlphaF(0.2f);
         painter.setPen(Qt::NoPen);
         painter.setBrush(hover);
         painter.drawRoundedRect(box, 8, 8);
     }
-    const QColor ink = selected ? QColor(0xEE, 0xEE, 0xEE) : QColor(0xE0, 0xE0, 0xE0);
+    const QColor ink = selected ? KitColors::grey200 : KitColors::grey300;
     painter.setPen(ink);
     painter.setFont(iconFont(24));
     const QRect iconBox(box.left() + 16, box.top(), 24, box.height());
@@ -102,9 +63,9 @@ void NavigationEntry::paintEvent(QPaintEvent*)
     label.setPointSize(12);
     painter.setFont(label);
     painter.drawText(box.adjusted(56, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
-    if (_focusRing.shown(hasFocus())) {
+    if (focusRingShown()) {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(255, 255, 255, 220), 2));
+        painter.setPen(QPen(atAlpha(KitColors::white, 220), 2));
         painter.drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), 8, 8);
     }
 }

@@ -2,9 +2,7 @@
 // One navigation entry: icon and label, on the accent while its screen is the highlighted one;
 // clicking it, or Space or Enter once Tab has brought the focus to it, shows that screen. A
 // click does not take the keyboard focus; Tab does, and then the entry shows a focus ring.
-#include "components/focus_ring.h"
-
-#include <QAbstractButton>
+#include "components/kit_button.h"
 
 namespace quorvel {
 
@@ -12,10 +10,10 @@ class NavigationProvider;
 
 // An entry of the navigation panel as it is drawn: on the accent while selected, tinted while
 // hovered or pressed, the icon glyph and the label.
-class NavigationEntry : public QAbstractButton {
+class NavigationEntry : public KitButton {
     Q_OBJECT
 public:
-    using QAbstractButton::QAbstractButton;
+    using KitButton::KitButton;
 
     virtual bool isSelected() const = 0;
     QSize sizeHint() const override;
@@ -23,15 +21,6 @@ public:
 protected:
     virtual char16_t icon() const = 0;
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    bool _hovered = false;
-    FocusRing _focusRing;
 };
 
 class NavigationItem final : public NavigationEntry {

@@ -8,6 +8,7 @@
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QPainter>
 
@@ -50,7 +51,7 @@ void RefreshButton::_update()
     _ring->setVisible(loading);
     _button->setIcon(Icons::refresh);
     // While loading the ring takes the arrow's place; the button stays pressable.
-    _button->setIconColor(loading ? QColor(Qt::transparent) : QColor(Qt::white));
+    _button->setIconColor(loading ? KitColors::transparent : KitColors::white);
     update();
 }
 
@@ -60,7 +61,7 @@ void RefreshButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     // A shadow under the round face, as a floating button has.
-    painter.setBrush(QColor(0, 0, 0, 60));
+    painter.setBrush(atAlpha(KitColors::black, 60));
     painter.drawEllipse(QRectF(rect()).adjusted(3, 5, -3, -1));
     painter.setBrush(withAlpha(_context.theme.themeData().highlight, 0.7));
     painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));

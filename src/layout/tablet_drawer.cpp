@@ -2,6 +2,7 @@
 
 #include "components/accessibility.h"
 #include "layout/side_panel.h"
+#include "theme/kit_colors.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -86,7 +87,7 @@ void TabletDrawer::_place(qreal shown)
 void TabletDrawer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, int(138 * _shown)));
+    painter.fillRect(rect(), atAlpha(KitColors::black, int(138 * _shown)));
 }
 
 void TabletDrawer::mousePressEvent(QMouseEvent* event)

@@ -4,6 +4,7 @@
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -131,7 +132,7 @@ void TabletTabBar::paintEvent(QPaintEvent*)
         const int labelWidth = fontMetrics().horizontalAdvance(label);
         const int left = box.left() + (box.width() - labelWidth - gap - iconPixels) / 2;
         const bool selected = tab == currentIndex();
-        painter.setPen(selected ? QColor(Qt::white) : theme.onSurface);
+        painter.setPen(selected ? KitColors::white : theme.onSurface);
         painter.setFont(font());
         painter.drawText(QRect(left, box.top(), labelWidth + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, label);
         painter.setFont(iconFont(iconPixels));

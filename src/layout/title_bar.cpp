@@ -13,6 +13,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -184,7 +185,7 @@ void TitleBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), _color);
     // A hairline under the bar separates it from the background picture.
-    painter.fillRect(QRect(0, height - 1, width(), 1), QColor(255, 255, 255, 14));
+    painter.fillRect(QRect(0, height - 1, width(), 1), atAlpha(KitColors::white, 14));
 }
 
 } // namespace quorvel

@@ -210,11 +210,6 @@ QDateTime JsonObject::dateTime(std::string_view key) const
     return *time;
 }
 
-QStringList JsonObject::textList(std::string_view key) const
-{
-    return list(key, readText);
-}
-
 std::optional<QStringList> JsonObject::optionalTextList(std::string_view key) const
 {
     return optionalList(key, readText);
@@ -233,12 +228,6 @@ std::optional<QList<int>> JsonObject::optionalIntegerList(std::string_view key) 
 JsonObject JsonObject::object(std::string_view key) const
 {
     return JsonObject(require(key, "object"), pathOf(key));
-}
-
-std::optional<JsonObject> JsonObject::optionalObject(std::string_view key) const
-{
-    const Json* value = find(key);
-    return value ? std::optional(JsonObject(*value, pathOf(key))) : std::nullopt;
 }
 
 namespace {

@@ -78,13 +78,11 @@ public:
     // ISO-8601 text.
     QDateTime dateTime(std::string_view key) const;
 
-    QStringList textList(std::string_view key) const;
     std::optional<QStringList> optionalTextList(std::string_view key) const;
     QList<int> integerList(std::string_view key) const;
     std::optional<QList<int>> optionalIntegerList(std::string_view key) const;
 
     JsonObject object(std::string_view key) const;
-    std::optional<JsonObject> optionalObject(std::string_view key) const;
 
     // Element type of a list read with readElement(const Json&, const QString& path).
     template <typename F>

@@ -1,7 +1,7 @@
 #pragma once
 // Asks the user for a folder, or for a file to save into. A seam, so that what needs one (the
-// installer download, the authoring screen's analysis, the export of a take) can be driven by
-// tests without a dialog; the program's implementation is the desktop's file dialog
+// installer download, the authoring screen's analysis, the export of a take's mix or of the
+// practice log) can be driven by tests without a dialog; the program's implementation is the desktop's file dialog
 // (components/folder_dialog.h).
 #include <QCoroTask>
 #include <QString>

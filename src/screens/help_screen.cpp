@@ -13,6 +13,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -29,8 +30,8 @@ constexpr int margin = 32;
 constexpr int tabGap = 16;
 constexpr int tabHeight = 38;
 constexpr int toTopCorner = 30;
-const QColor highlight = QColor::fromRgba(0xFF5600AA);
-const QColor idleTab = QColor(128, 128, 128, 26);
+const QColor highlight = accentColor;
+const QColor idleTab = atAlpha(KitColors::midGrey, 26);
 
 QString tabLabel(const QString& key)
 {

@@ -7,6 +7,7 @@
 #include "components/library/library_view.h"
 #include "components/message_bar.h"
 #include "components/preferences/settings_notice.h"
+#include "components/window_size_follower.h"
 #include "providers/library_provider.h"
 #include "providers/score_provider.h"
 #include "providers/settings_provider.h"
@@ -25,6 +26,8 @@ LibraryScreen::LibraryScreen(AppContext& context, QWidget* parent)
     , _fade(new CrossFade(_loading, _view, fadeMs, this))
     , _empty(new LibraryEmptyState(context, this))
     , _notice(new SettingsNotice(context, this))
+    // The view's height and the grid's columns follow the window, not this screen's box.
+    , _window(new WindowSizeFollower(this, [this](const QSize&) { _fitToWindow(); }))
 {
     setObjectName(QStringLiteral("LibraryScreen"));
     auto* layout = new QVBoxLayout(this);
@@ -75,39 +78,19 @@ void LibraryScreen::resizeEvent(QResizeEvent* event)
 void LibraryScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    _followWindow();
-}
-
-void LibraryScreen::_followWindow()
-{
-    // The view's height and the grid's columns follow the window, not this screen's box.
-    QWidget* top = window();
-    if (top != _watchedWindow) {
-        if (_watchedWindow)
-            _watchedWindow->removeEventFilter(this);
-        _watchedWindow = top;
-        top->installEventFilter(this);
-    }
-    _fitToWindow();
+    _window->follow();
 }
 
 void LibraryScreen::_fitToWindow()
 {
-    if (!_watchedWindow)
+    if (!_window->window())
         return;
     // The notice of settings that cannot be used takes its height from the view's.
     // Its words wrap: its height is the one at this screen's width, not its size hint's.
     const int noticeHeight = _notice->hasHeightForWidth() ? _notice->heightForWidth(width()) : _notice->sizeHint().height();
     const int notice = _notice->isVisibleTo(this) ? noticeHeight + layout()->spacing() : 0;
-    _view->setWindowSize(_watchedWindow->size() - QSize(0, notice));
+    _view->setWindowSize(_window->window()->size() - QSize(0, notice));
     _empty->setFixedHeight(_view->height());
-}
-
-bool LibraryScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == _watchedWindow && event->type() == QEvent::Resize)
-        _fitToWindow();
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace quorvel

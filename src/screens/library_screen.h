@@ -14,6 +14,7 @@ class LibraryEmptyState;
 class LibraryLoadingView;
 class LibraryView;
 class SettingsNotice;
+class WindowSizeFollower;
 
 class LibraryScreen final : public QWidget {
     Q_OBJECT
@@ -30,13 +31,11 @@ public:
     bool isShowingLibrary() const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _update();
-    void _followWindow();
     void _fitToWindow();
 
     AppContext& _context;
@@ -45,7 +44,7 @@ private:
     CrossFade* _fade;
     LibraryEmptyState* _empty;
     SettingsNotice* _notice;
-    QWidget* _watchedWindow = nullptr;
+    WindowSizeFollower* _window;
 };
 
 } // namespace quorvel

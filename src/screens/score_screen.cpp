@@ -1,18 +1,19 @@
 #include "screens/score_screen.h"
 
 #include "components/app_context.h"
-#include "components/score/mvt_sections.h"
-#include "components/score/mvt_sections_head.h"
-#include "components/outlined_button.h"
-#include "components/score/practice_panel.h"
 #include "components/icon_button.h"
 #include "components/message_bar.h"
+#include "components/outlined_button.h"
+#include "components/score/mvt_sections.h"
+#include "components/score/mvt_sections_head.h"
+#include "components/score/practice_panel.h"
 #include "components/score/score_icons.h"
 #include "components/score/score_movement.h"
 #include "components/score/score_movements.h"
 #include "components/score/score_navigation.h"
 #include "components/score/show_prompt.h"
 #include "components/standart_button.h"
+#include "components/window_size_follower.h"
 #include "controllers/persistent_data_controller.h"
 #include "layout/status_bar.h"
 #include "layout/tablet_tab_bar.h"
@@ -60,6 +61,7 @@ ScoreScreen::ScoreScreen(AppContext& context, QWidget* parent)
     , _panels(new MvtSections(context))
     , _prompt(new ShowPrompt(context, this))
     , _practice(new PracticePanel(context))
+    , _window(new WindowSizeFollower(this, [this](const QSize& size) { _applyWindowSize(size); }))
 {
     setObjectName(QStringLiteral("ScoreScreen"));
     _problem->setObjectName(QStringLiteral("scoreProblem"));
@@ -239,26 +241,7 @@ void ScoreScreen::_onNavigation()
 void ScoreScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    _followWindow();
-}
-
-void ScoreScreen::_followWindow()
-{
-    QWidget* top = window();
-    if (top != _watchedWindow) {
-        if (_watchedWindow)
-            _watchedWindow->removeEventFilter(this);
-        _watchedWindow = top;
-        top->installEventFilter(this);
-    }
-    _applyWindowSize(top->size());
-}
-
-bool ScoreScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == _watchedWindow && event->type() == QEvent::Resize)
-        _applyWindowSize(_watchedWindow->size());
-    return QWidget::eventFilter(watched, event);
+    _window->follow();
 }
 
 void ScoreScreen::_applyWindowSize(const QSize& size)

@@ -23,6 +23,7 @@ class MvtSectionsHead;
 class PracticePanel;
 class ScoreNavigation;
 class ShowPrompt;
+class WindowSizeFollower;
 
 class ScoreScreen final : public QWidget {
     Q_OBJECT
@@ -47,14 +48,12 @@ public:
     bool isTablet() const { return _tablet; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _refresh();
     void _refreshPrompt();
-    void _followWindow();
     void _applyWindowSize(const QSize& size);
     void _placePrompt();
     void _onNavigation();
@@ -71,7 +70,7 @@ private:
     MvtSections* _panels;
     ShowPrompt* _prompt;
     PracticePanel* _practice;
-    QWidget* _watchedWindow = nullptr;
+    WindowSizeFollower* _window;
     bool _tablet = false;
     bool _wasShown = false;
 };

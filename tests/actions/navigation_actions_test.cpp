@@ -2,6 +2,7 @@
 // session from the score screen, and leaving the practice screen for the score screen, on a
 // score opened from a cached document.
 #include "../providers/playlist/playlist_fixture.h"
+#include "offline_store.h"
 #include "three_movement_score.h"
 #include "support/wait.h"
 
@@ -29,12 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(documents.isValid());
-        Settings settings;
-        settings.documentsDir = documents.path();
-        // Nothing listens there: the score comes from the cache.
-        settings.cmsApiBase = QStringLiteral("http://127.0.0.1:9");
-        storage = std::make_unique<PersistentDataController>(http, settings, reachability);
-        scores = std::make_unique<ScoreProvider>(*storage);
+        offline.open(documents.path());
         library = std::make_unique<LibraryProvider>(*storage, harness.preferences, LibraryProvider::Start::Idle);
         ASSERT_TRUE(test::wait(storage->writeScoreData("score-1", threeMovementScore())).ok());
         scores->setCurrentScoreIdAndRevision("score-1", "rev-7");
@@ -64,10 +60,9 @@ protected:
     QTemporaryDir documents;
     test::PlaylistHarness harness;
     PlaylistProvider& playlist = harness.provider;
-    HttpClient http;
-    HttpReachability reachability { QString(), harness.scheduler };
-    std::unique_ptr<PersistentDataController> storage;
-    std::unique_ptr<ScoreProvider> scores;
+    test::OfflineStore offline { harness.scheduler };
+    std::unique_ptr<PersistentDataController>& storage = offline.storage;
+    std::unique_ptr<ScoreProvider>& scores = offline.scores;
     std::unique_ptr<LibraryProvider> library;
     NavigationProvider navigation;
 };
@@ -130,7 +125,7 @@ TEST_F(NavigationActions, LeavingStopsAndOpensTheScoreScreenOnThePlaylistsSectio
     harness.scheduler.advance(1000);
     ASSERT_TRUE(playlist.transport().isPlaying());
     EXPECT_FALSE(leaveNeedsSaveQuestion(playlist));
-    playlist.settings().toggleSectionLooped();
+    playlist.toggleLooped();
     harness.scheduler.advance(0);
     // A setting was saved: the screen asks before it leaves.
     EXPECT_TRUE(leaveNeedsSaveQuestion(playlist));

@@ -1,6 +1,7 @@
 // Opening a score chosen in the library, without widgets, on a score opened from a cached
 // document: the five steps in their order, the way the score screen is shown for each place
 // of the library, and a score that cannot be had.
+#include "offline_store.h"
 #include "three_movement_score.h"
 #include "support/wait.h"
 
@@ -28,12 +29,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(documents.isValid());
-        Settings settings;
-        settings.documentsDir = documents.path();
-        // Nothing listens there: the score comes from the cache.
-        settings.cmsApiBase = QStringLiteral("http://127.0.0.1:9");
-        storage = std::make_unique<PersistentDataController>(http, settings, reachability);
-        scores = std::make_unique<ScoreProvider>(*storage);
+        offline.open(documents.path());
         library = std::make_unique<LibraryProvider>(*storage, preferences, LibraryProvider::Start::Idle);
         ASSERT_TRUE(test::wait(storage->writeScoreData("score-1", threeMovementScore())).ok());
         item.id = QStringLiteral("score-1");
@@ -47,10 +43,9 @@ protected:
     QTemporaryDir documents;
     VirtualScheduler scheduler;
     PreferenceStore preferences { documents.filePath(QStringLiteral("preferences.ini")) };
-    HttpClient http;
-    HttpReachability reachability { QString(), scheduler };
-    std::unique_ptr<PersistentDataController> storage;
-    std::unique_ptr<ScoreProvider> scores;
+    test::OfflineStore offline { scheduler };
+    std::unique_ptr<PersistentDataController>& storage = offline.storage;
+    std::unique_ptr<ScoreProvider>& scores = offline.scores;
     std::unique_ptr<LibraryProvider> library;
     NavigationProvider navigation;
     LibraryItem item;

@@ -2,6 +2,7 @@
 // sessions, listing them, reading their preferences with the errors the user sees, loading a
 // session into movements and a score opened from a cached document, and deleting.
 #include "../providers/playlist/playlist_fixture.h"
+#include "offline_store.h"
 #include "three_movement_score.h"
 #include "support/wait.h"
 
@@ -49,12 +50,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(documents.isValid());
-        Settings settings;
-        settings.documentsDir = documents.path();
-        // Nothing listens there: a score that is not cached cannot be fetched.
-        settings.cmsApiBase = QStringLiteral("http://127.0.0.1:9");
-        storage = std::make_unique<PersistentDataController>(http, settings, reachability);
-        scores = std::make_unique<ScoreProvider>(*storage);
+        offline.open(documents.path());
         service = std::make_unique<SessionService>(*storage, *scores, harness.preferences, [this] { return now; });
         sessionDir = documents.path() + QStringLiteral("/quorvel/user_sessions");
     }
@@ -80,10 +76,9 @@ protected:
 
     QTemporaryDir documents;
     test::PlaylistHarness harness;
-    HttpClient http;
-    HttpReachability reachability { QString(), harness.scheduler };
-    std::unique_ptr<PersistentDataController> storage;
-    std::unique_ptr<ScoreProvider> scores;
+    test::OfflineStore offline { harness.scheduler };
+    std::unique_ptr<PersistentDataController>& storage = offline.storage;
+    std::unique_ptr<ScoreProvider>& scores = offline.scores;
     std::unique_ptr<SessionService> service;
     QString sessionDir;
     QDateTime now = local(12, 0);
@@ -99,7 +94,7 @@ TEST_F(SessionServiceTest, SavingWritesTheFileClearsTheChangedFlagAndRemembersTh
     Section second = makeSection({ "c2" }, "m3", "score-1");
     second.skipped = true;
     second.userLayerTempo = 70;
-    harness.provider.settings().setSessionChanged(true);
+    harness.provider.setSessionChanged(true);
 
     const Result<void> saved = save("Evening run", SessionType::practice, local(14, 3, 7, 250), { first, second });
     ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
@@ -142,7 +137,7 @@ TEST_F(SessionServiceTest, FailedSaveKeepsTheEarlierSessionAndReportsTheFailure)
     ASSERT_TRUE(save("Run", SessionType::practice, local(10, 0)).ok());
     // A directory where the new file would go makes the write fail.
     ASSERT_TRUE(QDir().mkpath(sessionDir + "/practice_Run_May_6,_2024_10_05.json"));
-    harness.provider.settings().setSessionChanged(true);
+    harness.provider.setSessionChanged(true);
 
     const Result<void> saved = save("Run", SessionType::practice, local(10, 5));
     EXPECT_FALSE(saved.ok());
@@ -536,12 +531,12 @@ TEST_F(SessionServiceTest, ASavedSessionComesBackWithEverySettingAndOneTempoShow
     test::wait(engine.setUserTempo(65, "a2"));
     test::wait(engine.setUserTempo(70, "b1"));
     engine.setCurrentSectionByKey("a2");
-    test::wait(engine.settings().toggleSectionSkipped("a2"));
-    engine.settings().setSectionVolume("a2", 1.3);
-    test::wait(engine.settings().saveSectionPrefs("a2"));
-    ASSERT_EQ(engine.settings().toggleAutoContinue(), false);
+    test::wait(engine.toggleSkipped("a2"));
+    engine.setSectionVolume("a2", 1.3);
+    test::wait(engine.saveSectionPrefs("a2"));
+    ASSERT_EQ(engine.toggleAutoContinue(), false);
     engine.setCurrentSectionByKey("b1");
-    test::wait(engine.settings().toggleSectionLooped());
+    test::wait(engine.toggleLooped());
     // A ladder down from the tempo it plays at, paused.
     engine.setLadder("b1", TempoLadder { 70, 60, 3, true });
     settle();
@@ -549,10 +544,10 @@ TEST_F(SessionServiceTest, ASavedSessionComesBackWithEverySettingAndOneTempoShow
     engine.setCurrentSectionByKey("a1");
     test::wait(engine.setLayersEnabled(true));
     settle();
-    engine.mixer().setGlobalLayerVolume("w", 0.45);
-    engine.mixer().setGlobalLayerVolume("s", 0.8);
-    engine.settings().updateLayersPrefs();
-    engine.settings().setPerformanceMode(true);
+    engine.setLayerVolume("w", 0.45);
+    engine.setLayerVolume("s", 0.8);
+    engine.saveMixerLevels();
+    engine.setPerformanceMode(true);
     settle();
     const StoredState saved = StoredState::of(engine);
     ASSERT_TRUE(saved.layersEnabled);
@@ -561,11 +556,11 @@ TEST_F(SessionServiceTest, ASavedSessionComesBackWithEverySettingAndOneTempoShow
 
     // Everything changed afterwards, in the section files too, and the second movement is the
     // one on the screen, at its own tempo.
-    engine.mixer().setGlobalLayerVolume("w", 1.0);
-    engine.mixer().setGlobalLayerVolume("s", 1.0);
-    engine.settings().updateLayersPrefs();
+    engine.setLayerVolume("w", 1.0);
+    engine.setLayerVolume("s", 1.0);
+    engine.saveMixerLevels();
     test::wait(engine.setLayersEnabled(false));
-    engine.settings().setPerformanceMode(false);
+    engine.setPerformanceMode(false);
     test::wait(engine.setUserTempo(60, "a1"));
     engine.setLadder("b1", std::nullopt);
     engine.setMovementIndexByKey("m2");

@@ -128,7 +128,7 @@ TEST_F(FrameTest, ControlQClosesTheWindowAfterTheSaveQuestionWhereItApplies)
 {
     MainWindow& window = app->window();
     // A session changed since it was saved: the practice screen's question comes first.
-    app->context().playlist.settings().setSessionChanged(true);
+    app->context().playlist.setSessionChanged(true);
     press(&window, Qt::Key_Q);
     auto* question = window.findChild<QuestionDialog*>(QStringLiteral("saveSessionQuestion"));
     ASSERT_NE(question, nullptr);
@@ -150,7 +150,7 @@ TEST_F(FrameTest, ControlQClosesTheWindowAfterTheSaveQuestionWhereItApplies)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    app->context().playlist.settings().setSessionChanged(false);
+    app->context().playlist.setSessionChanged(false);
     press(&window, Qt::Key_Q);
     EXPECT_FALSE(window.isVisible());
 }

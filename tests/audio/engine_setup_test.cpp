@@ -138,15 +138,6 @@ TEST(AudioSetup, SettingsOutsideTheSupportedRangeAreRefused)
     }
 }
 
-TEST(AudioSetup, VisualisationSettingsAreKept)
-{
-    ManualEngine e;
-    e.engine->setVisualizationEnabled(true);
-    e.engine->setFftSmoothing(0.93f);
-    EXPECT_TRUE(e.engine->visualizationEnabled());
-    EXPECT_FLOAT_EQ(e.engine->fftSmoothing(), 0.93f);
-}
-
 TEST(AudioSetup, AssetNamesStayInsideTheAssetsFolder)
 {
     qputenv("QUORVEL_ASSETS_DIR", "/opt/quorvel/assets");

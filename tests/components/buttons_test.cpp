@@ -1,8 +1,13 @@
-// The kit's buttons: the icon button, the outlined standard and support buttons, the switch,
-// and the links they open.
+// The kit's buttons: what every one of them does with the keyboard, the pointer and assistive
+// technology, the icon button, the outlined standard and support buttons, the switch, and the
+// links they open.
 #include "support/recording_browser.h"
 
+#include "components/filled_button.h"
 #include "components/icon_button.h"
+#include "components/practice/picture_button.h"
+#include "components/score/choice_button.h"
+#include "components/sessions/session_type_button.h"
 #include "components/social_button.h"
 #include "components/standart_button.h"
 #include "components/toggle_switch.h"
@@ -11,8 +16,12 @@
 #include "theme/fonts.h"
 
 #include <QAccessible>
+#include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +57,127 @@ TEST(ButtonsTest, IconButtonPressesWithMouseSpaceAndEnter)
     QTest::keyClick(&button, Qt::Key_Return);
     ASSERT_TRUE(clicked.count() == 3 || clicked.wait(1000));
     EXPECT_EQ(clicked.count(), 3);
+}
+
+// Buttons of the kit of every shape, each made on its own.
+struct KitButtonMaker {
+    const char* name;
+    std::function<std::unique_ptr<KitButton>(const ThemeProvider&)> make;
+};
+
+const KitButtonMaker kitButtons[] = {
+    { "icon", [](const ThemeProvider& theme) { return std::make_unique<IconButton>(theme, Icons::close, QStringLiteral("Close")); } },
+    { "filled", [](const ThemeProvider&) { return std::make_unique<FilledButton>(QStringLiteral("Save"), greenColor); } },
+    { "standard",
+      [](const ThemeProvider& theme) {
+          return std::make_unique<StandartButton>(theme, QStringLiteral("OK"), Icons::checkCircle, greenColor, greenColor, nullptr);
+      } },
+    { "choice", [](const ThemeProvider& theme) { return std::make_unique<ChoiceButton>(theme, QStringLiteral("Allegro"), 14); } },
+    { "picture", [](const ThemeProvider&) { return std::make_unique<PictureButton>(24); } },
+};
+
+// Enter presses a button of the kit as Space does: down while held, pressed as it is let go, once
+// however long the key is held; with a modifier it is no press.
+TEST(ButtonsTest, KitButtonsTakeEnterAsSpaceOncePerPress)
+{
+    ThemeProvider theme;
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int repeats;
+        int presses;
+    };
+    const Case cases[] = {
+        { "Enter", Qt::Key_Return, Qt::NoModifier, 0, 1 },
+        { "Enter on the keypad", Qt::Key_Enter, Qt::KeypadModifier, 0, 1 },
+        { "Space", Qt::Key_Space, Qt::NoModifier, 0, 1 },
+        { "Enter held", Qt::Key_Return, Qt::NoModifier, 5, 1 },
+        { "Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, 0, 0 },
+        { "Control+Enter", Qt::Key_Return, Qt::ControlModifier, 0, 0 },
+    };
+    for (const KitButtonMaker& maker : kitButtons) {
+        for (const Case& c : cases) {
+            std::unique_ptr<KitButton> button = maker.make(theme);
+            button->resize(button->sizeHint());
+            button->show();
+            QSignalSpy clicked(button.get(), &QAbstractButton::clicked);
+            QTest::keyPress(button.get(), c.key, c.modifiers);
+            for (int i = 0; i < c.repeats; ++i) {
+                QKeyEvent again(QEvent::KeyPress, c.key, c.modifiers, QString(), true);
+                QCoreApplication::sendEvent(button.get(), &again);
+            }
+            EXPECT_EQ(button->isDown(), c.presses > 0) << maker.name << ", " << c.what;
+            EXPECT_EQ(clicked.count(), 0) << maker.name << ", " << c.what << ": pressed before the key was let go";
+            QTest::keyRelease(button.get(), c.key, c.modifiers);
+            EXPECT_FALSE(button->isDown()) << maker.name << ", " << c.what;
+            EXPECT_EQ(clicked.count(), c.presses) << maker.name << ", " << c.what;
+        }
+    }
+}
+
+// The focus ring is for the keyboard: a focus that came by Tab, Backtab or a shortcut shows it,
+// one from a click or from elsewhere does not, and it goes with the focus. The pointer over a
+// button is known until it leaves.
+TEST(ButtonsTest, KitButtonsShowTheRingForTheKeyboardAndKnowThePointer)
+{
+    ThemeProvider theme;
+    struct Case {
+        Qt::FocusReason reason;
+        bool ring;
+    };
+    const Case cases[] = {
+        { Qt::TabFocusReason, true },      { Qt::BacktabFocusReason, true },       { Qt::ShortcutFocusReason, true },
+        { Qt::MouseFocusReason, false },   { Qt::ActiveWindowFocusReason, false }, { Qt::OtherFocusReason, false },
+        { Qt::PopupFocusReason, false },
+    };
+    for (const KitButtonMaker& maker : kitButtons) {
+        QWidget window;
+        auto* other = new QWidget(&window);
+        other->setFocusPolicy(Qt::StrongFocus);
+        std::unique_ptr<KitButton> owned = maker.make(theme);
+        KitButton* button = owned.release();
+        button->setParent(&window);
+        button->setFocusPolicy(Qt::StrongFocus);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << maker.name;
+        for (const Case& c : cases) {
+            other->setFocus(Qt::OtherFocusReason);
+            button->setFocus(c.reason);
+            ASSERT_TRUE(button->hasFocus()) << maker.name << " " << c.reason;
+            EXPECT_EQ(button->focusRingShown(), c.ring) << maker.name << " " << c.reason;
+            other->setFocus(Qt::TabFocusReason);
+            EXPECT_FALSE(button->focusRingShown()) << maker.name << " " << c.reason;
+        }
+
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        EXPECT_FALSE(button->isHovered()) << maker.name;
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(button, &enter);
+        EXPECT_TRUE(button->isHovered()) << maker.name;
+        QCoreApplication::sendEvent(button, &leave);
+        EXPECT_FALSE(button->isHovered()) << maker.name;
+    }
+}
+
+// Assistive technology presses a button of the kit as a click does.
+TEST(ButtonsTest, KitButtonsArePressedByAssistiveTechnology)
+{
+    ThemeProvider theme;
+    for (const KitButtonMaker& maker : kitButtons) {
+        std::unique_ptr<KitButton> button = maker.make(theme);
+        button->show();
+        QSignalSpy clicked(button.get(), &QAbstractButton::clicked);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button.get());
+        ASSERT_TRUE(accessible && accessible->actionInterface()) << maker.name;
+        ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
+            << maker.name;
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        ASSERT_TRUE(clicked.count() == 1 || clicked.wait(1000)) << maker.name;
+        EXPECT_EQ(clicked.count(), 1) << maker.name;
+    }
 }
 
 TEST(ButtonsTest, StandartButtonRunsItsActionAndKeepsItsMinimumSize)

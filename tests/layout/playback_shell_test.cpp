@@ -47,7 +47,7 @@ TEST_F(PlaybackShellTest, PerformanceModeNamesTheBarAwayFromTheLibrary)
 {
     TitleBar& bar = layout().titleBar();
     const QColor plain = AppColors::backroundColor(context().theme.themeData());
-    context().playlist.settings().setPerformanceMode(true);
+    context().playlist.setPerformanceMode(true);
     show(NavigationProvider::practice);
     // An empty playlist: no performance title yet.
     EXPECT_EQ(bar.title(), "P R A C T I C E");
@@ -62,7 +62,7 @@ TEST_F(PlaybackShellTest, PerformanceModeNamesTheBarAwayFromTheLibrary)
     EXPECT_EQ(bar.title(), "L I B R A R Y");
     EXPECT_EQ(bar.barColor(), plain);
 
-    context().playlist.settings().setPerformanceMode(false);
+    context().playlist.setPerformanceMode(false);
     show(NavigationProvider::practice);
     EXPECT_EQ(bar.title(), "P R A C T I C E");
 }

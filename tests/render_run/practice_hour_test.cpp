@@ -129,7 +129,7 @@ TEST(PracticeHour, AnHourOfScriptedPracticeIsLoggedExactly)
     QTemporaryDir documents;
     QTemporaryDir logs;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : { "QUORVEL_CMS_API_BASE", "QUORVEL_STORAGE_BASE", "QUORVEL_IMAGE_CDN_BASE", "QUORVEL_CMS_PROJECT_ID" })
+    for (const char* name : { "QUORVEL_CMS_API_BASE", "QUORVEL_STORAGE_BASE", "QUORVEL_IMAGE_CDN_BASE", "QUORVEL_CMS_PROJECT_ID" })
         environment.insert(name, test::demo::environment().value(name));
     environment.insert("QUORVEL_DOCUMENTS_DIR", documents.path());
 

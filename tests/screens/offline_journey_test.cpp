@@ -71,7 +71,7 @@ TEST_F(OfflineJourney, ADownloadedScorePlaysEverySectionWithStemsAndMetronomeWit
         playlist().addMovement(score, movement);
     ASSERT_TRUE(startSessionFromScore(playlist(), context().score, context().navigation));
     waitFor([this] { return !playlist().isSessionLoading(); }, "the session start");
-    playlist().metronome().setVolume(1.0);
+    playlist().setMetronomeVolume(1.0);
     wait(playlist().setLayersEnabled(true));
     waitFor([this] { return !playlist().mixer().isLoadingLayers(); }, "the stems");
     ASSERT_TRUE(playlist().mixer().layersEnabled()) << playlist().status().error().toStdString();

@@ -189,7 +189,7 @@ TEST_F(PerformanceScreenTest, LayersErrorDialogOpensOnceAndOkClearsTheError)
               QStringLiteral("Available tempos: ") + LayersError::temposText(current.tempoRangeLayers));
 
     // Further changes do not open a second one.
-    playlist().settings().setGlobalVolume(0.5);
+    playlist().setGlobalVolume(0.5);
     finishAnimations();
     EXPECT_EQ(app->window().findChildren<LayersErrorDialog*>().size(), 1);
 
@@ -197,7 +197,7 @@ TEST_F(PerformanceScreenTest, LayersErrorDialogOpensOnceAndOkClearsTheError)
     finishAnimations();
     EXPECT_TRUE(playlist().status().error().isEmpty());
     EXPECT_FALSE(screen().layersErrorDialog());
-    playlist().settings().setGlobalVolume(0.6);
+    playlist().setGlobalVolume(0.6);
     finishAnimations();
     EXPECT_FALSE(screen().layersErrorDialog());
 }
@@ -293,13 +293,13 @@ TEST_F(PerformanceScreenTest, LayersErrorDialogHoldsTheWindowUntilItIsAnswered)
         QKeyEvent mute(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier);
         QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &app->window(), &mute);
         EXPECT_NE(playlist().metronome().isMuted(), mutedBefore) << "M after the dialog closed";
-        playlist().settings().setGlobalVolume(0.5);
+        playlist().setGlobalVolume(0.5);
         finishAnimations();
         EXPECT_FALSE(screen().layersErrorDialog()) << "a dismissed error opened the dialog again";
 
         // Layers off clears the error, so the next case starts afresh.
         wait(playlist().setLayersEnabled(false));
-        playlist().status().setError(QString());
+        playlist().showError(QString());
         finishAnimations();
     }
 }
@@ -392,7 +392,7 @@ TEST_F(PerformanceScreenTest, TheSessionPiecesAreThoseOfTheProgram)
     boxes.first()->close();
     finishAnimations();
 
-    playlist().settings().setSessionChanged(true);
+    playlist().setSessionChanged(true);
     find<PlayerHeader>()->backButton()->click();
     finishAnimations();
     auto* question = app->window().findChild<QDialog*>(QStringLiteral("saveSessionQuestion"));

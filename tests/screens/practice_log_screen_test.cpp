@@ -22,6 +22,7 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -139,13 +140,16 @@ TEST_F(PracticeLogScreenTest, ExportWritesTheCsvWhereThePickerSaysAndResetAsksFi
     click(scoreScreen().navigationRow()->practiceButton());
 
     // Cancelled: nothing written, nothing said.
-    savePicker->answer.reset();
+    folderPicker->fileAnswer.reset();
     click(panel().exportButton());
-    ASSERT_EQ(savePicker->asked, QStringList({ "Export the practice log | Violin Concerto No. 2 practice log.csv | CSV files (*.csv)" }));
+    ASSERT_EQ(folderPicker->askedFile, 1);
+    EXPECT_EQ(folderPicker->lastTitle, "Export the practice log");
+    EXPECT_EQ(QFileInfo(folderPicker->lastSuggested).fileName(), "Violin Concerto No. 2 practice log.csv");
+    EXPECT_EQ(folderPicker->lastFilters, QStringList({ "CSV files (*.csv)" }));
     const QString path = documents.filePath("export.csv");
     EXPECT_FALSE(QFile::exists(path));
 
-    savePicker->answer = path;
+    folderPicker->fileAnswer = path;
     click(panel().exportButton());
     waitFor([&] { return QFile::exists(path); }, "the export");
     QFile csv(path);

@@ -133,7 +133,7 @@ TEST_F(RecorderJourney, TapAlongThenRecordASectionAndListenBackInSync)
 
     // A section recorded against the orchestra: R, Enter, four seconds and a little, Space.
     startSession();
-    playlist().settings().setGlobalVolume(0.5);
+    playlist().setGlobalVolume(0.5);
     RecorderControls* recorder = find<RecorderControls>();
     ASSERT_TRUE(recorder);
     press(Qt::Key_R);

@@ -1,6 +1,6 @@
 // The score screen on the real holders against the local content service, playing through the
 // manual audio device in virtual time: the download group with its revision, offline and
-// double-press cases, the panels' texts, the tempo chips, the replace prompt, the start button,
+// double-press cases, the panels' texts, the replace prompt, the start button,
 // the section preview and the keyboard.
 #include "support/app_fixture.h"
 #include "support/content_service.h"
@@ -24,10 +24,8 @@
 #include "components/score/score_section.h"
 #include "components/score/score_sections.h"
 #include "components/score/section_image_panel.h"
-#include "components/score/section_tempos.h"
 #include "components/score/show_prompt.h"
 #include "components/score/start_session_button.h"
-#include "components/score/tempo_chip.h"
 #include "components/standart_button.h"
 #include "layout/responsive_layout.h"
 #include "layout/status_bar.h"
@@ -339,38 +337,6 @@ TEST_F(ScoreScreenTest, SectionNamesShowBlanksForUnderscoresAndLowerCaseOnTablet
     EXPECT_FALSE(panels().sections()->section(QStringLiteral("ss-cadenza"))->marks().hasMarker);
 }
 
-// Fourteen tempos or more overlap their neighbours; thirteen sit side by side.
-TEST_F(ScoreScreenTest, FourteenTempoChipsOverlapThirteenDoNot)
-{
-    struct Case {
-        int count;
-        bool overlap;
-    };
-    for (const Case c : { Case { 13, false }, Case { 14, true }, Case { 20, true } }) {
-        Section section;
-        section.key = QStringLiteral("chips");
-        section.step = 2;
-        for (int i = 0; i < c.count; ++i)
-            section.tempoRange << 60 + 2 * i;
-        section.defaultTempo = 60;
-        QWidget host;
-        host.resize(2400, 400);
-        auto* tempos = new SectionTempos(context(), &host);
-        tempos->setGeometry(0, 0, 2400, 400);
-        tempos->setSection(section);
-        host.show();
-        QCoreApplication::processEvents();
-        ASSERT_EQ(tempos->chips().size(), c.count);
-        for (int i = 1; i < c.count; ++i) {
-            const QRect left = tempos->chips().at(i - 1)->geometry();
-            const QRect right = tempos->chips().at(i)->geometry();
-            ASSERT_EQ(left.top(), right.top()) << c.count << " tempos wrapped";
-            EXPECT_EQ(right.left() < left.right(), c.overlap) << c.count << " tempos, chip " << i;
-        }
-        EXPECT_EQ(tempos->chip(60)->accessibleName(), "Set tempo to 60");
-    }
-}
-
 TEST_F(ScoreScreenTest, ReplacePromptKeepsThePlaylistOnNoAndReplacesItOnYes)
 {
     openTestScore();
@@ -443,44 +409,6 @@ TEST_F(ScoreScreenTest, StartButtonNamesAndStartsThePlaylistsOwnScore)
     EXPECT_EQ(context().navigation.currentIndex(), int(NavigationProvider::practice));
     ASSERT_EQ(context().playlist.playlist().sections().size(), 1);
     EXPECT_EQ(context().playlist.playlist().sections().first().key, "ss-theme");
-}
-
-TEST_F(ScoreScreenTest, InLayersModeChipsWithoutStemsAreFaintAndTakeNoPress)
-{
-    openTestScore();
-    QTest::mouseClick(movementRow(0)->playlistButton(), Qt::LeftButton);
-    QTest::mouseClick(panels().movements()->startButton(), Qt::LeftButton);
-    PlaylistProvider& playlist = context().playlist;
-    until([&] { return !playlist.isSessionLoading(); }, "the session did not start");
-    wait(playlist.setLayersEnabled(true));
-    ASSERT_TRUE(playlist.mixer().layersEnabled());
-
-    const Section opening = context().score.currentSections().first();
-    ASSERT_EQ(opening.tempoRangeLayers, (QList<int> { 60, 64 }));
-    Section withoutStems = opening;
-    withoutStems.tempoRangeLayers = QList<int> {};
-    struct Case {
-        const Section& section;
-        QList<int> allowed;
-    };
-    for (const Case& c : { Case { opening, { 60, 64 } }, Case { withoutStems, {} } }) {
-        SectionTempos tempos(context());
-        tempos.setSection(c.section);
-        for (TempoChip* chip : tempos.chips()) {
-            const bool allowed = c.allowed.contains(chip->tempo());
-            EXPECT_EQ(chip->look().forbidden, !allowed) << chip->tempo();
-            EXPECT_EQ(chip->toolTip(), allowed ? QStringLiteral("Set tempo to %1").arg(chip->tempo())
-                                               : QStringLiteral("Tempo %1 is not available for layers mode").arg(chip->tempo()));
-        }
-    }
-    // A press on a faint chip changes nothing.
-    SectionTempos tempos(context());
-    tempos.setSection(opening);
-    const int before = playlist.tempo().currentTempo().value_or(0);
-    QTest::mouseClick(tempos.chip(72), Qt::LeftButton);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(playlist.tempo().currentTempo().value_or(0), before);
-    EXPECT_EQ(playlist.appState(), AppState::idle);
 }
 
 TEST_F(ScoreScreenTest, PlayButtonPreviewsTheSectionAndItsIconFollowsPlaying)

@@ -6,7 +6,6 @@
 // signals; nothing sleeps.
 #include "support/app_fixture.h"
 #include "support/demo_service.h"
-#include "support/scripted_save_picker.h"
 #include "support/wait.h"
 
 #include "actions/open_score.h"
@@ -58,8 +57,6 @@ protected:
         // A MIDI system the test scripts: no device at first.
         auto ports = std::make_unique<ScriptedMidiBackend>();
         midi = ports.get();
-        auto savePickerOwned = std::make_unique<ScriptedSaveFilePicker>();
-        savePicker = savePickerOwned.get();
         app = std::make_unique<Application>(settings, Application::Options {
             .preferencesFile = documents.filePath(QStringLiteral("preferences.ini")),
             .reachability = std::move(reachability),
@@ -71,7 +68,6 @@ protected:
             .midiBackend = std::move(ports),
             // The requests' deadlines stand still: played time never ends a real request.
             .networkScheduler = std::make_unique<VirtualScheduler>(),
-            .saveFilePicker = std::move(savePickerOwned),
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
         app->window().resize(size);
@@ -175,7 +171,6 @@ protected:
     VirtualScheduler* scheduler = nullptr;
     RecordingBrowser* browser = nullptr;
     ScriptedMidiBackend* midi = nullptr;
-    ScriptedSaveFilePicker* savePicker = nullptr;
     std::unique_ptr<Application> app;
 };
 

@@ -20,9 +20,10 @@ public:
         co_return given;
     }
 
-    QCoro::Task<std::optional<QString>> pickSaveFile(QString, QString suggested, QStringList filters) override
+    QCoro::Task<std::optional<QString>> pickSaveFile(QString title, QString suggested, QStringList filters) override
     {
         ++askedFile;
+        lastTitle = title;
         lastSuggested = suggested;
         lastFilters = filters;
         std::optional<QString> given = fileAnswer;
@@ -34,6 +35,7 @@ public:
     // The file a save is given, and what the last question proposed.
     std::optional<QString> fileAnswer;
     int askedFile = 0;
+    QString lastTitle;
     QString lastSuggested;
     QStringList lastFilters;
 };

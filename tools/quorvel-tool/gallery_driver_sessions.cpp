@@ -110,7 +110,7 @@ void GalleryDriver::showEmptyPlaylistPanel()
 
 void GalleryDriver::askToSaveBeforeLeaving()
 {
-    context().playlist.settings().setSessionChanged(true);
+    context().playlist.setSessionChanged(true);
     handleBackNavigation(context(), &_app->layout());
     _settle();
 }

@@ -61,7 +61,7 @@ QList<GalleryState> practiceGalleryStates()
                           PlaylistProvider& playlist = driver.playlist();
                           const QList<Section>& sections = playlist.playlist().sections();
                           if (sections.size() > 1)
-                              runToCompletion(playlist.settings().toggleSectionSkipped(sections.at(1).key));
+                              runToCompletion(playlist.toggleSkipped(sections.at(1).key));
                           driver.play(5600);
                       }),
         practiceState(QStringLiteral("practice-performance-mode"),
@@ -70,11 +70,11 @@ QList<GalleryState> practiceGalleryStates()
                       [](GalleryDriver& driver) {
                           driver.startPractice(2);
                           PlaylistProvider& playlist = driver.playlist();
-                          runToCompletion(playlist.settings().toggleSectionLooped());
+                          runToCompletion(playlist.toggleLooped());
                           const QList<Section>& sections = playlist.playlist().sections();
                           if (sections.size() > 2)
-                              runToCompletion(playlist.settings().toggleSectionSkipped(sections.at(2).key));
-                          playlist.settings().setPerformanceMode(true);
+                              runToCompletion(playlist.toggleSkipped(sections.at(2).key));
+                          playlist.setPerformanceMode(true);
                           driver.play(900);
                       }),
         practiceState(QStringLiteral("practice-layers"),
@@ -123,8 +123,8 @@ QList<GalleryState> practiceGalleryStates()
                       [](GalleryDriver& driver) {
                           driver.startPractice(1);
                           PlaylistProvider& playlist = driver.playlist();
-                          playlist.countIn().setEnabled(true);
-                          playlist.countIn().setBars(2);
+                          playlist.setCountInEnabled(true);
+                          playlist.setCountInBars(2);
                           // 60 ms of lead, then a click every 625 ms at 96: the third is heard.
                           driver.play(60 + 2 * 625 + 200);
                       }),

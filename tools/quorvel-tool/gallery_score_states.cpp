@@ -1,14 +1,12 @@
 // The score screen's gallery states: the open score on the desktop and tablet layouts, a cached
 // copy that cannot be read, an update on offer, offline, a section without a page image, the
-// replace prompt, a whole-score download under way, and the tempo selector of a section with 14
-// tempos.
+// replace prompt and a whole-score download under way.
 #include "gallery_driver.h"
 #include "gallery_states.h"
 
 #include "actions/open_score.h"
 #include "components/app_context.h"
 #include "components/icon_button.h"
-#include "components/my_drawer.h"
 #include "components/score/mvt_sections.h"
 #include "components/score/mvt_sections_head.h"
 #include "components/score/score_navigation.h"
@@ -16,7 +14,6 @@
 #include "components/score/score_movements.h"
 #include "components/score/score_sections.h"
 #include "components/score/score_section.h"
-#include "components/score/section_tempos.h"
 #include "app/main_window.h"
 #include "controllers/persistent_data_controller.h"
 #include "platform/run_to_completion.h"
@@ -25,16 +22,10 @@
 #include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
 #include "providers/score_provider.h"
-#include "providers/theme_provider.h"
 #include "screens/score_screen.h"
-#include "theme/fonts.h"
 
 #include <QFile>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
 #include <QTest>
-#include <QVBoxLayout>
 
 namespace quorvel::tool {
 
@@ -100,82 +91,6 @@ void chooseSection(GalleryDriver& driver, int position)
     if (position < sections.size())
         QTest::mouseClick(sections.at(position), Qt::LeftButton);
     waitForImage(driver);
-}
-
-// A section with `count` tempos from 60 in steps of 4, its stems on the middle five.
-Section sectionWithTempos(int count)
-{
-    Section section;
-    section.key = QStringLiteral("gallery-%1").arg(count);
-    section.name = QStringLiteral("Cadenza");
-    section.step = 4;
-    for (int i = 0; i < count; ++i)
-        section.tempoRange << 60 + 4 * i;
-    section.tempoRangeFull = { section.tempoRange.first(), section.tempoRange.last() };
-    section.defaultTempo = 60 + 4 * (count / 2);
-    section.tempoRangeLayers = QList<int> { section.defaultTempo - 8, section.defaultTempo - 4, section.defaultTempo,
-                                            section.defaultTempo + 4, section.defaultTempo + 8 };
-    return section;
-}
-
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFont(textFont(13));
-    label->setStyleSheet(QStringLiteral("color: #BDBDBD;"));
-    label->setAlignment(Qt::AlignHCenter);
-    return label;
-}
-
-// The tempo selector on its own, as its two hosts show it: in the 240-wide sidebar of the
-// practice screen, and across the narrow practice body, with a 13-tempo section beside it.
-QImage temposPicture(GalleryDriver& driver)
-{
-    AppContext& context = driver.context();
-    const QSize size = driver.app().window().size();
-    context.score.setCurrentTempo(84);
-    QWidget host;
-    host.resize(size);
-    host.setAttribute(Qt::WA_DontShowOnScreen);
-    host.setAutoFillBackground(true);
-    QPalette palette = host.palette();
-    palette.setBrush(QPalette::Window, QPixmap(QStringLiteral(":/assets/images/bg-dark-desktop.png")).scaled(size));
-    host.setPalette(palette);
-
-    auto* drawer = new MyDrawer(context.theme);
-    auto* sidebar = new QWidget;
-    auto* sidebarLayout = new QVBoxLayout(sidebar);
-    sidebarLayout->setContentsMargins(12, 24, 12, 24);
-    auto* inSidebar = new SectionTempos(context);
-    inSidebar->setSection(sectionWithTempos(14));
-    sidebarLayout->addWidget(caption(QStringLiteral("in the sidebar"), sidebar));
-    sidebarLayout->addWidget(inSidebar);
-    sidebarLayout->addStretch(1);
-    drawer->setContent(sidebar);
-
-    auto* body = new QWidget;
-    auto* bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(48, 24, 48, 24);
-    bodyLayout->setSpacing(16);
-    auto* wide14 = new SectionTempos(context);
-    wide14->setSection(sectionWithTempos(14));
-    auto* wide13 = new SectionTempos(context);
-    wide13->setSection(sectionWithTempos(13));
-    bodyLayout->addWidget(caption(QStringLiteral("14 tempos: the chips overlap"), body));
-    bodyLayout->addWidget(wide14);
-    bodyLayout->addSpacing(24);
-    bodyLayout->addWidget(caption(QStringLiteral("13 tempos: side by side"), body));
-    bodyLayout->addWidget(wide13);
-    bodyLayout->addStretch(1);
-
-    auto* layout = new QHBoxLayout(&host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(drawer);
-    layout->addWidget(body, 1);
-    host.show();
-    QCoreApplication::processEvents();
-    return host.grab().toImage();
 }
 
 } // namespace
@@ -294,10 +209,6 @@ QList<GalleryState> scoreGalleryStates()
               openScore(driver, violinConcerto);
               driver.downloadScore(GalleryDriver::ScoreDownload::refused);
           } },
-        { QStringLiteral("tempos-14"),
-          QStringLiteral("the tempo selector on its own: 14 tempos overlapping in the sidebar and across the narrow "
-                         "body, 13 side by side below; 84 selected, the default ringed"),
-          [](GalleryDriver&) {}, temposPicture },
     };
 }
 

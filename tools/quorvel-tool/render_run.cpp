@@ -137,7 +137,7 @@ bool continuesByItself(const PlaylistProvider& playlist)
 {
     const Section* section = playlist.playlist().currentSection();
     return section && playlist.playlist().nextSection() && section->autoContinue == true
-        && playlist.transport().adjustedMarkerPosition().has_value() && !section->looped;
+        && playlist.transport().activeMarker().has_value() && !section->looped;
 }
 
 // Forwards to the engine and reports every voice it starts, with its frame.
@@ -258,8 +258,8 @@ qint64 setUpPracticeAids(PlaylistProvider& playlist, std::optional<int> countInB
                          QTextStream& err)
 {
     if (countInBars) {
-        playlist.countIn().setEnabled(true);
-        playlist.countIn().setBars(*countInBars);
+        playlist.setCountInEnabled(true);
+        playlist.setCountInBars(*countInBars);
     }
     qint64 extraMs = 0;
     for (const LadderOption& option : ladders) {
@@ -276,7 +276,7 @@ qint64 setUpPracticeAids(PlaylistProvider& playlist, std::optional<int> countInB
             QCoro::waitFor(playlist.setUserTempo(option.ladder.startTempo, key));
             playlist.setCurrentSectionByKey(key);
             playlist.setLadder(key, option.ladder);
-            QCoro::waitFor(playlist.settings().saveSectionPrefs(key));
+            QCoro::waitFor(playlist.saveSectionPrefs(key));
             const Section* section = playlist.playlist().section(key);
             const double defaultMs = section->defaultSectionLength.value_or(0.0) * 1000.0;
             for (int tempo : LadderClimb::plan(LadderClimb::rungs(*section, option.ladder), option.ladder.loopsPerStep,
@@ -577,7 +577,7 @@ int renderRun(const QStringList& arguments)
         const int passes = ++ladderPasses[section->key];
         const int planned = int(LadderClimb::rungs(*section, *section->ladder).size()) * section->ladder->loopsPerStep;
         if (passes >= planned)
-            startDetached(playlist.settings().toggleSectionLooped(), QStringLiteral("ending the ladder's loop"));
+            startDetached(playlist.toggleLooped(), QStringLiteral("ending the ladder's loop"));
     });
     const qint64 limitMs = std::max(2 * expectedMs, presses ? presses->last().atMs : 0) + kRenderSlackMs;
 

@@ -42,7 +42,7 @@ void stepSectionVolume(PracticePresenter& presenter, double step)
     // Only in the holder: the volume is stored with the section's settings the next time they
     // are saved, also while layers hold the slider still.
     if (const Section* section = playlist.playlist().currentSection())
-        playlist.settings().setSectionVolume(section->key, section->sectionVolume + step);
+        playlist.setSectionVolume(section->key, section->sectionVolume + step);
 }
 
 QList<ShortcutAction> makeTable()
@@ -73,16 +73,16 @@ QList<ShortcutAction> makeTable()
           [](P& p) { startDetached(p.playlist().stop(), QStringLiteral("stopping")); }, always, false,
           QStringLiteral("Stop. shortcut: Space"), Icons::stop, line(playback, 2, "Stop playback") },
         { PracticeIntent::Loop, QStringLiteral("Loop"), player, { Qt::Key_L }, true,
-          [](P& p) { startDetached(p.playlist().settings().toggleSectionLooped(), QStringLiteral("looping a section")); },
+          [](P& p) { startDetached(p.playlist().toggleLooped(), QStringLiteral("looping a section")); },
           always, true, QStringLiteral("Loop in a section. shortcut: L"), Icons::repeat,
           line(practice, 1, "Toggle section loop") },
         { PracticeIntent::PerfMode, QStringLiteral("PerfMode"), player, { Qt::Key_P }, true,
-          [](P& p) { p.playlist().settings().togglePerformanceMode(); }, always, false, std::nullopt, std::nullopt,
+          [](P& p) { p.playlist().togglePerformanceMode(); }, always, false, std::nullopt, std::nullopt,
           line(practice, 11, "Toggle performance mode") },
         { PracticeIntent::Skip, QStringLiteral("Skip"), player, { Qt::Key_S }, true,
           [](P& p) {
               const QString key = *p.playlist().playlist().current().sectionKey;
-              startDetached(p.playlist().settings().toggleSectionSkipped(key), QStringLiteral("skipping a section"));
+              startDetached(p.playlist().toggleSkipped(key), QStringLiteral("skipping a section"));
           },
           [](const P& p) { return p.playlist().playlist().current().sectionKey.has_value(); }, true, std::nullopt,
           std::nullopt, line(practice, 2, "Toggle section skip") },
@@ -90,24 +90,24 @@ QList<ShortcutAction> makeTable()
           [](P& p) { startDetached(stopThenShowScore(p.playlist(), p.navigation()), QStringLiteral("leaving for the score")); },
           always, false, std::nullopt, std::nullopt, line(HelpCategory::other, 1, "Exit to score view") },
         { PracticeIntent::AutoContinue, QStringLiteral("AutoContinue"), player, { Qt::Key_A }, true,
-          [](P& p) { p.playlist().settings().toggleAutoContinue(); },
+          [](P& p) { p.playlist().toggleAutoContinue(); },
           [](const P& p) {
               const Section* section = p.playlist().playlist().currentSection();
               return section && section->autoContinue.has_value();
           },
           false, std::nullopt, std::nullopt, line(practice, 3, "Toggle auto-continue") },
         { PracticeIntent::ToggleMetronomeIntent, QStringLiteral("ToggleMetronomeIntent"), player, { Qt::Key_M }, true,
-          [](P& p) { p.playlist().metronome().toggleMuted(); }, always, false, std::nullopt, std::nullopt,
+          [](P& p) { p.playlist().toggleMetronomeMuted(); }, always, false, std::nullopt, std::nullopt,
           line(practice, 6, "Toggle metronome sound") },
         // Each key's help line says what it does: Comma lowers, Period raises.
         { PracticeIntent::DecreaseVolumeIntent, QStringLiteral("DecreaseVolumeIntent"), player, { Qt::Key_Comma }, true,
-          [](P& p) { p.playlist().metronome().setVolume(steppedMetronomeVolume(p.playlist().metronome().volume(), -1)); },
+          [](P& p) { p.playlist().setMetronomeVolume(steppedMetronomeVolume(p.playlist().metronome().volume(), -1)); },
           always, false, std::nullopt, std::nullopt, line(practice, 7, "Decrease metronome sound") },
         { PracticeIntent::IncreaseVolumeIntent, QStringLiteral("IncreaseVolumeIntent"), player, { Qt::Key_Period }, true,
-          [](P& p) { p.playlist().metronome().setVolume(steppedMetronomeVolume(p.playlist().metronome().volume(), +1)); },
+          [](P& p) { p.playlist().setMetronomeVolume(steppedMetronomeVolume(p.playlist().metronome().volume(), +1)); },
           always, false, std::nullopt, std::nullopt, line(practice, 8, "Increase metronome sound") },
         { PracticeIntent::EnableMetronomeBellIntent, QStringLiteral("EnableMetronomeBellIntent"), player, { Qt::Key_B },
-          true, [](P& p) { p.playlist().metronome().toggleBell(); }, always, false, std::nullopt, std::nullopt,
+          true, [](P& p) { p.playlist().toggleBell(); }, always, false, std::nullopt, std::nullopt,
           line(practice, 9, "Toggle metronome downbeat bell") },
         { PracticeIntent::OpenGlobalSearchIntent, QStringLiteral("OpenGlobalSearchIntent"), player, { Qt::Key_F }, false,
           [](P& p) { p.openFindScore(); }, always, false, std::nullopt, std::nullopt,
@@ -156,7 +156,7 @@ QList<ShortcutAction> makeTable()
           false, QStringLiteral("Too fast: one rung back. shortcut: Backspace"), Icons::arrowDownward,
           line(practice, 17, "Tempo ladder: one rung back (too fast)") },
         { PracticeIntent::CountInIntent, QStringLiteral("CountInIntent"), player, { Qt::Key_C }, false,
-          [](P& p) { p.playlist().countIn().toggle(); }, always, false, std::nullopt, std::nullopt,
+          [](P& p) { p.playlist().toggleCountIn(); }, always, false, std::nullopt, std::nullopt,
           line(practice, 18, "Toggle count-in before a section you start") },
     };
 }

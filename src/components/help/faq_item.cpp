@@ -1,11 +1,10 @@
 #include "components/help/faq_item.h"
 
-#include "components/focus_ring.h"
 #include "components/help/help_blocks.h"
+#include "components/kit_button.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
-#include <QAbstractButton>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -17,17 +16,16 @@ namespace {
 constexpr int inner = 24;
 
 // The question and its arrow as one button that opens and closes the answer.
-class FaqHeader final : public QAbstractButton {
+class FaqHeader final : public KitButton {
 public:
     FaqHeader(const QString& question, QWidget* parent)
-        : QAbstractButton(parent)
+        : KitButton(parent)
     {
         setObjectName(QStringLiteral("faqHeader"));
         setText(question);
         setAccessibleName(question);
         setCheckable(true);
         setFont(textFont(24, QFont::Normal, 2));
-        setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -44,31 +42,13 @@ public:
     QSize minimumSizeHint() const override { return { 200, heightForWidth(200) }; }
 
 protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        _ring.focusIn(event);
-        QAbstractButton::focusInEvent(event);
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        _ring.focusOut();
-        QAbstractButton::focusOutEvent(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || _ring.shown(hasFocus())) {
-            painter.setPen(_ring.shown(hasFocus()) ? QPen(QColor(255, 255, 255, 150), 1.5) : Qt::NoPen);
-            painter.setBrush(QColor(255, 255, 255, underMouse() ? 10 : 0));
+        if (isHovered() || focusRingShown()) {
+            painter.setPen(focusRingShown() ? QPen(atAlpha(KitColors::white, 150), 1.5) : Qt::NoPen);
+            painter.setBrush(atAlpha(KitColors::white, isHovered() ? 10 : 0));
             painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
         }
         painter.setPen(Qt::white);
@@ -76,25 +56,13 @@ protected:
         painter.drawText(QRect(inner, inner, _textWidth(width()), height() - 2 * inner),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
         painter.setFont(iconFont(32));
-        painter.setPen(QColor(255, 255, 255, 200));
+        painter.setPen(atAlpha(KitColors::white, 200));
         painter.drawText(QRect(width() - inner - 32, 0, 32, height()), Qt::AlignCenter,
                          iconText(isChecked() ? Icons::expandLess : Icons::expandMore));
-    }
-    void enterEvent(QEnterEvent* event) override
-    {
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        update();
-        QAbstractButton::leaveEvent(event);
     }
 
 private:
     static int _textWidth(int width) { return std::max(40, width - 3 * inner - 32); }
-
-    FocusRing _ring;
 };
 
 } // namespace
@@ -141,8 +109,8 @@ void FaqItem::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(255, 255, 255, 24), 1));
-    painter.setBrush(QColor(0x21, 0x21, 0x21, 190));
+    painter.setPen(QPen(atAlpha(KitColors::white, 24), 1));
+    painter.setBrush(atAlpha(KitColors::grey900, 190));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 

@@ -4,6 +4,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,7 +96,7 @@ void HelpPicture::paintEvent(QPaintEvent*)
     painter.setClipPath(rounded);
     painter.drawPixmap(target, _picture, QRectF(_picture.rect()));
     painter.setClipping(false);
-    painter.setPen(QPen(QColor(255, 255, 255, 30), 1));
+    painter.setPen(QPen(atAlpha(KitColors::white, 30), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(target.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }

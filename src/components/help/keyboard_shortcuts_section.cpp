@@ -5,6 +5,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int keyColumnWidth = 200;
 constexpr int columnGap = 48;
-const QColor keyGreen = QColor::fromRgba(0xFF22C55E);
+const QColor keyGreen = KitColors::green500;
 
 QLabel* keyCap(const QString& key, QWidget* parent)
 {

@@ -4,6 +4,7 @@
 #include "components/library/library_search.h"
 #include "components/library/search_field.h"
 #include "providers/theme_provider.h"
+#include "theme/kit_colors.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -38,7 +39,7 @@ void FindScoreDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), _context.theme.themeData().surface.lighter(118));
-    painter.setPen(QColor(255, 255, 255, 20));
+    painter.setPen(atAlpha(KitColors::white, 20));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 

@@ -12,6 +12,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QLabel>
 #include <QUrl>
@@ -67,7 +68,7 @@ LibraryEmptyState::LibraryEmptyState(AppContext& context, QWidget* parent)
     : QWidget(parent)
     , _context(context)
     , _title(emptyStateLabel(textFont(28, QFont::Light, 1), Qt::white, this))
-    , _text(emptyStateLabel(textFont(16), QColor(255, 255, 255, 200), this))
+    , _text(emptyStateLabel(textFont(16), atAlpha(KitColors::white, 200), this))
     , _action(new OutlinedButton(context.theme, QString(), Icons::settings, accentColor.lighter(170),
                                  accentColor.lighter(150), this))
 {

@@ -1,7 +1,7 @@
 #include "components/library/library_search.h"
 
-#include "components/accessibility.h"
 #include "actions/open_score.h"
+#include "components/accessibility.h"
 #include "components/app_context.h"
 #include "components/icon_button.h"
 #include "components/library/search_field.h"
@@ -12,6 +12,7 @@
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -106,11 +107,11 @@ protected:
         // A soft shadow: a few widening, fainter outlines under the panel.
         painter.setPen(Qt::NoPen);
         for (int i = 1; i <= 8; ++i) {
-            painter.setBrush(QColor(0, 0, 0, 22 - 2 * i));
+            painter.setBrush(atAlpha(KitColors::black, 22 - 2 * i));
             painter.drawRoundedRect(panel.adjusted(-i, -i + 3, i, i + 3), panelRadius + i, panelRadius + i);
         }
         painter.setBrush(_fill);
-        painter.setPen(QPen(QColor(255, 255, 255, 18), 1));
+        painter.setPen(QPen(atAlpha(KitColors::white, 18), 1));
         painter.drawRoundedRect(panel, panelRadius, panelRadius);
     }
 

@@ -10,8 +10,8 @@
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -20,14 +20,13 @@
 namespace quorvel {
 
 RecentEntry::RecentEntry(const LibraryItem& item, QWidget* parent)
-    : QAbstractButton(parent)
+    : KitButton(parent)
     , _item(item)
 {
     setObjectName(QStringLiteral("recentEntry"));
     setText(entryText(item));
     setAccessibleName(text());
     setFont(textFont(16));
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -42,51 +41,16 @@ QSize RecentEntry::sizeHint() const
     return { fontMetrics().horizontalAdvance(text()) + 16, 32 };
 }
 
-void RecentEntry::enterEvent(QEnterEvent* event)
-{
-    _hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void RecentEntry::leaveEvent(QEvent* event)
-{
-    _hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void RecentEntry::focusInEvent(QFocusEvent* event)
-{
-    _focusRing.focusIn(event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void RecentEntry::focusOutEvent(QFocusEvent* event)
-{
-    _focusRing.focusOut();
-    QAbstractButton::focusOutEvent(event);
-}
-
-void RecentEntry::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
 void RecentEntry::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (_focusRing.shown(hasFocus())) {
-        painter.setPen(QPen(QColor(255, 255, 255, 150), 1.2));
+    if (focusRingShown()) {
+        painter.setPen(QPen(atAlpha(KitColors::white, 150), 1.2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 2, -1, -2), 6, 6);
     }
-    painter.setPen(_hovered || isDown() ? QColor(0xBD, 0xBD, 0xBD) : QColor(Qt::white));
+    painter.setPen(isHovered() || isDown() ? KitColors::grey400 : KitColors::white);
     painter.setFont(font());
     const QRect box = rect().adjusted(8, 0, -8, 0);
     painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));

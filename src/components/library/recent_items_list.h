@@ -3,10 +3,9 @@
 // buttons reading "composer - short title" (white, light grey while hovered); choosing one
 // opens the score. The recently updated and recently accessed lists are two of these.
 #include "actions/open_score.h"
-#include "components/focus_ring.h"
+#include "components/kit_button.h"
 #include "models/library.h"
 
-#include <QAbstractButton>
 #include <QList>
 #include <QWidget>
 
@@ -18,28 +17,20 @@ namespace quorvel {
 struct AppContext;
 
 // One entry of a recent list.
-class RecentEntry final : public QAbstractButton {
+class RecentEntry final : public KitButton {
     Q_OBJECT
 public:
     RecentEntry(const LibraryItem& item, QWidget* parent = nullptr);
 
     static QString entryText(const LibraryItem& item);
     const LibraryItem& item() const { return _item; }
-    bool isHovered() const { return _hovered; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     LibraryItem _item;
-    bool _hovered = false;
-    FocusRing _focusRing;
 };
 
 class RecentItemsList : public QWidget {

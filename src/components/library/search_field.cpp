@@ -4,6 +4,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QPainter>
 
@@ -32,7 +33,7 @@ SearchField::SearchField(const ThemeProvider& theme, QWidget* parent)
     // The text cursor takes the text colour.
     QPalette palette = this->palette();
     palette.setColor(QPalette::Text, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, QColor(0x9E, 0x9E, 0x9E));
+    palette.setColor(QPalette::PlaceholderText, KitColors::grey500);
     setPalette(palette);
 }
 

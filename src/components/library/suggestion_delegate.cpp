@@ -4,6 +4,7 @@
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QPainter>
 
@@ -26,7 +27,7 @@ void drawSpans(QPainter& painter, const QRect& box, const QList<TextSpan>& spans
     for (const TextSpan& span : spans) {
         const QFont& font = span.highlighted ? bold : normal;
         painter.setFont(font);
-        painter.setPen(span.highlighted ? QColor(Qt::white) : normalColor);
+        painter.setPen(span.highlighted ? KitColors::white : normalColor);
         const qreal advance = QFontMetricsF(font).horizontalAdvance(span.text);
         painter.drawText(QRectF(x, box.top(), advance + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, span.text);
         x += advance;
@@ -60,7 +61,7 @@ void SuggestionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect box = option.rect;
     if (row->header) {
-        painter->fillRect(box, QColor(0x0A, 0x0A, 0x0A));
+        painter->fillRect(box, KitColors::suggestionFill);
         painter->setPen(theme.onSurface);
         painter->setFont(textFont(16, QFont::Bold));
         painter->drawText(box.adjusted(leftPadding, 0, -leftPadding, 0), Qt::AlignVCenter | Qt::AlignLeft, row->composer);
@@ -75,9 +76,9 @@ void SuggestionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const int half = text.height() / 2;
     const auto* model = static_cast<const SuggestionModel*>(index.model());
     drawSpans(*painter, QRect(text.left(), text.top(), text.width(), half + 2), model->titleSpans(index.row()), textFont(15),
-              QColor(0xE0, 0xE0, 0xE0));
+              KitColors::grey300);
     drawSpans(*painter, QRect(text.left(), text.top() + half, text.width(), text.height() - half),
-              model->composerSpans(index.row()), textFont(13), QColor(0x9E, 0x9E, 0x9E));
+              model->composerSpans(index.row()), textFont(13), KitColors::grey500);
     painter->restore();
 }
 

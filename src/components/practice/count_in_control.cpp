@@ -33,7 +33,7 @@ CountInControl::CountInControl(const ThemeProvider& theme, PracticePresenter& pr
     _switch->setObjectName(QStringLiteral("countInSwitch"));
     _beats = new StepperField(theme, QStringLiteral("Beats a bar"), QStringLiteral("one beat less"), QStringLiteral("one beat more"),
                               [&playlist](int direction) {
-                                  playlist.countIn().setBeatsPerBar(playlist.countIn().beatsPerBar() + direction);
+                                  playlist.setCountInBeatsPerBar(playlist.countIn().beatsPerBar() + direction);
                               });
     _beats->setObjectName(QStringLiteral("countInBeatsPerBar"));
     _oneBar->setObjectName(QStringLiteral("countInOneBar"));
@@ -60,8 +60,8 @@ CountInControl::CountInControl(const ThemeProvider& theme, PracticePresenter& pr
     layout->addWidget(_counting);
     layout->addStretch(1);
 
-    connect(_oneBar, &QAbstractButton::clicked, this, [&playlist] { playlist.countIn().setBars(1); });
-    connect(_twoBars, &QAbstractButton::clicked, this, [&playlist] { playlist.countIn().setBars(2); });
+    connect(_oneBar, &QAbstractButton::clicked, this, [&playlist] { playlist.setCountInBars(1); });
+    connect(_twoBars, &QAbstractButton::clicked, this, [&playlist] { playlist.setCountInBars(2); });
     connect(&practice.watch(), &PlaybackWatch::changed, this, &CountInControl::_update);
     connect(&practice.clock(), &HeardClock::advanced, this, &CountInControl::_follow);
     _update();

@@ -7,9 +7,10 @@
 #include "providers/playlist/playlist_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
+#include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -23,12 +24,14 @@ constexpr int crowded = 14;
 } // namespace
 
 CurrentTempoChip::CurrentTempoChip(int tempo, QWidget* parent)
-    : QAbstractButton(parent)
+    : KitButton(parent)
     , _tempo(tempo)
 {
     setFocusPolicy(Qt::TabFocus);
     setFont(textFont(12));
     setText(QString::number(tempo));
+    // A chip whose first look is the one it was made with is named all the same.
+    _describe();
 }
 
 void CurrentTempoChip::setLook(bool selected, bool isDefault, bool allowed, int padding)
@@ -40,13 +43,18 @@ void CurrentTempoChip::setLook(bool selected, bool isDefault, bool allowed, int 
     _allowed = allowed;
     _padding = padding;
     setFont(textFont(12, selected ? QFont::Bold : QFont::Normal));
-    setCursor(allowed ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
-    const QString tip = allowed ? QStringLiteral("Set tempo to ") + QString::number(_tempo)
-                                : QStringLiteral("Tempo ") + QString::number(_tempo) + QStringLiteral(" is not available for layers mode");
-    setToolTip(tip);
-    setAccessibleName(tip);
+    _describe();
     updateGeometry();
     update();
+}
+
+void CurrentTempoChip::_describe()
+{
+    setCursor(_allowed ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+    const QString tip = _allowed ? QStringLiteral("Set tempo to ") + QString::number(_tempo)
+                                 : QStringLiteral("Tempo ") + QString::number(_tempo) + QStringLiteral(" is not available for layers mode");
+    setToolTip(tip);
+    setAccessibleName(tip);
 }
 
 void CurrentTempoChip::setPending(bool pending)
@@ -71,15 +79,15 @@ void CurrentTempoChip::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(_allowed ? 1.0 : 0.3);
     const QRectF face = QRectF(rect()).adjusted(1, 1, -1, -1);
-    painter.setPen(_default ? QPen(QColor::fromRgba(0xFF5600AA).lighter(150), 2) : QPen(withAlpha(Qt::white, 0.12), 1));
-    painter.setBrush(_selected ? QColor::fromRgba(0xFF5600AA) : QColor::fromRgba(0xFF2C2C2C));
+    painter.setPen(_default ? QPen(accentColor.lighter(150), 2) : QPen(withAlpha(Qt::white, 0.12), 1));
+    painter.setBrush(_selected ? accentColor : KitColors::chipFill);
     painter.drawEllipse(face);
     if (_pending) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(palette().color(QPalette::Highlight).lighter(170), 2, Qt::DashLine));
         painter.drawEllipse(face.adjusted(2, 2, -2, -2));
     }
-    if (hasFocus()) {
+    if (focusRingShown()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(withAlpha(Qt::white, 0.7), 1, Qt::DotLine));
         painter.drawEllipse(face.adjusted(3, 3, -3, -3));
@@ -87,15 +95,6 @@ void CurrentTempoChip::paintEvent(QPaintEvent*)
     painter.setPen(Qt::white);
     painter.setFont(font());
     painter.drawText(face, Qt::AlignCenter, text());
-}
-
-void CurrentTempoChip::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        animateClick();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 CurrentSectionTempos::CurrentSectionTempos(PracticePresenter& practice, QWidget* parent)

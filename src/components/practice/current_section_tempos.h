@@ -3,7 +3,8 @@
 // filled, the default ringed, the tempo a change waits to take (the next beat, or the next start)
 // ringed with dashes, tempos without stems faded while layers are on. A chip sets the
 // section's tempo (or every section's, with "Change tempo for all sections" on).
-#include <QAbstractButton>
+#include "components/kit_button.h"
+
 #include <QList>
 
 namespace quorvel {
@@ -11,7 +12,7 @@ namespace quorvel {
 class FlowLayout;
 class PracticePresenter;
 
-class CurrentTempoChip final : public QAbstractButton {
+class CurrentTempoChip final : public KitButton {
     Q_OBJECT
 public:
     CurrentTempoChip(int tempo, QWidget* parent = nullptr);
@@ -28,9 +29,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The tooltip, the accessible name and the cursor for whether the chip takes a press.
+    void _describe();
+
     int _tempo;
     bool _selected = false;
     bool _default = false;

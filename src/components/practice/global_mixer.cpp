@@ -14,6 +14,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -84,7 +85,7 @@ GlobalMixer::GlobalMixer(const ThemeProvider& theme, PracticePresenter& practice
     connect(_reset, &QAbstractButton::clicked, this, [this] {
         PlaylistProvider& playlist = _practice.playlist();
         if (playlist.mixer().layersEnabled())
-            startDetached(playlist.settings().resetMixer(), QStringLiteral("resetting the mixer"));
+            startDetached(playlist.resetMixer(), QStringLiteral("resetting the mixer"));
     });
     connect(&practice.watch(), &PlaybackWatch::changed, this, &GlobalMixer::_update);
     _update();
@@ -115,7 +116,7 @@ void GlobalMixer::_update()
     const bool enabled = mixer.layersEnabled();
     _reset->setOpacity(enabled ? 1.0 : 0.3);
     _reset->setIconColor(sectionStateColor(state));
-    _reset->setHoverFaceColor(enabled ? withAlpha(sectionStateColor(state), 0.2) : QColor(Qt::transparent));
+    _reset->setHoverFaceColor(enabled ? withAlpha(sectionStateColor(state), 0.2) : KitColors::transparent);
     _reset->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
 
     const bool scoreHasLayers = list.currentScore() && !list.currentScore()->layers.isEmpty();

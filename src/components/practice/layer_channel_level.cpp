@@ -37,12 +37,12 @@ LayerChannelLevel::LayerChannelLevel(const ThemeProvider& theme, PracticePresent
     connect(_slider, &TickSlider::realValueChanged, this, [this](double value) {
         PlaylistProvider& playlist = _practice.playlist();
         if (playlist.mixer().layersEnabled())
-            playlist.mixer().setGlobalLayerVolume(_layer.layerName, value);
+            playlist.setLayerVolume(_layer.layerName, value);
     });
     // Letting go (or a key step) completes a change: the levels are saved with the section.
     connect(_slider, &TickSlider::valueCommitted, this, [this] {
         if (_practice.playlist().mixer().layersEnabled())
-            _practice.playlist().settings().updateLayersPrefs();
+            _practice.playlist().saveMixerLevels();
         else
             _slider->showRealValue(_layer.volume); // nothing moved: back to the level in force
     });

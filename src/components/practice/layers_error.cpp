@@ -10,6 +10,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -113,7 +114,7 @@ void LayersError::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     // Opaque: the window beneath, already dimmed, showed through at 5 % before, which no one
     // could see, and a blended fill this tall is split over Qt's worker threads (see the dialog).
-    painter.setBrush(QColor(0x1C, 0x1C, 0x1E));
+    painter.setBrush(KitColors::dialogFill);
     painter.setPen(QPen(redColor, 2));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), BorderRad::small, BorderRad::small);
 }
@@ -132,7 +133,7 @@ LayersErrorDialog::LayersErrorDialog(const ThemeProvider& theme, PlaybackWatch& 
     layout->addWidget(_panel, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     connect(_panel, &LayersError::accepted, this, [this, &watch] {
-        watch.playlist().status().setError(QString());
+        watch.playlist().showError(QString());
         accept();
     });
     // The panel is as tall as its wrapped text needs at its width, whatever the text becomes.

@@ -32,7 +32,7 @@ MainVolume::MainVolume(const ThemeProvider& theme, PracticePresenter& practice, 
     layout->setSpacing(6);
     layout->addWidget(_slider, 0, Qt::AlignHCenter);
     layout->addWidget(caption, 0, Qt::AlignHCenter);
-    connect(_slider, &TickSlider::realValueChanged, this, [this](double value) { _practice.playlist().settings().setGlobalVolume(value); });
+    connect(_slider, &TickSlider::realValueChanged, this, [this](double value) { _practice.playlist().setGlobalVolume(value); });
     connect(&practice.watch(), &PlaybackWatch::changed, this, &MainVolume::_update);
     _update();
 }

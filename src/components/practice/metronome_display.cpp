@@ -8,7 +8,6 @@
 #include "theme/constants.h"
 #include "theme/fonts.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -26,13 +25,12 @@ constexpr qreal ballInset = 6 + MetronomeDisplay::ballDiameter / 2.0;
 } // namespace
 
 MetronomeDisplay::MetronomeDisplay(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
-    : QAbstractButton(parent)
+    : KitButton(parent)
     , _theme(theme)
     , _practice(practice)
 {
     setObjectName(QStringLiteral("metronomeDisplay"));
     setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
     const QString tooltip = shortcutAction(PracticeIntent::StartOrContinue).tooltip.value_or(QString());
     setToolTip(tooltip);
     setAccessibleName(tooltip);
@@ -162,14 +160,14 @@ void MetronomeDisplay::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(withAlpha(theme.surface, 0.7));
     painter.drawEllipse(circle);
-    if (_hovered || isDown()) {
+    if (isHovered() || isDown()) {
         painter.setBrush(withAlpha(Qt::white, isDown() ? 0.08 : 0.04));
         painter.drawEllipse(circle);
     }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(borderColor(), 2));
     painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
-    if (_focusRing.shown(hasFocus())) {
+    if (focusRingShown()) {
         painter.setPen(QPen(withAlpha(Qt::white, 0.6), 1.5, Qt::DotLine));
         painter.drawEllipse(circle.adjusted(-3, -3, 3, 3));
     }
@@ -223,41 +221,6 @@ const QPixmap& MetronomeDisplay::_contentPicture(const QString& text, const QFon
         found = _contentPictures.insert(key, picture);
     }
     return *found;
-}
-
-void MetronomeDisplay::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        animateClick();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void MetronomeDisplay::focusInEvent(QFocusEvent* event)
-{
-    _focusRing.focusIn(event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void MetronomeDisplay::focusOutEvent(QFocusEvent* event)
-{
-    _focusRing.focusOut();
-    QAbstractButton::focusOutEvent(event);
-}
-
-void MetronomeDisplay::enterEvent(QEnterEvent* event)
-{
-    _hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void MetronomeDisplay::leaveEvent(QEvent* event)
-{
-    _hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 } // namespace quorvel

@@ -4,9 +4,8 @@
 // faint in the middle while the beats are followed, a play (or pause) prompt that pulses while
 // they are not, and a ball that swings to the left and right edge with the beats. It shows what
 // the display clock says is heard; the pulse holds while nothing plays.
-#include "components/focus_ring.h"
+#include "components/kit_button.h"
 
-#include <QAbstractButton>
 #include <QColor>
 #include <QHash>
 #include <QPixmap>
@@ -16,7 +15,7 @@ namespace quorvel {
 class PracticePresenter;
 class ThemeProvider;
 
-class MetronomeDisplay final : public QAbstractButton {
+class MetronomeDisplay final : public KitButton {
     Q_OBJECT
 public:
     static constexpr int diameter = 184;
@@ -41,11 +40,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     // What one paint depends on; a new frame repaints only when this changes.
@@ -73,8 +67,6 @@ private:
     // By font and text; made again when the screen's pixel ratio changes.
     QHash<QString, QPixmap> _contentPictures;
     qreal _picturesRatio = 0.0;
-    bool _hovered = false;
-    FocusRing _focusRing;
 };
 
 } // namespace quorvel

@@ -39,11 +39,11 @@ MetronomeVolume::MetronomeVolume(const ThemeProvider& theme, PracticePresenter& 
     layout->addWidget(_slider);
     layout->addWidget(_bell, 0, Qt::AlignTop);
 
-    connect(_mute, &QAbstractButton::clicked, this, [this] { _practice.playlist().metronome().toggleMuted(); });
-    connect(_bell, &QAbstractButton::clicked, this, [this] { _practice.playlist().metronome().toggleBell(); });
+    connect(_mute, &QAbstractButton::clicked, this, [this] { _practice.playlist().toggleMetronomeMuted(); });
+    connect(_bell, &QAbstractButton::clicked, this, [this] { _practice.playlist().toggleBell(); });
     connect(_slider, &TickSlider::realValueChanged, this,
-            [this](double value) { _practice.playlist().metronome().setVolume(std::round(value * 10.0) / 10.0); });
-    connect(_slider, &TickSlider::doubleClicked, this, [this] { _practice.playlist().metronome().resetVolume(); });
+            [this](double value) { _practice.playlist().setMetronomeVolume(std::round(value * 10.0) / 10.0); });
+    connect(_slider, &TickSlider::doubleClicked, this, [this] { _practice.playlist().resetMetronomeVolume(); });
     connect(&practice.watch(), &PlaybackWatch::changed, this, &MetronomeVolume::_update);
     _update();
 }

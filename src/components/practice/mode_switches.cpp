@@ -14,7 +14,7 @@ AutoSwitch* performanceSwitch(const ThemeProvider& theme, PlaybackWatch& watch)
     PlaylistProvider& playlist = watch.playlist();
     auto* toggle = new AutoSwitch(
         theme, watch, QStringLiteral("Performance mode"), [&playlist] { return playlist.playlist().performanceMode(); },
-        [&playlist](bool value) { playlist.settings().setPerformanceMode(value); }, { .large = true, .spacing = 16 });
+        [&playlist](bool value) { playlist.setPerformanceMode(value); }, { .large = true, .spacing = 16 });
     toggle->setObjectName(QStringLiteral("performanceModeSwitch"));
     return toggle;
 }
@@ -24,7 +24,7 @@ AutoSwitch* onePedalSwitch(const ThemeProvider& theme, PlaybackWatch& watch)
     PlaylistProvider& playlist = watch.playlist();
     auto* toggle = new AutoSwitch(
         theme, watch, QStringLiteral("One pedal mode"), [&playlist] { return playlist.settings().onePedalMode(); },
-        [&playlist](bool value) { playlist.settings().setOnePedalMode(value); }, { .scale = 0.5 });
+        [&playlist](bool value) { playlist.setOnePedalMode(value); }, { .scale = 0.5 });
     toggle->setObjectName(QStringLiteral("onePedalModeSwitch"));
     return toggle;
 }
@@ -34,7 +34,7 @@ AutoSwitch* allSectionsSwitch(const ThemeProvider& theme, PlaybackWatch& watch)
     PlaylistProvider& playlist = watch.playlist();
     auto* toggle = new AutoSwitch(
         theme, watch, QStringLiteral("Change tempo for all sections"), [&playlist] { return playlist.tempo().allSectionsTempo(); },
-        [&playlist](bool value) { playlist.tempo().setAllSectionsTempo(value); }, { .scale = 0.5 });
+        [&playlist](bool value) { playlist.setChangeTempoForAllSections(value); }, { .scale = 0.5 });
     toggle->setObjectName(QStringLiteral("allSectionsTempoSwitch"));
     return toggle;
 }

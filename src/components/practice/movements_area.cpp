@@ -3,20 +3,19 @@
 #include "actions/practice/playback_watch.h"
 #include "actions/practice/practice_presenter.h"
 #include "components/flow_layout.h"
+#include "components/kit_button.h"
 #include "providers/playlist/playlist_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
 
-#include <QAbstractButton>
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace quorvel {
 
 namespace {
 
-class MovementButton final : public QAbstractButton {
+class MovementButton final : public KitButton {
 public:
     MovementButton(const ThemeProvider& theme, const QString& title)
         : _theme(theme)
@@ -24,7 +23,6 @@ public:
         setText(title);
         setAccessibleName(title);
         setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setFont(textFont(14, QFont::Bold));
     }
@@ -38,9 +36,9 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         painter.setPen(QPen(withAlpha(Qt::white, isChecked() ? 0.0 : 0.18), 1));
-        painter.setBrush(isChecked() ? theme.highlight : (underMouse() ? withAlpha(Qt::white, 0.08) : withAlpha(theme.surface, 0.8)));
+        painter.setBrush(isChecked() ? theme.highlight : (isHovered() ? withAlpha(Qt::white, 0.08) : withAlpha(theme.surface, 0.8)));
         painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-        if (hasFocus()) {
+        if (focusRingShown()) {
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(withAlpha(Qt::white, 0.7), 1, Qt::DotLine));
             painter.drawRoundedRect(box.adjusted(3, 3, -3, -3), box.height() / 2 - 3, box.height() / 2 - 3);
@@ -49,25 +47,7 @@ protected:
         painter.setFont(font());
         painter.drawText(box, Qt::AlignCenter, text());
     }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-            animateClick();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
     void nextCheckState() override { }
-    void enterEvent(QEnterEvent* event) override
-    {
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        update();
-        QAbstractButton::leaveEvent(event);
-    }
 
 private:
     const ThemeProvider& _theme;
@@ -78,42 +58,20 @@ private:
 MovementsArea::MovementsArea(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
     , _theme(theme)
-    , _practice(practice)
     , _flow(new FlowLayout(this))
+    , _movements(practice.playlist(), this, [this](const SessionMovement& movement) {
+        auto* button = new MovementButton(_theme, movement.title);
+        button->setObjectName(QStringLiteral("movementButton_") + movement.movementKey);
+        _flow->addWidget(button);
+        return button;
+    })
 {
     setObjectName(QStringLiteral("movementsArea"));
     _flow->setItemSpacing(32);
     _flow->setLineSpacing(12);
     _flow->setLineAlignment(Qt::AlignHCenter);
-    connect(&practice.watch(), &PlaybackWatch::changed, this, &MovementsArea::_update);
-    _update();
-}
-
-void MovementsArea::_update()
-{
-    const Playlist& list = _practice.playlist().playlist();
-    QStringList keys;
-    for (const SessionMovement& movement : list.sessionMovements())
-        keys << movement.movementKey;
-    if (keys != _keys) {
-        _keys = keys;
-        _flow->clear();
-        _buttons.clear();
-        for (const SessionMovement& movement : list.sessionMovements()) {
-            auto* button = new MovementButton(_theme, movement.title);
-            button->setObjectName(QStringLiteral("movementButton_") + movement.movementKey);
-            const QString key = movement.movementKey;
-            PlaylistProvider& playlist = _practice.playlist();
-            connect(button, &QAbstractButton::clicked, this, [&playlist, key] { playlist.setMovementIndexByKey(key); });
-            _flow->addWidget(button);
-            _buttons << button;
-        }
-    }
-    for (qsizetype i = 0; i < _buttons.size(); ++i) {
-        const bool current = list.current().movementKey == _keys[i];
-        if (_buttons[i]->isChecked() != current)
-            _buttons[i]->setChecked(current);
-    }
+    connect(&practice.watch(), &PlaybackWatch::changed, this, [this] { _movements.follow(); });
+    _movements.follow();
 }
 
 } // namespace quorvel

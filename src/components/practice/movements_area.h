@@ -1,10 +1,9 @@
 #pragma once
 // The narrow body's movement buttons: one rounded button per movement of the playlist in a
 // wrapping row, the current one highlighted; a button makes its movement current.
-#include <QList>
-#include <QWidget>
+#include "components/practice/movement_buttons.h"
 
-class QAbstractButton;
+#include <QWidget>
 
 namespace quorvel {
 
@@ -17,16 +16,12 @@ class MovementsArea final : public QWidget {
 public:
     MovementsArea(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent = nullptr);
 
-    QList<QAbstractButton*> buttons() const { return _buttons; }
+    QList<QAbstractButton*> buttons() const { return _movements.buttons(); }
 
 private:
-    void _update();
-
     const ThemeProvider& _theme;
-    PracticePresenter& _practice;
     FlowLayout* _flow;
-    QList<QAbstractButton*> _buttons;
-    QStringList _keys;
+    MovementButtons _movements;
 };
 
 } // namespace quorvel

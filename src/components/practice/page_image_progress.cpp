@@ -6,6 +6,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -84,7 +85,7 @@ void PageImageProgress::_follow()
 {
     const PlaylistProvider& playlist = _practice.playlist();
     // The line runs while the next page waits to take this one's place.
-    const bool runs = playlist.transport().showImageProgress() && playlist.images().nextSectionImage().has_value()
+    const bool runs = playlist.progress().showsImageProgress() && playlist.images().nextSectionImage().has_value()
         && !playlist.images().showsNextPage();
     const qint64 heard = _practice.clock().frame().positionMs;
     const double progress = runs && heard < swapMs ? double(heard) / double(swapMs) : 0.0;
@@ -108,7 +109,7 @@ void PageImageProgress::paintEvent(QPaintEvent*)
     QPainterPath clip;
     clip.addRoundedRect(box, 8, 8);
     painter.setClipPath(clip);
-    painter.fillRect(box, QColor::fromRgba(0xFFE0E0E0));
+    painter.fillRect(box, KitColors::grey300);
     // The page made for this box; while it is under way, the same page made for another size
     // (the window was resized) or else the page before it.
     _shown = _file ? _pages->toShow(*_file, _boxPixels(), _shown) : QImage();

@@ -1,12 +1,12 @@
 #include "components/practice/performance_section.h"
 
 #include "components/accessibility.h"
+#include "theme/kit_colors.h"
 
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
 
-#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -15,7 +15,7 @@ namespace quorvel {
 
 namespace {
 
-const QColor markGrey = QColor::fromRgba(0xFF616161);
+const QColor markGrey = KitColors::grey700;
 constexpr int markPixels = 16;
 constexpr int markSlot = 26;
 
@@ -27,10 +27,9 @@ bool continues(const Section& section)
 } // namespace
 
 PerformanceSection::PerformanceSection(QWidget* parent)
-    : QAbstractButton(parent)
+    : KitButton(parent)
     , _nameFade(new QVariantAnimation(this))
 {
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFont(textFont(12));
@@ -130,14 +129,14 @@ void PerformanceSection::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(background());
     painter.drawRoundedRect(box, 4, 4);
-    if (_hovered || isDown()) {
+    if (isHovered() || isDown()) {
         painter.setBrush(withAlpha(Qt::white, isDown() ? 0.12 : 0.06));
         painter.drawRoundedRect(box, 4, 4);
     }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(borderColor(), _state.current ? 1.5 : 0.5));
     painter.drawRoundedRect(box, 4, 4);
-    if (_keyboardFocus && hasFocus()) {
+    if (focusRingShown()) {
         painter.setPen(QPen(withAlpha(Qt::white, 0.8), 1, Qt::DotLine));
         painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), 3, 3);
     }
@@ -190,36 +189,6 @@ void PerformanceSection::paintEvent(QPaintEvent*)
             painter.drawText(at, Qt::AlignCenter, iconText(slot.name == QStringLiteral("looped") ? Icons::repeat : Icons::arrowForward));
         }
     }
-}
-
-void PerformanceSection::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        animateClick();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void PerformanceSection::focusInEvent(QFocusEvent* event)
-{
-    const Qt::FocusReason reason = event->reason();
-    _keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void PerformanceSection::enterEvent(QEnterEvent* event)
-{
-    _hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void PerformanceSection::leaveEvent(QEvent* event)
-{
-    _hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 } // namespace quorvel

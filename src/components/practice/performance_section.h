@@ -3,15 +3,14 @@
 // marks (skipped, looped, continues by itself) on its state colour, at full strength for the
 // current section and at the colour overlay's opacity for the others. Pressing it plays (or,
 // while stopped, selects) the section.
+#include "components/kit_button.h"
 #include "models/section.h"
-
-#include <QAbstractButton>
 
 class QVariantAnimation;
 
 namespace quorvel {
 
-class PerformanceSection final : public QAbstractButton {
+class PerformanceSection final : public KitButton {
     Q_OBJECT
 public:
     static constexpr int maximumRowHeight = 40;
@@ -46,10 +45,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     void _describe();
@@ -58,8 +53,6 @@ private:
     double _nameTarget = 1.0;
     double _nameOpacity = 1.0;
     QVariantAnimation* _nameFade;
-    bool _hovered = false;
-    bool _keyboardFocus = false;
 };
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "components/practice/performance_sidebar.h"
 
 #include "actions/practice/practice_presenter.h"
+#include "components/kit_button.h"
 #include "components/practice/auto_switch.h"
 #include "components/practice/performance_section.h"
 #include "components/practice/practice_key_router.h"
@@ -14,6 +15,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -25,17 +27,16 @@ namespace quorvel {
 
 namespace {
 
-const QColor movementPurple = QColor::fromRgba(0xFF5600AA);
+const QColor movementPurple = accentColor;
 
 // A compact list row with a movement's title in a thin purple frame; filled when selected.
-class MovementRow final : public QAbstractButton {
+class MovementRow final : public KitButton {
 public:
     MovementRow(const QString& title, QWidget* parent = nullptr)
-        : QAbstractButton(parent)
+        : KitButton(parent)
     {
         setText(title);
         setAccessibleName(title);
-        setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setCheckable(true);
         setFont(textFont(13, QFont::Medium));
@@ -50,9 +51,9 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(QPen(movementPurple, 1));
-        painter.setBrush(isChecked() ? movementPurple : (underMouse() ? withAlpha(movementPurple, 0.25) : QColor(Qt::transparent)));
+        painter.setBrush(isChecked() ? movementPurple : (isHovered() ? withAlpha(movementPurple, 0.25) : KitColors::transparent));
         painter.drawRoundedRect(box, 4, 4);
-        if (hasFocus()) {
+        if (focusRingShown()) {
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(withAlpha(Qt::white, 0.7), 1, Qt::DotLine));
             painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), 3, 3);
@@ -61,24 +62,6 @@ protected:
         painter.setFont(font());
         const QString shown = painter.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 24);
         painter.drawText(box.adjusted(12, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft, shown);
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-            animateClick();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-    void enterEvent(QEnterEvent* event) override
-    {
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        update();
-        QAbstractButton::leaveEvent(event);
     }
     void nextCheckState() override { } // the holder decides which movement is current
 };
@@ -94,7 +77,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(QColor::fromRgba(0xFF212121), 0.7));
+        painter.setBrush(withAlpha(KitColors::grey900, 0.7));
         painter.drawRoundedRect(QRectF(rect()), 6, 6);
     }
 };
@@ -103,42 +86,19 @@ protected:
 
 PerformanceMovements::PerformanceMovements(PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
-    , _practice(practice)
     , _layout(new QVBoxLayout(this))
+    , _movements(practice.playlist(), this, [this](const SessionMovement& movement) {
+        auto* row = new MovementRow(movement.title);
+        row->setObjectName(QStringLiteral("movement_") + movement.movementKey);
+        _layout->addWidget(row);
+        return row;
+    })
 {
     setObjectName(QStringLiteral("performanceMovements"));
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(6);
-    connect(&practice.watch(), &PlaybackWatch::changed, this, &PerformanceMovements::_update);
-    _update();
-}
-
-void PerformanceMovements::_update()
-{
-    const Playlist& list = _practice.playlist().playlist();
-    QStringList keys;
-    for (const SessionMovement& movement : list.sessionMovements())
-        keys << movement.movementKey;
-    if (keys != _keys) {
-        _keys = keys;
-        qDeleteAll(_rows);
-        _rows.clear();
-        for (const SessionMovement& movement : list.sessionMovements()) {
-            auto* row = new MovementRow(movement.title);
-            row->setObjectName(QStringLiteral("movement_") + movement.movementKey);
-            const QString key = movement.movementKey;
-            PlaylistProvider& playlist = _practice.playlist();
-            connect(row, &QAbstractButton::clicked, this, [&playlist, key] { playlist.setMovementIndexByKey(key); });
-            _layout->addWidget(row);
-            _rows << row;
-        }
-    }
-    const std::optional<QString>& current = list.current().movementKey;
-    for (qsizetype i = 0; i < _rows.size(); ++i) {
-        const bool selected = current == _keys[i];
-        if (_rows[i]->isChecked() != selected)
-            _rows[i]->setChecked(selected);
-    }
+    connect(&practice.watch(), &PlaybackWatch::changed, this, [this] { _movements.follow(); });
+    _movements.follow();
 }
 
 PerformanceSections::PerformanceSections(PracticePresenter& practice, OpacityProvider& opacity, QWidget* parent)
@@ -283,7 +243,7 @@ SectionColorizer::SectionColorizer(const ThemeProvider& theme, PracticePresenter
     _toggle = new AutoSwitch(
         theme, practice.watch(), QStringLiteral("Colorize sections"), [&playlist] { return playlist.settings().sectionsColorized(); },
         [&playlist, overlay](bool value) {
-            playlist.settings().setSectionsColorized(value);
+            playlist.setSectionsColorized(value);
             if (value)
                 startDetached(overlay->getOpacity(), QStringLiteral("restoring the overlay opacity"));
             else

@@ -2,6 +2,8 @@
 // The practice screen's side panel: the movements of the playlist (the current one filled), the
 // sections of the current movement with their marks, and the switch that colours the section
 // rows by whether they continue by themselves, with the overlay's opacity slider while it is on.
+#include "components/practice/movement_buttons.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -21,15 +23,11 @@ class PerformanceMovements final : public QWidget {
     Q_OBJECT
 public:
     explicit PerformanceMovements(PracticePresenter& practice, QWidget* parent = nullptr);
-    QList<QAbstractButton*> rows() const { return _rows; }
+    QList<QAbstractButton*> rows() const { return _movements.buttons(); }
 
 private:
-    void _update();
-
-    PracticePresenter& _practice;
     QVBoxLayout* _layout;
-    QList<QAbstractButton*> _rows;
-    QStringList _keys;
+    MovementButtons _movements;
 };
 
 class PerformanceSections final : public QWidget {

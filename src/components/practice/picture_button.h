@@ -1,14 +1,12 @@
 #pragma once
 // A round button that shows a one-colour vector picture tinted in a colour (the metronome's mute
 // button). The tooltip is its accessible name; Enter and Space press it.
-#include "components/focus_ring.h"
+#include "components/kit_button.h"
 #include "components/practice/tinted_picture.h"
-
-#include <QAbstractButton>
 
 namespace quorvel {
 
-class PictureButton final : public QAbstractButton {
+class PictureButton final : public KitButton {
     Q_OBJECT
 public:
     explicit PictureButton(int pictureSize, QWidget* parent = nullptr);
@@ -24,18 +22,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     int _size;
     TintedPicture _picture { QString() };
     QColor _tint = Qt::white;
-    bool _hovered = false;
-    FocusRing _focusRing;
 };
 
 } // namespace quorvel

@@ -8,6 +8,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -73,10 +74,10 @@ void PlaylistControl::_update()
     const PlaylistProvider& playlist = _practice.playlist();
     const QColor state = sectionStateColor(playlist.playlist().currentSectionState());
     const bool performance = playlist.playlist().performanceMode();
-    _loop->setFaceColor(playlist.playlist().isSectionLooped() ? state : QColor(Qt::transparent));
+    _loop->setFaceColor(playlist.playlist().isSectionLooped() ? state : KitColors::transparent);
     _loop->setOpacity(performance ? 0.3 : 1.0);
     _loop->setCursor(performance ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
-    _stop->setFaceColor(playlist.transport().isPlaying() ? state : QColor(Qt::transparent));
+    _stop->setFaceColor(playlist.transport().isPlaying() ? state : KitColors::transparent);
     setLabelText(_length, convertDuration(playlist.transport().duration()));
     _follow();
 }

@@ -121,7 +121,7 @@ void ProgressBar::paintEvent(QPaintEvent*)
         painter.setBrush(withAlpha(Qt::white, 0.35));
         painter.drawEllipse(QPointF(_xFor(*_pending), y), thumbRadius, thumbRadius);
     }
-    if (_keyboardFocus && hasFocus()) {
+    if (_focusRing.shown(hasFocus())) {
         painter.setBrush(withAlpha(active, 0.3));
         painter.drawEllipse(QPointF(thumb, y), thumbRadius * 2, thumbRadius * 2);
     }
@@ -189,15 +189,14 @@ void ProgressBar::keyPressEvent(QKeyEvent* event)
 
 void ProgressBar::focusInEvent(QFocusEvent* event)
 {
-    const Qt::FocusReason reason = event->reason();
-    _keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    _focusRing.focusIn(event);
     QSlider::focusInEvent(event);
     update();
 }
 
 void ProgressBar::focusOutEvent(QFocusEvent* event)
 {
-    _keyboardFocus = false;
+    _focusRing.focusOut();
     QSlider::focusOutEvent(event);
     update();
 }

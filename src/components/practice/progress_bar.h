@@ -9,6 +9,7 @@
 // seconds, once a second while it plays and at most four times a second (a seek at once), so
 // that a screen reader is not flooded by a value that never rests.
 #include "components/accessible_value_pace.h"
+#include "components/focus_ring.h"
 
 #include <QColor>
 #include <QSlider>
@@ -66,7 +67,7 @@ private:
     QColor _inactive;
     std::optional<qint64> _pending;
     qreal _paintedX = -1;
-    bool _keyboardFocus = false;
+    FocusRing _focusRing;
 };
 
 } // namespace quorvel

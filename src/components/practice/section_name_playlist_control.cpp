@@ -7,6 +7,7 @@
 #include "providers/playlist/playlist_provider.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +15,7 @@
 namespace quorvel {
 
 namespace {
-const QColor offGrey = QColor::fromRgba(0xFF616161);
+const QColor offGrey = KitColors::grey700;
 }
 
 SectionNamePlaylistControl::SectionNamePlaylistControl(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)

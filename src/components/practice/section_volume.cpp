@@ -65,12 +65,12 @@ SectionVolume::SectionVolume(const ThemeProvider& theme, PracticePresenter& prac
     connect(_slider, &TickSlider::realValueChanged, this, [this](double value) {
         PlaylistProvider& playlist = _practice.playlist();
         if (const Section* section = playlist.playlist().currentSection(); section && !playlist.mixer().layersEnabled())
-            playlist.settings().setSectionVolume(section->key, value);
+            playlist.setSectionVolume(section->key, value);
     });
     connect(_slider, &TickSlider::valueCommitted, this, [this] {
         PlaylistProvider& playlist = _practice.playlist();
         if (const Section* section = playlist.playlist().currentSection(); section && !playlist.mixer().layersEnabled())
-            startDetached(playlist.settings().saveSectionPrefs(section->key), QStringLiteral("saving the section volume"));
+            startDetached(playlist.saveSectionPrefs(section->key), QStringLiteral("saving the section volume"));
     });
     connect(_slider, &TickSlider::doubleClicked, this, &SectionVolume::_reset);
     connect(_resetAll, &QAbstractButton::clicked, this, &SectionVolume::_resetAllVolumes);
@@ -100,12 +100,12 @@ void SectionVolume::_reset()
     if (playlist.mixer().layersEnabled())
         return;
     if (const Section* section = playlist.playlist().currentSection())
-        playlist.settings().resetSectionVolume(section->key);
+        playlist.resetSectionVolume(section->key);
 }
 
 void SectionVolume::_resetAllVolumes()
 {
-    startDetached(_practice.playlist().settings().resetAllSectionsVolume(), QStringLiteral("resetting the section volumes"));
+    startDetached(_practice.playlist().resetAllSectionVolumes(), QStringLiteral("resetting the section volumes"));
     // The message is shown even when nothing needed a reset: the person asked, the answer is
     // that all are at 1.0.
     if (MessageBar* bar = MessageBar::of(this)) {

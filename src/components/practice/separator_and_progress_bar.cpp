@@ -82,7 +82,7 @@ void SeparatorAndProgressBar::_update()
     _bar->setColors(sectionStateColor(state), sectionStateInactiveColor(state));
     const Section* section = playlist.playlist().currentSection();
     _autoContinue = section && section->autoContinueMarker && section->autoContinue != false;
-    _percent = _autoContinue ? playlist.transport().autoContinueMarkerPercent() : playlist.transport().guardPositionPercent();
+    _percent = _autoContinue ? playlist.progress().markerPercent() : playlist.progress().guardPercent();
     static_cast<Marker*>(_marker)->setColor(_autoContinue ? greenColor : redColor);
     _placeMarker();
     _follow();

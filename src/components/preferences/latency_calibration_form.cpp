@@ -164,10 +164,10 @@ LatencyCalibrationForm::LatencyCalibrationForm(AppContext& context, QWidget* par
     });
     connect(_tap, &QAbstractButton::clicked, this, [this] { _practice.trigger(PracticeIntent::TapAlongIntent); });
     connect(_offset, &TickSlider::realValueChanged, this,
-            [this](double ms) { _playlist.metronome().setClickOffset(std::chrono::milliseconds(std::lround(ms))); });
+            [this](double ms) { _playlist.setClickOffset(std::chrono::milliseconds(std::lround(ms))); });
     connect(_useTapAlong, &QAbstractButton::clicked, this, [this] {
         if (const std::optional<int> suggested = suggestedOffsetMs())
-            _playlist.metronome().setClickOffset(std::chrono::milliseconds(*suggested));
+            _playlist.setClickOffset(std::chrono::milliseconds(*suggested));
     });
     connect(&_setup, &AudioSetupProvider::changed, this, &LatencyCalibrationForm::_refresh);
     connect(&_playlist, &PlaylistProvider::changed, this, &LatencyCalibrationForm::_refresh);

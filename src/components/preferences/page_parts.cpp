@@ -3,6 +3,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -37,12 +38,12 @@ QLabel* preferencesSubheading(const QString& text, QWidget* parent)
 
 QLabel* preferencesParagraph(const QString& text, QWidget* parent)
 {
-    return pageLabel(text, textFont(13), QColor(255, 255, 255, 200), parent);
+    return pageLabel(text, textFont(13), atAlpha(KitColors::white, 200), parent);
 }
 
 QLabel* preferencesWarning(const QString& text, QWidget* parent)
 {
-    QLabel* label = pageLabel(text, textFont(13), QColor::fromRgba(0xFFF87171), parent);
+    QLabel* label = pageLabel(text, textFont(13), KitColors::red400, parent);
     label->setObjectName(QStringLiteral("preferencesWarning"));
     return label;
 }

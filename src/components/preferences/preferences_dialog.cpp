@@ -4,10 +4,11 @@
 #include "components/filled_button.h"
 #include "components/outlined_button.h"
 #include "components/preferences/preferences_page.h"
+#include "providers/theme_provider.h"
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
-#include "providers/theme_provider.h"
+#include "theme/kit_colors.h"
 #include "theme/theme_data.h"
 
 #include <QAbstractScrollArea>
@@ -37,7 +38,7 @@ PreferencesDialog::PreferencesDialog(AppContext& context, QWidget* parent)
     QPalette surface = palette();
     surface.setColor(QPalette::Window, theme.surface);
     // A hint in a line must not read as a value.
-    surface.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 90));
+    surface.setColor(QPalette::PlaceholderText, atAlpha(KitColors::white, 90));
     setPalette(surface);
 
     auto* topics = new QVBoxLayout;
@@ -60,8 +61,8 @@ PreferencesDialog::PreferencesDialog(AppContext& context, QWidget* parent)
     }
     topics->addStretch(1);
 
-    auto* close = new OutlinedButton(context.theme, QStringLiteral("Close"), Icons::close, QColor(0xE0, 0xE0, 0xE0),
-                                     QColor(255, 255, 255, 128), this);
+    auto* close = new OutlinedButton(context.theme, QStringLiteral("Close"), Icons::close, KitColors::grey300,
+                                     atAlpha(KitColors::white, 128), this);
     close->setObjectName(QStringLiteral("closePreferences"));
     connect(close, &QAbstractButton::clicked, this, &QDialog::accept);
     auto* bottom = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -59,9 +60,9 @@ SettingField::SettingField(SettingsProvider& settings, QString settingKey, const
         note->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
     _source->setObjectName(QStringLiteral("settingSource"));
-    _source->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(QColor(0x9E, 0x9E, 0x9E))));
+    _source->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(KitColors::grey500)));
     _problem->setObjectName(QStringLiteral("settingProblem"));
-    _problem->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(QColor::fromRgba(0xFFF87171))));
+    _problem->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(KitColors::red400)));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +18,7 @@ namespace quorvel {
 
 namespace {
 
-const QColor warningInk = QColor::fromRgba(0xFFF87171);
+const QColor warningInk = KitColors::red400;
 
 } // namespace
 
@@ -95,7 +96,7 @@ void SettingsNotice::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(withAlpha(warningInk, 0.7), 1));
-    painter.setBrush(QColor(40, 16, 16, 200));
+    painter.setBrush(KitColors::warningFill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/folder_picker.h"
 #include "providers/settings_provider.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,8 +35,8 @@ StoragePage::StoragePage(AppContext& context, QWidget* parent)
                               QStringLiteral("the folder to keep Quorvel's data in"), this);
     column->addWidget(_field);
     auto* buttons = new QHBoxLayout;
-    _choose = new OutlinedButton(context.theme, QStringLiteral("Choose Folder…"), Icons::folder, QColor(0xE0, 0xE0, 0xE0),
-                                 QColor(255, 255, 255, 128), this);
+    _choose = new OutlinedButton(context.theme, QStringLiteral("Choose Folder…"), Icons::folder, KitColors::grey300,
+                                 atAlpha(KitColors::white, 128), this);
     _choose->setObjectName(QStringLiteral("chooseDocumentsFolder"));
     buttons->addWidget(_choose);
     buttons->addStretch(1);

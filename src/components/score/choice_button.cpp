@@ -4,7 +4,6 @@
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace quorvel {
@@ -24,13 +23,12 @@ QFont captionFont()
 } // namespace
 
 ChoiceButton::ChoiceButton(const ThemeProvider& theme, const QString& text, int textPixels, QWidget* parent)
-    : QAbstractButton(parent)
+    : KitButton(parent)
     , _theme(theme)
 {
     setText(text);
     setAccessibleName(text);
     setFont(textFont(textPixels, QFont::Medium, 0.3));
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(&theme, &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
@@ -123,41 +121,6 @@ QSize ChoiceButton::minimumSizeHint() const
     return { 2 * sidePadding + fontMetrics().averageCharWidth() * 3, _shownHeight() };
 }
 
-void ChoiceButton::enterEvent(QEnterEvent* event)
-{
-    _hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void ChoiceButton::leaveEvent(QEvent* event)
-{
-    _hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void ChoiceButton::focusInEvent(QFocusEvent* event)
-{
-    _focusRing.focusIn(event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void ChoiceButton::focusOutEvent(QFocusEvent* event)
-{
-    _focusRing.focusOut();
-    QAbstractButton::focusOutEvent(event);
-}
-
-void ChoiceButton::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        animateClick();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
 void ChoiceButton::paintEvent(QPaintEvent*)
 {
     const ThemeData& theme = _theme.themeData();
@@ -171,11 +134,11 @@ void ChoiceButton::paintEvent(QPaintEvent*)
         painter.setBrush(_chosen ? theme.highlight : _restingFill);
         painter.drawRoundedRect(face, radius, radius);
     }
-    if (_hovered || isDown()) {
+    if (isHovered() || isDown()) {
         painter.setBrush(withAlpha(theme.onSurface, isDown() ? 0.16 : 0.08));
         painter.drawRoundedRect(face, radius, radius);
     }
-    if (_focusRing.shown(hasFocus())) {
+    if (focusRingShown()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(withAlpha(theme.onSurface, 0.75), 1.5));
         painter.drawRoundedRect(face.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);

@@ -4,9 +4,8 @@
 // lead the text (a section's loop mark) or follow it (a section's "next" chevron), each with its
 // own colour or opacity, and the whole button can be faded. A caption may stand in a smaller,
 // fainter line under the text (a section's practice this week). Click, Space or Enter press it.
-#include "components/focus_ring.h"
+#include "components/kit_button.h"
 
-#include <QAbstractButton>
 #include <QColor>
 
 #include <optional>
@@ -15,7 +14,7 @@ namespace quorvel {
 
 class ThemeProvider;
 
-class ChoiceButton : public QAbstractButton {
+class ChoiceButton : public KitButton {
     Q_OBJECT
 public:
     struct Glyph {
@@ -50,11 +49,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int _glyphPixels() const;
@@ -70,8 +64,6 @@ private:
     int _height = 32;
     QString _caption;
     QColor _restingFill;
-    bool _hovered = false;
-    FocusRing _focusRing;
 };
 
 } // namespace quorvel

@@ -53,7 +53,7 @@ void ImageProgress::_refresh()
     _image->setFile(engine.images().shownImage());
     _bar->setColor(sectionStateColor(engine.playlist().currentSectionState()));
     const quint64 voice = engine.transport().currentHandle();
-    const bool due = engine.transport().showImageProgress() && engine.images().nextSectionImage() && voice != _ranFor;
+    const bool due = engine.progress().showsImageProgress() && engine.images().nextSectionImage() && voice != _ranFor;
     if (due && !isRunning()) {
         _lastMs = _context.scheduler.nowMs();
         _ticker = _context.scheduler.startTicker([this](qint64 now) { _tick(now); });

@@ -15,7 +15,7 @@
 #include "components/separator_line.h"
 #include "models/practice_log.h"
 #include "platform/detached_task.h"
-#include "platform/save_file_picker.h"
+#include "platform/folder_picker.h"
 #include "providers/practice/practice_log_provider.h"
 #include "providers/score_provider.h"
 #include "providers/theme_provider.h"
@@ -23,11 +23,13 @@
 #include "theme/constants.h"
 #include "theme/fonts.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace quorvel {
@@ -409,9 +411,12 @@ QCoro::Task<void> PracticePanel::exportLog()
     if (!score || !_context.practiceLog.log(score->id))
         co_return;
     QPointer<PracticePanel> self(this);
-    const std::optional<QString> path = co_await _context.saveFilePicker.pickSaveFile(
-        QStringLiteral("Export the practice log"), score->shortTitle + QStringLiteral(" practice log.csv"),
-        QStringLiteral("CSV files (*.csv)"));
+    // Offered in the documents folder, where a spreadsheet looks first.
+    const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                  .filePath(score->shortTitle + QStringLiteral(" practice log.csv"));
+    const QStringList kinds { QStringLiteral("CSV files (*.csv)") };
+    auto asking = _context.folderPicker.pickSaveFile(QStringLiteral("Export the practice log"), suggested, kinds);
+    const std::optional<QString> path = co_await asking;
     if (!self || !path)
         co_return;
     const Result<void> written = co_await _context.practiceLog.exportCsv(score->id, score, *path);

@@ -7,6 +7,7 @@
 #include "providers/playlist/playlist_provider.h"
 #include "providers/score_provider.h"
 #include "theme/constants.h"
+#include "theme/kit_colors.h"
 
 #include <QHBoxLayout>
 
@@ -65,8 +66,8 @@ void ScoreMovement::refresh()
         return;
     _inPlaylist = inPlaylist;
     _toggle->setIcon(inPlaylist ? ScoreIcons::check : ScoreIcons::add);
-    _toggle->setIconColor(inPlaylist ? QColor(Qt::white) : greenColor.lighter(150));
-    _toggle->setFaceColor(inPlaylist ? greenColor : QColor(Qt::transparent));
+    _toggle->setIconColor(inPlaylist ? KitColors::white : greenColor.lighter(150));
+    _toggle->setFaceColor(inPlaylist ? greenColor : KitColors::transparent);
     _toggle->setToolTipText(inPlaylist ? removeText : addText);
 }
 

@@ -5,8 +5,8 @@
 #include "components/icon_button.h"
 #include "components/message_bar.h"
 #include "components/outlined_button.h"
-#include "components/question_dialog.h"
 #include "components/progress_ring.h"
+#include "components/question_dialog.h"
 #include "components/score/score_icons.h"
 #include "components/score/score_links.h"
 #include "platform/detached_task.h"
@@ -17,6 +17,7 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLocale>
@@ -191,7 +192,7 @@ void ScoreNavigation::_refresh()
     const double progress = score.progressDownload();
     _ring->setValue(progress);
     // A faint whole ring while a download runs, so that its arc reads as a part of it.
-    _ring->setTrackColor(progress > 0 ? withAlpha(greenColor, 0.25) : QColor(Qt::transparent));
+    _ring->setTrackColor(progress > 0 ? withAlpha(greenColor, 0.25) : KitColors::transparent);
     _ring->setAccessibleName(progress > 0 ? QStringLiteral("Downloaded %1 %").arg(int(progress * 100)) : QString());
 
     const bool upToDate = score.scoreIsUptoDate() || !score.currentScore();
@@ -244,7 +245,7 @@ void ScoreNavigation::_deleteScore()
         QStringLiteral("%1: its document, page images and click tracks (%2) are removed from this computer, and "
                        "it opens again only online. Its recordings stay.")
             .arg(score.shortTitle, size),
-        { { QStringLiteral("Keep"), QColor(255, 255, 255, 128), keepLocalCopy },
+        { { QStringLiteral("Keep"), atAlpha(KitColors::white, 128), keepLocalCopy },
           { QStringLiteral("Delete"), redColor.lighter(130), deleteLocalCopy } },
         0, window());
     question->setObjectName(QStringLiteral("deleteLocalCopyQuestion"));

@@ -2,6 +2,7 @@
 
 #include "components/score/score_icons.h"
 #include "theme/constants.h"
+#include "theme/kit_colors.h"
 
 namespace quorvel {
 
@@ -17,7 +18,7 @@ ScoreSection::ScoreSection(const ThemeProvider& theme, const Section& section, b
 {
     setObjectName(QStringLiteral("scoreSection"));
     setHeight(30);
-    setRestingFill(QColor(255, 255, 255, 18));
+    setRestingFill(atAlpha(KitColors::white, 18));
     // Set once, so that the first setMarks() applies whatever it is given.
     _marks.skipped = true;
     setMarks({});
@@ -33,7 +34,7 @@ void ScoreSection::setMarks(const Marks& marks)
     else
         setTrailingGlyph(std::nullopt);
     if (marks.showLoop)
-        setLeadingGlyph(Glyph { ScoreIcons::loop, marks.loopIgnored ? QColor(0x61, 0x61, 0x61) : greenColor.lighter(150), 1.0 });
+        setLeadingGlyph(Glyph { ScoreIcons::loop, marks.loopIgnored ? KitColors::grey700 : greenColor.lighter(150), 1.0 });
     else
         setLeadingGlyph(std::nullopt);
     setOpacity(marks.skipped ? 0.3 : 1.0);

@@ -7,6 +7,7 @@
 #include "providers/score_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QPainter>
 
@@ -32,7 +33,7 @@ SectionImagePanel::SectionImagePanel(AppContext& context, QWidget* parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     _spinner->setDiameter(28);
-    _spinner->setColor(QColor(0x61, 0x61, 0x61));
+    _spinner->setColor(KitColors::grey700);
     _spinner->hide();
     connect(&context.score, &ScoreProvider::changed, this, &SectionImagePanel::_update);
     connect(&context.connection, &AppConnection::changed, this, &SectionImagePanel::_update);
@@ -138,7 +139,7 @@ void SectionImagePanel::paintEvent(QPaintEvent*)
         painter.setPen(_context.theme.themeData().secondary);
         painter.setFont(textFont(16));
     } else {
-        painter.setPen(QColor(0, 0, 0, 138)); // black at 54 %
+        painter.setPen(atAlpha(KitColors::black, 138)); // black at 54 %
         painter.setFont(textFont(14));
     }
     painter.drawText(rect().adjusted(12, 0, -12, 0), Qt::AlignCenter | Qt::TextWordWrap, text);

@@ -8,8 +8,8 @@
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
-#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPainter>
 
@@ -19,17 +19,16 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcStart, "quorvel.score.start")
 
-const QColor otherScoreColor = QColor::fromRgba(0xFFE65100); // orange 900
+const QColor otherScoreColor = KitColors::orange900; // orange 900
 
 } // namespace
 
 StartSessionButton::StartSessionButton(AppContext& context, QWidget* parent)
-    : QAbstractButton(parent)
+    : KitButton(parent)
     , _context(context)
 {
     setObjectName(QStringLiteral("startSessionButton"));
     setFont(textFont(14, QFont::Medium, 0.5));
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractButton::clicked, this, &StartSessionButton::_start);
     refresh();
@@ -111,41 +110,6 @@ QSize StartSessionButton::sizeHint() const
     return { fontMetrics().horizontalAdvance(text()) + 40, 36 };
 }
 
-void StartSessionButton::enterEvent(QEnterEvent* event)
-{
-    _hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void StartSessionButton::leaveEvent(QEvent* event)
-{
-    _hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void StartSessionButton::focusInEvent(QFocusEvent* event)
-{
-    _focusRing.focusIn(event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void StartSessionButton::focusOutEvent(QFocusEvent* event)
-{
-    _focusRing.focusOut();
-    QAbstractButton::focusOutEvent(event);
-}
-
-void StartSessionButton::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        animateClick();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
 void StartSessionButton::paintEvent(QPaintEvent*)
 {
     const ThemeData& theme = _context.theme.themeData();
@@ -155,17 +119,17 @@ void StartSessionButton::paintEvent(QPaintEvent*)
     const QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = face.height() / 2;
     QColor fill = faceColor();
-    if (isEnabled() && (_hovered || isDown()))
+    if (isEnabled() && (isHovered() || isDown()))
         fill = fill.lighter(isDown() ? 105 : 118);
     painter.setPen(_target == StartSessionTarget::none ? QPen(withAlpha(theme.onSurface, 0.25), 1) : Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(face, radius, radius);
-    if (_focusRing.shown(hasFocus())) {
+    if (focusRingShown()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(withAlpha(theme.onSurface, 0.9), 2));
         painter.drawRoundedRect(face.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1.5, radius - 1.5);
     }
-    painter.setPen(_target == StartSessionTarget::none ? withAlpha(theme.onSurface, 0.7) : QColor(Qt::white));
+    painter.setPen(_target == StartSessionTarget::none ? withAlpha(theme.onSurface, 0.7) : KitColors::white);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -5,16 +5,15 @@
 // started), and "Playlist Empty", inert, when nothing is ticked. On the tablet layout it is
 // faint while the playlist does not hold the movement shown.
 #include "actions/start_session.h"
-#include "components/focus_ring.h"
+#include "components/kit_button.h"
 
-#include <QAbstractButton>
 #include <QColor>
 
 namespace quorvel {
 
 struct AppContext;
 
-class StartSessionButton final : public QAbstractButton {
+class StartSessionButton final : public KitButton {
     Q_OBJECT
 public:
     explicit StartSessionButton(AppContext& context, QWidget* parent = nullptr);
@@ -30,11 +29,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void _start();
@@ -43,8 +37,6 @@ private:
     bool _tablet = false;
     StartSessionTarget _target = StartSessionTarget::none;
     double _opacity = 1.0;
-    bool _hovered = false;
-    FocusRing _focusRing;
 };
 
 } // namespace quorvel

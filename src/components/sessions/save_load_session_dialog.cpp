@@ -15,6 +15,7 @@
 #include "providers/theme_provider.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -27,8 +28,8 @@ namespace quorvel {
 
 namespace {
 
-const QColor quietGrey = QColor::fromRgba(0xFFA1A1AA);
-const QColor boxBorder = QColor::fromRgba(0xFF3F3F46);
+const QColor quietGrey = KitColors::zinc400;
+const QColor boxBorder = KitColors::zinc700;
 constexpr int innerSpace = 24;
 
 enum OverwriteAnswer { keep = 1, overwrite = 2 };
@@ -168,7 +169,7 @@ QWidget* SaveLoadSessionDialog::_buildNewSessionBox()
     _error->setObjectName(QStringLiteral("sessionNameError"));
     _error->setTextFormat(Qt::PlainText);
     _error->setFont(textFont(13));
-    _error->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(QColor::fromRgba(0xFFF87171))));
+    _error->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(KitColors::red400)));
     _error->hide();
     layout->addWidget(label);
     layout->addWidget(_name);

@@ -9,6 +9,7 @@
 #include "platform/detached_task.h"
 #include "providers/playlist/playlist_provider.h"
 #include "theme/constants.h"
+#include "theme/kit_colors.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -88,7 +89,7 @@ QCoro::Task<void> runLoad(AppContext& context, QPointer<MessageBar> bar, UserSes
     }
     // The session already sets performance mode from its kind; the panel says it once more.
     if (place == SessionLoadPlace::emptyPlaylistPanel && session.type == SessionType::performance)
-        context.playlist.settings().setPerformanceMode(true);
+        context.playlist.setPerformanceMode(true);
     if (!bar)
         co_return;
     if (place == SessionLoadPlace::sessionDialog)
@@ -209,7 +210,7 @@ QuestionDialog* askToSaveBeforeLeaving(AppContext& context, QWidget* over, std::
         context.theme, QStringLiteral("Save Session?"),
         QStringLiteral("Would you like to save your current session before leaving?"),
         { { QStringLiteral("Don't Save"), redColor.lighter(130), dontSave },
-          { QStringLiteral("Cancel"), QColor(255, 255, 255, 128), cancelLeaving },
+          { QStringLiteral("Cancel"), atAlpha(KitColors::white, 128), cancelLeaving },
           { QStringLiteral("Save"), greenColor.lighter(140), saveFirst } },
         1, window);
     question->setObjectName(QStringLiteral("saveSessionQuestion"));

@@ -7,6 +7,7 @@
 #include "components/sessions/session_list_entry.h"
 #include "providers/theme_provider.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -91,7 +92,7 @@ QWidget* SessionList::_buildEmptyView()
     for (const QString& text : { QStringLiteral("1. Select a score from the library"),
                                  QStringLiteral("2. Add movement/movements to the playlist"),
                                  QStringLiteral("3. Press Start Session") }) {
-        QLabel* step = plainLabel(text, 15, QColor(255, 255, 255, 190), _stepsBlock);
+        QLabel* step = plainLabel(text, 15, atAlpha(KitColors::white, 190), _stepsBlock);
         _steps << step;
         steps->addWidget(step, 0, Qt::AlignHCenter);
     }

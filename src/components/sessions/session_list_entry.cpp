@@ -1,15 +1,14 @@
 #include "components/sessions/session_list_entry.h"
 
-#include "components/focus_ring.h"
 #include "components/icon_button.h"
+#include "components/kit_button.h"
 #include "components/sessions/session_type_colors.h"
 #include "theme/app_colors.h"
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -19,17 +18,16 @@ namespace quorvel {
 namespace {
 
 // The name and the time as one button: a press anywhere on them loads the session.
-class SessionNameButton final : public QAbstractButton {
+class SessionNameButton final : public KitButton {
 public:
     SessionNameButton(const QString& name, const QString& time, QWidget* parent)
-        : QAbstractButton(parent)
+        : KitButton(parent)
         , _time(time)
     {
         setObjectName(QStringLiteral("sessionName"));
         setText(name);
         setAccessibleName(name);
         setAccessibleDescription(QStringLiteral("Saved ") + time + QStringLiteral(". Press to load the session."));
-        setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -38,30 +36,12 @@ public:
     QSize minimumSizeHint() const override { return { 60, 48 }; }
 
 protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        _ring.focusIn(event);
-        QAbstractButton::focusInEvent(event);
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        _ring.focusOut();
-        QAbstractButton::focusOutEvent(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (_ring.shown(hasFocus())) {
-            painter.setPen(QPen(QColor(255, 255, 255, 160), 1.5));
+        if (focusRingShown()) {
+            painter.setPen(QPen(atAlpha(KitColors::white, 160), 1.5));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
         }
@@ -76,14 +56,13 @@ protected:
         painter.drawText(QRect(box.left(), top, box.width(), nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          nameMetrics.elidedText(text(), Qt::ElideRight, box.width()));
         painter.setFont(timeFont);
-        painter.setPen(QColor(255, 255, 255, 150));
+        painter.setPen(atAlpha(KitColors::white, 150));
         painter.drawText(QRect(box.left(), top + nameMetrics.height() + 2, box.width(), timeMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, _time);
     }
 
 private:
     QString _time;
-    FocusRing _ring;
 };
 
 } // namespace
@@ -149,7 +128,7 @@ void SessionListEntry::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, _hovered ? 18 : 8));
+    painter.setBrush(atAlpha(KitColors::white, _hovered ? 18 : 8));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 

@@ -2,6 +2,7 @@
 
 #include "theme/constants.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -52,12 +53,12 @@ SessionNameField::SessionNameField(QWidget* parent)
 QColor SessionNameField::cursorColor()
 {
     // The bright green of the practice kind; the shared green is too dark to see on the box.
-    return QColor::fromRgba(0xFF22C55E);
+    return KitColors::green500;
 }
 
 QColor SessionNameField::selectionColor()
 {
-    return QColor::fromRgba(0xFF616161);
+    return KitColors::grey700;
 }
 
 void SessionNameField::focusInEvent(QFocusEvent* event)

@@ -3,6 +3,7 @@
 #include "components/sessions/session_type_colors.h"
 #include "theme/app_colors.h"
 #include "theme/fonts.h"
+#include "theme/kit_colors.h"
 
 #include <QPainter>
 
@@ -10,23 +11,22 @@ namespace quorvel {
 
 namespace {
 
-const QColor idleBackground = QColor::fromRgba(0xFF27272A);
-const QColor idleBorder = QColor::fromRgba(0xFF3F3F46);
-const QColor idleText = QColor::fromRgba(0xFFA1A1AA);
+const QColor idleBackground = KitColors::zinc800;
+const QColor idleBorder = KitColors::zinc700;
+const QColor idleText = KitColors::zinc400;
 constexpr int paddingX = 16;
 constexpr int paddingY = 8;
 
 } // namespace
 
 SessionTypeButton::SessionTypeButton(SessionType type, QWidget* parent)
-    : QAbstractButton(parent)
+    : KitButton(parent)
     , _type(type)
 {
     setObjectName(QStringLiteral("sessionTypeButton_") + sessionTypeName(type));
     setText(sessionTypeName(type).toLower());
     setAccessibleName(sessionTypeDisplayName(type) + QStringLiteral(" session"));
     setFont(textFont(14, QFont::Medium));
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     // The two kinds are a radio pair for assistive technology and the arrow keys: checking one
     // unchecks the other, and a press on the selected kind keeps it selected.
@@ -47,18 +47,6 @@ QSize SessionTypeButton::sizeHint() const
     return { metrics.horizontalAdvance(text()) + 2 * paddingX, metrics.height() + 2 * paddingY };
 }
 
-void SessionTypeButton::focusInEvent(QFocusEvent* event)
-{
-    _focusRing.focusIn(event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void SessionTypeButton::focusOutEvent(QFocusEvent* event)
-{
-    _focusRing.focusOut();
-    QAbstractButton::focusOutEvent(event);
-}
-
 void SessionTypeButton::paintEvent(QPaintEvent*)
 {
     const SessionTypeColors colors = sessionTypeColors(_type);
@@ -69,7 +57,7 @@ void SessionTypeButton::paintEvent(QPaintEvent*)
     const qreal radius = std::min<qreal>(BorderRad::large, pill.height() / 2.0);
     painter.setBrush(selected ? colors.selectedBackground : idleBackground);
     const QColor border = selected ? withAlpha(colors.accent, 0.3) : idleBorder;
-    painter.setPen(QPen(_focusRing.shown(hasFocus()) ? colors.accent : border, _focusRing.shown(hasFocus()) ? 2.0 : 1.0));
+    painter.setPen(QPen(focusRingShown() ? colors.accent : border, focusRingShown() ? 2.0 : 1.0));
     painter.drawRoundedRect(pill, radius, radius);
     painter.setPen(selected ? colors.accent : idleText);
     painter.setFont(font());

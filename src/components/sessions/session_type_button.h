@@ -1,15 +1,13 @@
 #pragma once
 // The pill that chooses the kind of a new session ("practice" or "performance"): the kind's
 // colours while selected, quiet greys otherwise. A press makes its kind the selected one.
-#include "components/focus_ring.h"
+#include "components/kit_button.h"
 
 #include "models/session_type.h"
 
-#include <QAbstractButton>
-
 namespace quorvel {
 
-class SessionTypeButton final : public QAbstractButton {
+class SessionTypeButton final : public KitButton {
     Q_OBJECT
 public:
     explicit SessionTypeButton(SessionType type, QWidget* parent = nullptr);
@@ -23,12 +21,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     SessionType _type;
-    FocusRing _focusRing;
 };
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "components/sessions/session_type_colors.h"
 
 #include "theme/constants.h"
+#include "theme/kit_colors.h"
 
 namespace quorvel {
 
@@ -8,9 +9,9 @@ SessionTypeColors sessionTypeColors(SessionType type)
 {
     switch (type) {
     case SessionType::practice:
-        return { QColor::fromRgba(0xFF132E1A), QColor::fromRgba(0xFF22C55E), greenColor };
+        return { KitColors::practiceBackground, KitColors::green500, greenColor };
     case SessionType::performance:
-        return { QColor::fromRgba(0xFF451524), QColor::fromRgba(0xFFF87171), redColor };
+        return { KitColors::performanceBackground, KitColors::red400, redColor };
     }
     return {};
 }

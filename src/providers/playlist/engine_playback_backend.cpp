@@ -5,9 +5,6 @@
 namespace quorvel {
 
 namespace {
-// The visualisation settings the program has always started the engine with.
-constexpr float kFftSmoothing = 0.93f;
-
 Result<PlaybackBackend::SourceId> toSourceId(const Result<audio::SourceHandle>& loaded)
 {
     if (!loaded)
@@ -39,12 +36,7 @@ bool EnginePlaybackBackend::isInitialized() const
 
 QCoro::Task<Result<void>> EnginePlaybackBackend::init()
 {
-    Result<void> started = _engine.init(audio::EngineSettings { 48000, 256 });
-    if (started) {
-        _engine.setVisualizationEnabled(true);
-        _engine.setFftSmoothing(kFftSmoothing);
-    }
-    co_return started;
+    co_return _engine.init(audio::EngineSettings { 48000, 256 });
 }
 
 QCoro::Task<Result<PlaybackBackend::SourceId>> EnginePlaybackBackend::loadAsset(QString assetPath)

@@ -39,6 +39,7 @@ PlaylistProvider::PlaylistProvider(Scheduler& scheduler, PlaybackBackend& backen
     , _handOver(_context)
     , _ladder(_playlist)
     , _countIn(_context)
+    , _progress(_playlist, _transport)
 {
     _status.onError = [this](const QString& text) { emit errorRaised(text); };
     _metronome.onTrackRefused = [this](const QString& text) { _status.setError(text); };
@@ -153,7 +154,6 @@ void PlaylistProvider::_setCurrentPlaylistTempo()
             _tempo.setCurrentTempo(section->defaultTempo);
     }
     _transport.refreshDuration();
-    _transport.refreshGuardAndMarker();
 }
 
 void PlaylistProvider::_tellPerformer(const QString& text)

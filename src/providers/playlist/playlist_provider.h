@@ -3,12 +3,13 @@
 // recordings, the transport, the metronome, the stems and their mixer, the performer's settings,
 // the page images and the status line. It owns them, tells the screens about every change with
 // one signal, and runs the operations that involve several parts (starting a session, playing
-// and sequencing sections, tempo and layer switches). A screen reads the parts and calls either
-// an operation here or, for a change that concerns one part only, that part.
+// and sequencing sections, tempo and layer switches). A screen reads the parts through their
+// const views and changes anything through the commands here, also what concerns one part only.
 #include "providers/playlist/count_in.h"
 #include "providers/playlist/ladder_climb.h"
 #include "providers/playlist/metronome.h"
 #include "providers/playlist/page_images.h"
+#include "providers/playlist/playback_progress.h"
 #include "providers/playlist/playback_context.h"
 #include "providers/playlist/playlist.h"
 #include "providers/playlist/section_settings.h"
@@ -44,21 +45,15 @@ public:
     const Playlist& playlist() const { return _playlist; }
     const SectionSources& sources() const { return _sources; }
     const Transport& transport() const { return _transport; }
+    const PlaybackProgress& progress() const { return _progress; }
     const TempoChoice& tempo() const { return _tempo; }
-    TempoChoice& tempo() { return _tempo; }
     const Metronome& metronome() const { return _metronome; }
-    Metronome& metronome() { return _metronome; }
     const StemMixer& mixer() const { return _mixer; }
-    StemMixer& mixer() { return _mixer; }
     const SectionSettings& settings() const { return _settings; }
-    SectionSettings& settings() { return _settings; }
     const PageImages& images() const { return _images; }
-    PageImages& images() { return _images; }
     const StatusLine& status() const { return _status; }
-    StatusLine& status() { return _status; }
     const LadderClimb& ladder() const { return _ladder; }
     const CountIn& countIn() const { return _countIn; }
-    CountIn& countIn() { return _countIn; }
 
     // Audio is being reloaded (tempo change, layers, preview).
     AppState appState() const { return _appState; }
@@ -153,6 +148,50 @@ public:
     // a tempo in force has no stems.
     QCoro::Task<void> setLayersEnabled(bool value);
 
+    // ---- The performer's settings and the mixer --------------------------------------------
+    // Each is saved in the section's file where the section keeps it; see SectionSettings.
+    QCoro::Task<void> toggleSkipped(QString sectionKey) { return _settings.toggleSectionSkipped(std::move(sectionKey)); }
+    QCoro::Task<void> toggleLooped() { return _settings.toggleSectionLooped(); }
+    // The current section's auto-continue flipped; its new value, none when it offers no choice.
+    std::optional<bool> toggleAutoContinue() { return _settings.toggleAutoContinue(); }
+    // Clamped to 0.0-2.0 and rounded to a tenth, heard at once; saved by saveSectionPrefs.
+    void setSectionVolume(const QString& sectionKey, double volume) { _settings.setSectionVolume(sectionKey, volume); }
+    void resetSectionVolume(const QString& sectionKey) { _settings.resetSectionVolume(sectionKey); }
+    QCoro::Task<void> resetAllSectionVolumes() { return _settings.resetAllSectionsVolume(); }
+    QCoro::Task<void> saveSectionPrefs(QString sectionKey) { return _settings.saveSectionPrefs(std::move(sectionKey)); }
+    // The player's volume, 1.0 in the slider's middle, 2.0 at its top.
+    void setGlobalVolume(double volume) { _settings.setGlobalVolume(volume); }
+    void setPerformanceMode(bool value) { _settings.setPerformanceMode(value); }
+    void togglePerformanceMode() { _settings.togglePerformanceMode(); }
+    void setOnePedalMode(bool value) { _settings.setOnePedalMode(value); }
+    void setSectionsColorized(bool value) { _settings.setSectionsColorized(value); }
+    // The session store clears it once a session is saved; nothing is told.
+    void setSessionChanged(bool value) { _settings.setSessionChanged(value); }
+    // One group of the mixer at a level, heard at once while playing; saved by saveMixerLevels.
+    void setLayerVolume(const QString& layerName, double volume) { _mixer.setGlobalLayerVolume(layerName, volume); }
+    // Writes the current section's file with the mixer levels in force; nobody waits for it.
+    void saveMixerLevels() { _settings.updateLayersPrefs(); }
+    // Every mixer level back at 1.0, heard at once and saved.
+    QCoro::Task<void> resetMixer() { return _settings.resetMixer(); }
+    // "Change tempo for all sections": a tempo chip then sets every section of the movement.
+    void setChangeTempoForAllSections(bool value) { _tempo.setAllSectionsTempo(value); }
+
+    // ---- The metronome and the count-in (kept in the preferences) --------------------------
+    void setMetronomeVolume(double volume) { _metronome.setVolume(volume); }
+    void resetMetronomeVolume() { _metronome.resetVolume(); }
+    void toggleMetronomeMuted() { _metronome.toggleMuted(); }
+    void toggleBell() { _metronome.toggleBell(); }
+    // The clicks against the recording, as the latency calibration finds them; clamped and kept.
+    void setClickOffset(std::chrono::milliseconds offset) { _metronome.setClickOffset(offset); }
+    void setCountInEnabled(bool value) { _countIn.setEnabled(value); }
+    void toggleCountIn() { _countIn.toggle(); }
+    void setCountInBars(int bars) { _countIn.setBars(bars); }
+    void setCountInBeatsPerBar(int beats) { _countIn.setBeatsPerBar(beats); }
+
+    // ---- The status line -------------------------------------------------------------------
+    // An error in the status line, told as every error is (errorRaised); an empty text clears it.
+    void showError(const QString& text) { _status.setError(text); }
+
 signals:
     void changed();
     // Every error the engine sets, also when the same text is set again.
@@ -182,6 +221,9 @@ signals:
     void performerNotice(const QString& text);
 
 private:
+    // The tests of the parts drive a part's own operations through the holder that wires it.
+    friend struct PlaylistParts;
+
     void _notify() { emit changed(); }
     // Shows the text in the status line and tells it as a performer notice.
     void _tellPerformer(const QString& text);
@@ -281,6 +323,7 @@ private:
     TempoHandOver _handOver;
     LadderClimb _ladder;
     CountIn _countIn;
+    PlaybackProgress _progress;
 
     AppState _appState = AppState::idle;
     bool _isSessionLoading = false;

@@ -234,7 +234,7 @@ qint64 PlaylistProvider::_handOverDeadline(qint64 origin) const
     qint64 latest = origin + framesOfMs(double(_transport.duration().count() - Transport::kEndStopMarginMs), rate);
     if (_playlist.isLoopingActive())
         latest = std::min(latest, origin + framesOfMs(double(_transport.duration().count()), rate));
-    else if (const std::optional<qint64>& marker = _transport.adjustedMarkerPosition())
+    else if (const std::optional<qint64>& marker = _transport.activeMarker())
         latest = std::min(latest, origin + framesOfMs(double(*marker), rate));
     return latest - margin;
 }
@@ -296,7 +296,7 @@ void PlaylistProvider::_completeHandOver()
     _transport.refreshDuration();
     _transport.refreshMarker();
     const qint64 positionMs = _context.backend.position(done.newVoice).count() / 1000;
-    if (_transport.adjustedMarkerPosition() && !_playlist.isLoopingActive())
+    if (_transport.activeMarker() && !_playlist.isLoopingActive())
         _transport.rearmAutoContinueAfterSeek(positionMs);
     else
         _transport.rearmLoop(positionMs);

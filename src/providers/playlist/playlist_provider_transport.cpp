@@ -93,10 +93,10 @@ QCoro::Task<void> PlaylistProvider::_play()
     _transport.startTicker();
     startDetached(_images.initImagesOrder(), QStringLiteral("loading the pages of the section"));
     _transport.refreshMarker();
-    _transport.setShowImageProgress(true);
+    _progress.setShowsImageProgress(true);
     _notify();
-    if (_transport.adjustedMarkerPosition() && !_playlist.isLoopingActive())
-        _transport.armAutoContinue(*_transport.adjustedMarkerPosition() + _startDelay.count());
+    if (_transport.activeMarker() && !_playlist.isLoopingActive())
+        _transport.armAutoContinue(*_transport.activeMarker() + _startDelay.count());
     // The next page shows five seconds in; a section that loops has none.
     _images.scheduleSwap([this] { return _transport.isPlaying(); }, _startDelay);
     // A ladder's next rung loads during the pass before it takes over.
@@ -173,7 +173,7 @@ void PlaylistProvider::_silenceCurrentSection()
     _transport.resetPosition();
     _metronome.stop();
     startDetached(_images.initImagesOrder(), QStringLiteral("loading the pages after a stop"));
-    _transport.setShowImageProgress(false);
+    _progress.setShowsImageProgress(false);
 }
 
 QCoro::Task<void> PlaylistProvider::_skip()
@@ -237,7 +237,7 @@ void PlaylistProvider::seek(std::chrono::milliseconds position)
     if (!_transport.isPlaying())
         return;
     _metronome.realign(position);
-    if (_transport.adjustedMarkerPosition() && !_playlist.isLoopingActive())
+    if (_transport.activeMarker() && !_playlist.isLoopingActive())
         _transport.rearmAutoContinueAfterSeek(position.count());
     else
         _transport.rearmLoop(position.count());

@@ -173,8 +173,6 @@ QCoro::Task<void> StemMixer::_loadAndAddLayerPlayer(Section section, SectionLaye
     // A stem that neither the cache nor the download provides leaves its layer silent.
     if (!file.available)
         co_return;
-    ++_layerFilesFetched;
-    _context.notify();
     co_await _addLayerPlayer(section, file.path, fileName, layer.layerName, players);
 }
 
@@ -227,7 +225,6 @@ void StemMixer::_disposePool(const QString& sectionKey)
 
 void StemMixer::beginLoading()
 {
-    _layerFilesFetched = 0;
     _isLoadingLayers = true;
 }
 

@@ -32,7 +32,6 @@ public:
     // Layers were switched on at least once since the program started.
     bool layersHaveBeenEnabled() const { return _layersHaveBeenEnabled; }
     bool isLoadingLayers() const { return _isLoadingLayers; }
-    int layerFilesFetched() const { return _layerFilesFetched; }
     int layerFilesLoaded() const { return _layerFilesLoaded; }
     // Stems loaded since the players were reset; 0 means the stems are not loaded yet.
     int totalLayerFiles() const { return _totalLayerFiles; }
@@ -112,7 +111,6 @@ private:
     bool _levelsTaken = false;
     bool _layersHaveBeenEnabled = false;
     bool _isLoadingLayers = false;
-    int _layerFilesFetched = 0;
     int _layerFilesLoaded = 0;
     int _totalLayerFiles = 0;
     double _mainPlayerVolume = 1.0;

@@ -34,12 +34,12 @@ Transport::~Transport()
     _cancel(_loopTimer);
 }
 
-qint64 Transport::continueGuardTimer() const
+qint64 Transport::continueGuardEndMs() const
 {
     return _duration.count() - marker::kContinueGuardOffsetMs;
 }
 
-std::optional<qint64> Transport::adjustedAutoContinueMarker() const
+std::optional<qint64> Transport::markerAtTempo() const
 {
     const Section* section = _playlist.currentSection();
     if (!section || !section->autoContinueMarker)
@@ -53,22 +53,6 @@ std::optional<qint64> Transport::adjustedAutoContinueMarker() const
         return markerMs;
     return marker::calculateMarkerPosition(wholeMs(*section->defaultSectionLength), _duration.count(),
                                            _playlist.renderTailSeconds().value_or(0), markerMs);
-}
-
-double Transport::adjustedAutoContinueRatio() const
-{
-    const Section* section = _playlist.currentSection();
-    if (!section || !section->defaultSectionLength || !section->autoContinueMarker)
-        return 0.0;
-    return marker::ratioPercent(adjustedAutoContinueMarker().value_or(0), _duration.count());
-}
-
-double Transport::guardPercent() const
-{
-    const qint64 lengthMs = _duration.count();
-    qCDebug(lcPlaylist).noquote() << "safetyTimer: " << (lengthMs - marker::kContinueGuardOffsetMs)
-                                  << ", autoContinueOffset: " << marker::kContinueGuardOffsetMs;
-    return marker::guardPercent(lengthMs);
 }
 
 std::chrono::microseconds Transport::heardPosition() const
@@ -91,7 +75,7 @@ void Transport::resetForNewSession()
 {
     _currentHandle = 0;
     _isPlaying = false;
-    _adjustedMarkerPosition.reset();
+    _activeMarker.reset();
     _cancel(_autoContinueTimer);
 }
 
@@ -117,24 +101,16 @@ void Transport::setDurationOfSection(int sectionIndex)
     }
 }
 
-void Transport::refreshGuardAndMarker()
-{
-    _autoContinueMarkerPercent = adjustedAutoContinueRatio();
-    _guardPositionPercent = guardPercent();
-}
-
 void Transport::refreshMarker()
 {
     const Section* section = _playlist.currentSection();
     if (section && section->autoContinueMarker && section->autoContinue == true) {
-        _adjustedMarkerPosition = adjustedAutoContinueMarker();
-        refreshGuardAndMarker();
+        _activeMarker = markerAtTempo();
     } else {
         qCDebug(lcPlaylist).noquote() << "setAdjustedMarkerPosition: "
-                                      << (_adjustedMarkerPosition ? QString::number(*_adjustedMarkerPosition) : QStringLiteral("none"))
+                                      << (_activeMarker ? QString::number(*_activeMarker) : QStringLiteral("none"))
                                       << ", setGuard";
-        _adjustedMarkerPosition.reset();
-        _guardPositionPercent = guardPercent();
+        _activeMarker.reset();
     }
     _context.notify();
 }
@@ -189,7 +165,7 @@ void Transport::armAutoContinue(qint64 delayMs)
         if (!_playlist.nextSection())
             return;
         qCInfo(lcPlaylist).noquote() << "currentPosition: " << _currentPosition.count()
-                                     << ", autoContinueMarker: " << _adjustedMarkerPosition.value_or(0);
+                                     << ", autoContinueMarker: " << _activeMarker.value_or(0);
         stopTicker();
         if (onAutoContinue)
             onAutoContinue();
@@ -204,9 +180,9 @@ void Transport::cancelAutoContinue()
 void Transport::rearmAutoContinueAfterSeek(qint64 positionMs)
 {
     _cancel(_autoContinueTimer);
-    if (!_adjustedMarkerPosition || positionMs >= *_adjustedMarkerPosition)
+    if (!_activeMarker || positionMs >= *_activeMarker)
         return;
-    const qint64 remaining = *_adjustedMarkerPosition - positionMs;
+    const qint64 remaining = *_activeMarker - positionMs;
     qCInfo(lcPlaylist).noquote() << "autoContinueMarkerIfSeeked: " << remaining;
     armAutoContinue(remaining);
 }
@@ -273,7 +249,7 @@ void Transport::_readPosition()
         return;
     _currentPosition = std::chrono::duration_cast<milliseconds>(_context.backend.position(_currentHandle));
     const qint64 p = _currentPosition.count();
-    const bool inGuard = p > 0 && p < continueGuardTimer();
+    const bool inGuard = p > 0 && p < continueGuardEndMs();
     // The position moves on every frame, and what shows it follows the heard clock, which reads
     // it on the same frame. Telling every watcher of the holder each frame rebuilt all of them
     // sixty times a second for nothing (about 40 % of the window's work while playing), so only

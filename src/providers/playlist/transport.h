@@ -35,34 +35,27 @@ public:
     std::chrono::microseconds heardPosition() const;
     // The length of the current section's recording at the tempo in force.
     std::chrono::milliseconds duration() const { return _duration; }
-    // The auto-continue marker at the tempo in force; none when auto-continue is off.
-    const std::optional<qint64>& adjustedMarkerPosition() const { return _adjustedMarkerPosition; }
-    // Where the progress bar draws the marker and the end of the continue guard, in percent.
-    double autoContinueMarkerPercent() const { return _autoContinueMarkerPercent; }
-    double guardPositionPercent() const { return _guardPositionPercent; }
+    // The auto-continue marker at the tempo in force, where the timer continues; none when
+    // auto-continue is off.
+    const std::optional<qint64>& activeMarker() const { return _activeMarker; }
     // Enter continues to the next section only outside the guard, near a section's end.
     bool isInContinueGuard() const { return _isInContinueGuard; }
-    bool showImageProgress() const { return _showImageProgress; }
 
     // Where the continue guard ends, in milliseconds into the section.
-    qint64 continueGuardTimer() const;
-    // The current section's marker at the tempo in force: only the music stretches with the
-    // tempo, the movement's tail does not.
-    std::optional<qint64> adjustedAutoContinueMarker() const;
-    double adjustedAutoContinueRatio() const;
-    double guardPercent() const;
+    qint64 continueGuardEndMs() const;
+    // The current section's marker at the tempo in force, whether or not auto-continue is on:
+    // only the music stretches with the tempo, the movement's tail does not.
+    std::optional<qint64> markerAtTempo() const;
 
     void setPlaying(bool value);
     // A new session: no voice, not playing, no marker and no pending continue. The ticker and
     // the loop timer are left to run out, as they do nothing once stopped.
     void resetForNewSession();
-    void setShowImageProgress(bool value) { _showImageProgress = value; }
     void resetPosition();
     // The duration becomes the length of the current section's recording (once there are pools).
     void refreshDuration();
     // The duration becomes the length of the recording of the section at that playlist index.
     void setDurationOfSection(int sectionIndex);
-    void refreshGuardAndMarker();
     // The marker follows the current section's auto-continue choice and the tempo in force.
     void refreshMarker();
 
@@ -115,11 +108,8 @@ private:
     quint64 _currentHandle = 0;
     std::chrono::milliseconds _currentPosition { 0 };
     std::chrono::milliseconds _duration { 0 };
-    std::optional<qint64> _adjustedMarkerPosition;
-    double _autoContinueMarkerPercent = 0.0;
-    double _guardPositionPercent = 0.0;
+    std::optional<qint64> _activeMarker;
     bool _isInContinueGuard = true;
-    bool _showImageProgress = false;
     std::optional<qint64> _startFrame;
 
     Scheduler::Id _ticker = Scheduler::NoId;

@@ -184,9 +184,9 @@ void PracticeLogProvider::_onSectionStarted(quint64, qint64 frame)
     const qint64 tail = qint64(_playlist.playlist().renderTailSeconds().value_or(0)) * 1000;
     // The last section stops a little before its end by itself; that stop ends a whole pass.
     const qint64 musicEnd = std::clamp<qint64>(std::min(length - tail, length - Transport::kEndStopMarginMs), 0, length);
-    qint64 continueFrom = std::max<qint64>(0, transport.continueGuardTimer());
+    qint64 continueFrom = std::max<qint64>(0, transport.continueGuardEndMs());
     if (section->autoContinue == true) {
-        if (const std::optional<qint64> marker = transport.adjustedAutoContinueMarker())
+        if (const std::optional<qint64> marker = transport.markerAtTempo())
             continueFrom = std::clamp<qint64>(*marker, 0, continueFrom);
     }
     _counter.setSampleRate(_backend.sampleRate());

@@ -53,30 +53,6 @@ QByteArray silentWav(qint64 ms)
     return wav;
 }
 
-class FolderMedia final : public PlaylistMedia {
-public:
-    explicit FolderMedia(QString folder) : _folder(std::move(folder)) { }
-    std::map<QString, QList<ClickData>> clicks;
-
-    QCoro::Task<AudioFile> readAudioFile(QString, QString fileName, QString) override
-    {
-        const QString path = _folder + "/" + fileName;
-        co_return AudioFile { path, QFile::exists(path) };
-    }
-    QCoro::Task<Result<QList<ClickData>>> readClickJsonFile(QString, QString sectionKey, QString) override
-    {
-        co_return clicks.count(sectionKey) ? clicks[sectionKey] : QList<ClickData>();
-    }
-    QCoro::Task<Result<QString>> readImageFile(QString, QString) override { co_return fail("no images here"); }
-    QCoro::Task<std::optional<SectionPrefs>> readSectionPrefs(QString, QString) override { co_return std::nullopt; }
-    QCoro::Task<Result<void>> writeSectionPrefs(QString, QString, SectionPrefs) override { co_return Result<void>(); }
-    QCoro::Task<Result<void>> updateSectionPrefs(QString, QString, SectionPrefs) override { co_return Result<void>(); }
-    QString audioLayerUrl(const Score&, const Section&, const QString&) const override { return QString(); }
-
-private:
-    QString _folder;
-};
-
 struct HeardSession {
     QTemporaryDir folder;
     VirtualScheduler scheduler;
@@ -137,7 +113,7 @@ TEST(HeardClock, BeatShowsOnTheDisplayFrameItsClickIsHeard)
         s.provider->buildPlaylist(score);
         wait(s.provider->initSessionPlayers(s.provider->playlist().sections().first().key));
         s.provider->setMovementIndexByKey(movement.key);
-        s.provider->metronome().setVolume(1.0);
+        s.provider->setMetronomeVolume(1.0);
         s.scheduler.drain();
 
         // The engine frame each new beat first shows at, from the display clock's frames.

@@ -155,9 +155,9 @@ TEST(PracticePresenter, KeysActOnTheHolder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Practice p;
-        p.provider.metronome().setVolume(0.5);
+        p.provider.setMetronomeVolume(0.5);
         if (!p.provider.metronome().isMuted())
-            p.provider.metronome().toggleMuted();
+            p.provider.toggleMetronomeMuted();
         EXPECT_TRUE(p.press(c.key));
         EXPECT_EQ(c.observe(p), QString::fromLatin1(c.expected));
     }
@@ -173,9 +173,9 @@ TEST(PracticePresenter, BackspaceStepsTheLadderBackOnlyWhereThereIsOne)
     p.scheduler.advance(0);
     p.provider.setUserTempo(75, "a");
     p.scheduler.advance(0);
-    p.provider.settings().setPerformanceMode(true);
+    p.provider.setPerformanceMode(true);
     EXPECT_FALSE(p.presenter.isEnabled(PracticeIntent::LadderStepBackIntent, PracticePresenter::Source::key));
-    p.provider.settings().setPerformanceMode(false);
+    p.provider.setPerformanceMode(false);
     EXPECT_TRUE(p.press(Qt::Key_Backspace));
     EXPECT_EQ(p.provider.tempo().currentTempo(), 60);
     // A held key steps one rung only.
@@ -220,7 +220,7 @@ TEST(PracticePresenter, OnePedalModeLeavesStopWithoutKeysButTakesThem)
 {
     Practice p;
     p.press(Qt::Key_Return);
-    p.provider.settings().setOnePedalMode(true);
+    p.provider.setOnePedalMode(true);
     EXPECT_TRUE(p.presenter.keysOf(PracticeIntent::Stop).isEmpty());
     for (Qt::Key key : { Qt::Key_Space, Qt::Key_PageUp }) {
         // The key still belongs to the screen (it scrolls nothing), and does nothing.
@@ -231,7 +231,7 @@ TEST(PracticePresenter, OnePedalModeLeavesStopWithoutKeysButTakesThem)
     p.presenter.trigger(PracticeIntent::Stop);
     p.scheduler.advance(10);
     EXPECT_FALSE(p.provider.transport().isPlaying());
-    p.provider.settings().setOnePedalMode(false);
+    p.provider.setOnePedalMode(false);
     EXPECT_EQ(p.presenter.keysOf(PracticeIntent::Stop), (QList<QKeyCombination> { Qt::Key_Space, Qt::Key_PageUp }));
 }
 
@@ -240,7 +240,7 @@ TEST(PracticePresenter, WhatMayActNow)
     Practice p;
     using Source = PracticePresenter::Source;
     // Loop and skip: the keys act in performance mode, the on-screen controls do not.
-    p.provider.settings().setPerformanceMode(true);
+    p.provider.setPerformanceMode(true);
     for (PracticeIntent intent : { PracticeIntent::Loop, PracticeIntent::Skip }) {
         EXPECT_TRUE(p.presenter.isEnabled(intent, Source::key));
         EXPECT_FALSE(p.presenter.isEnabled(intent, Source::control));
@@ -250,7 +250,7 @@ TEST(PracticePresenter, WhatMayActNow)
     EXPECT_FALSE(p.provider.playlist().isSectionLooped());
     p.press(Qt::Key_L);
     EXPECT_TRUE(p.provider.playlist().isSectionLooped());
-    p.provider.settings().setPerformanceMode(false);
+    p.provider.setPerformanceMode(false);
 
     // The modes row's actions act only while the wide body shows it; their keys are still taken.
     p.presenter.setModesRowShown(false);
@@ -456,7 +456,7 @@ TEST(PracticePresenter, MidiPedalsActThroughTheSameTableAndRules)
     // One-pedal mode leaves the stop pedal without effect, as the stop keys.
     p.pedal(footNote, true);
     p.pedal(footNote, false);
-    p.provider.settings().setOnePedalMode(true);
+    p.provider.setOnePedalMode(true);
     p.pedal(footSwitch, true);
     p.pedal(footSwitch, false);
     EXPECT_TRUE(p.playing());
@@ -516,9 +516,9 @@ TEST(PracticeAnnouncements, EachChangeIsToldInWords)
         chooseTempo75(p);
     };
     const auto soundOn = [](Practice& p) {
-        p.provider.metronome().setVolume(0.5);
+        p.provider.setMetronomeVolume(0.5);
         if (p.provider.metronome().isMuted())
-            p.provider.metronome().toggleMuted();
+            p.provider.toggleMetronomeMuted();
     };
     const Case cases[] = {
         { "Enter starts", nothing, key(Qt::Key_Return), { "Playing a at 60" } },

@@ -153,7 +153,7 @@ TEST_F(PracticeKeysTest, EveryKeyOfTheTableInItsPlace)
         { "Control+F finds nothing", Qt::Key_F, Qt::ControlModifier, true, finding, false },
         { "F opens the find-score dialog", Qt::Key_F, Qt::NoModifier, true, finding, true },
     };
-    engine().metronome().setVolume(0.5);
+    engine().setMetronomeVolume(0.5);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.afterClick)
@@ -184,7 +184,7 @@ TEST_F(PracticeKeysTest, MetronomeStepsStopAtTheEndsAndZeroMutes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
-        engine().metronome().setVolume(c.from);
+        engine().setMetronomeVolume(c.from);
         press(c.key);
         EXPECT_DOUBLE_EQ(engine().metronome().volume(), c.expected);
         EXPECT_EQ(engine().metronome().isMuted(), c.muted);
@@ -232,7 +232,7 @@ TEST_F(PracticeKeysTest, OnePedalModeTakesTheStopKeysAway)
     advance(1000);
     ASSERT_TRUE(engine().transport().isPlaying());
 
-    engine().settings().setOnePedalMode(true);
+    engine().setOnePedalMode(true);
     QCoreApplication::processEvents();
     EXPECT_TRUE(context().practice.keysOf(PracticeIntent::Stop).isEmpty());
     for (Qt::Key key : { Qt::Key_Space, Qt::Key_PageUp }) {
@@ -240,7 +240,7 @@ TEST_F(PracticeKeysTest, OnePedalModeTakesTheStopKeysAway)
         advance(50);
         EXPECT_TRUE(engine().transport().isPlaying()) << QKeySequence(key).toString().toStdString();
     }
-    engine().settings().setOnePedalMode(false);
+    engine().setOnePedalMode(false);
     QCoreApplication::processEvents();
     press(Qt::Key_Space);
     advance(200);

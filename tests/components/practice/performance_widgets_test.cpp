@@ -116,7 +116,7 @@ TEST_F(PerformanceWidgetsTest, SkipAndLoopSwitchesAreInertInPerformanceMode)
     EXPECT_DOUBLE_EQ(management->skipSwitch()->opacity(), 1.0);
 
     // Performance mode: faded, and a click changes nothing and leaves the switch as it was.
-    playlist().settings().setPerformanceMode(true);
+    playlist().setPerformanceMode(true);
     finishAnimations();
     struct Case { AutoSwitch* toggle; std::function<bool()> value; };
     for (const Case& c : { Case { management->skipSwitch(), [&] { return current().skipped; } },
@@ -188,8 +188,8 @@ TEST_F(PerformanceWidgetsTest, LayerSwitchLabelsAndStripsFollowTheMixer)
 
     // The strips show the levels the holder reports, and moving one sets its level.
     LayerChannelLevel* first = mixer->strips().first();
-    playlist().mixer().setGlobalLayerVolume(first->layerName(), 0.35);
-    playlist().settings().setGlobalVolume(playlist().settings().globalVolume());
+    playlist().setLayerVolume(first->layerName(), 0.35);
+    playlist().setGlobalVolume(playlist().settings().globalVolume());
     finishAnimations();
     EXPECT_DOUBLE_EQ(first->slider()->realValue(), 0.35);
     LayerChannelLevel* last = mixer->strips().last();

@@ -1,6 +1,7 @@
 // The player's widgets in the whole program, playing the demo concerto in virtual time on the
 // manual audio device: the progress bar and its marker, the metronome display, the metronome's
 // sound controls and the player's table of named actions.
+#include "support/playlist_parts.h"
 #include "support/practice_fixture.h"
 
 #include "components/icon_button.h"
@@ -66,20 +67,20 @@ TEST_F(PlayerWidgetsTest, MarkerGreenAtTheAutoContinueMarkerElseRedAtTheGuard)
     auto markerCentre = [&] { return row->marker()->geometry().center().x() + 0.5 - bar->geometry().left(); };
 
     // The first section continues by itself: a green marker on the track at its percentage.
-    const Transport& transport = playlist().transport();
+    const PlaybackProgress& progress = playlist().progress();
     ASSERT_TRUE(row->markerIsAutoContinue());
-    EXPECT_DOUBLE_EQ(row->markerPercent(), transport.autoContinueMarkerPercent());
+    EXPECT_DOUBLE_EQ(row->markerPercent(), progress.markerPercent());
     EXPECT_GT(row->markerPercent(), 50.0);
-    EXPECT_NEAR(markerCentre(), bar->trackX(transport.autoContinueMarkerPercent()), 1.0);
+    EXPECT_NEAR(markerCentre(), bar->trackX(progress.markerPercent()), 1.0);
     EXPECT_EQ(row->markerColor(), greenColor);
 
     // Auto-continue switched off: the red guard marker.
-    playlist().settings().toggleAutoContinue();
+    playlist().toggleAutoContinue();
     finishAnimations();
     EXPECT_FALSE(row->markerIsAutoContinue());
     EXPECT_EQ(row->markerColor(), redColor);
-    EXPECT_DOUBLE_EQ(row->markerPercent(), transport.guardPositionPercent());
-    EXPECT_NEAR(markerCentre(), bar->trackX(transport.guardPositionPercent()), 1.0);
+    EXPECT_DOUBLE_EQ(row->markerPercent(), progress.guardPercent());
+    EXPECT_NEAR(markerCentre(), bar->trackX(progress.guardPercent()), 1.0);
 
     // The last section has no marker at all: red at the guard too.
     wait(playlist().skipToNextSection());
@@ -87,7 +88,7 @@ TEST_F(PlayerWidgetsTest, MarkerGreenAtTheAutoContinueMarkerElseRedAtTheGuard)
     finishAnimations();
     EXPECT_FALSE(playlist().playlist().currentSection()->autoContinueMarker);
     EXPECT_FALSE(row->markerIsAutoContinue());
-    EXPECT_NEAR(markerCentre(), bar->trackX(transport.guardPositionPercent()), 1.0);
+    EXPECT_NEAR(markerCentre(), bar->trackX(progress.guardPercent()), 1.0);
 }
 
 TEST_F(PlayerWidgetsTest, MetronomeShowsPromptBeatAndSwingsTheBall)
@@ -134,8 +135,8 @@ TEST_F(PlayerWidgetsTest, MetronomeShowsPromptBeatAndSwingsTheBall)
     EXPECT_TRUE(sawFirstBeat);
 
     // Without click data the display says so and shows no ball.
-    playlist().metronome().clearClickData();
-    playlist().settings().setGlobalVolume(playlist().settings().globalVolume());
+    PlaylistParts::metronome(playlist()).clearClickData();
+    playlist().setGlobalVolume(playlist().settings().globalVolume());
     finishAnimations();
     EXPECT_EQ(display->content(), MetronomeDisplay::Content::noData);
     EXPECT_EQ(display->contentText(), QStringLiteral("No \nmetronome \ndata yet"));
@@ -152,7 +153,7 @@ TEST_F(PlayerWidgetsTest, MetronomeSoundControlsStepMuteAndRing)
     auto* control = find<PlayerControl>(QStringLiteral("playerControl"));
     auto* volume = find<MetronomeVolume>(QStringLiteral("metronomeVolume"));
     ASSERT_TRUE(control && volume);
-    Metronome& metronome = playlist().metronome();
+    const Metronome& metronome = playlist().metronome();
     // Muted by default at 0.5.
     EXPECT_TRUE(metronome.isMuted());
     EXPECT_EQ(volume->muteButton()->picture(), QString::fromLatin1(MetronomeVolume::mutedPicture));
@@ -216,7 +217,7 @@ TEST_F(PlayerWidgetsTest, ButtonsAndKeysShareOneTable)
     EXPECT_EQ(practice().keysOf(PracticeIntent::Stop), (QList<QKeyCombination> { Qt::Key_Space, Qt::Key_PageUp }));
 
     // One-pedal mode leaves Stop without keys; the button still stops.
-    playlist().settings().setOnePedalMode(true);
+    playlist().setOnePedalMode(true);
     finishAnimations();
     EXPECT_TRUE(practice().keysOf(PracticeIntent::Stop).isEmpty());
 
@@ -237,7 +238,7 @@ TEST_F(PlayerWidgetsTest, ButtonsAndKeysShareOneTable)
     EXPECT_EQ(*playlist().playlist().current().sectionKey, first);
 
     // The on-screen loop does nothing in performance mode (the key's action still would).
-    playlist().settings().setPerformanceMode(true);
+    playlist().setPerformanceMode(true);
     finishAnimations();
     EXPECT_DOUBLE_EQ(buttons->loopButton()->opacity(), 0.3);
     buttons->loopButton()->click();

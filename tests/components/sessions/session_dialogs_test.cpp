@@ -197,7 +197,7 @@ TEST_F(SessionDialogsTest, PreselectsTheKindOfTheEnginesMode)
     fillPlaylistWithTwoMovements();
     for (const bool performance : { false, true }) {
         SCOPED_TRACE(performance ? "performance mode" : "practice mode");
-        context().playlist.settings().setPerformanceMode(performance);
+        context().playlist.setPerformanceMode(performance);
         QPointer<SessionDialogBox> box = openDialog();
         SaveLoadSessionDialog* panel = box->panel();
         const SessionType expected = performance ? SessionType::performance : SessionType::practice;
@@ -468,7 +468,7 @@ TEST_F(SessionDialogsTest, LeavingAsksToSaveOnlyAfterChanges)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         context().navigation.setNavigationIndex(NavigationProvider::practice);
-        context().playlist.settings().setSessionChanged(true);
+        context().playlist.setSessionChanged(true);
         QuestionDialog* question = handleBackNavigation(context(), &layout());
         ASSERT_TRUE(question);
         settle();

@@ -81,8 +81,8 @@ TEST(CountInPlan, BarsFromTheClickTrackElseTheSetting)
 TEST(CountIn, BeforeASectionThePerformerStartsTheNoteComesOneBeatAfterTheLastClick)
 {
     CountInSession s;
-    s.provider.countIn().setEnabled(true);
-    s.provider.countIn().setBars(2);
+    s.provider.setCountInEnabled(true);
+    s.provider.setCountInBars(2);
     s.provider.setUserTempo(75, "a");
     s.scheduler.advance(0);
     QSignalSpy clicks(&s.provider, &PlaylistProvider::countInClicked);
@@ -123,7 +123,7 @@ TEST(CountIn, BeforeASectionThePerformerStartsTheNoteComesOneBeatAfterTheLastCli
 TEST(CountIn, StopDuringTheCountInWithdrawsItAndOffThereIsNone)
 {
     CountInSession s;
-    s.provider.countIn().setEnabled(true);
+    s.provider.setCountInEnabled(true);
     s.provider.startOrContinue();
     s.scheduler.advance(1500);
     const quint64 voice = s.provider.transport().currentHandle();
@@ -139,7 +139,7 @@ TEST(CountIn, StopDuringTheCountInWithdrawsItAndOffThereIsNone)
     EXPECT_GE(withdrawnClicks, 1u);
 
     // Switched off, the section starts at once.
-    s.provider.countIn().setEnabled(false);
+    s.provider.setCountInEnabled(false);
     QSignalSpy clicks(&s.provider, &PlaylistProvider::countInClicked);
     const qint64 pressed = s.backend.currentFrame();
     s.provider.startOrContinue();
@@ -151,7 +151,7 @@ TEST(CountIn, StopDuringTheCountInWithdrawsItAndOffThereIsNone)
 TEST(CountIn, ATempoChosenDuringTheCountInCountsInAgainAtIt)
 {
     CountInSession s;
-    s.provider.countIn().setEnabled(true);
+    s.provider.setCountInEnabled(true);
     s.provider.startOrContinue();
     s.scheduler.advance(1500);
     QSignalSpy clicks(&s.provider, &PlaylistProvider::countInClicked);
@@ -167,8 +167,8 @@ TEST(CountIn, ATempoChosenDuringTheCountInCountsInAgainAtIt)
 TEST(CountIn, WithoutAClickTrackTheTempoAndTheSettingDecide)
 {
     CountInSession s(std::nullopt);
-    s.provider.countIn().setEnabled(true);
-    s.provider.countIn().setBeatsPerBar(2);
+    s.provider.setCountInEnabled(true);
+    s.provider.setCountInBeatsPerBar(2);
     QSignalSpy clicks(&s.provider, &PlaylistProvider::countInClicked);
     s.provider.startOrContinue();
     s.scheduler.advance(0);
@@ -182,15 +182,15 @@ TEST(CountIn, TheSwitchAndTheBarsAreKeptWithTheModes)
     {
         CountInSession s;
         EXPECT_FALSE(s.provider.countIn().isEnabled());
-        s.provider.countIn().setEnabled(true);
-        s.provider.countIn().setBars(3);
-        s.provider.countIn().setBeatsPerBar(1);
+        s.provider.setCountInEnabled(true);
+        s.provider.setCountInBars(3);
+        s.provider.setCountInBeatsPerBar(1);
         EXPECT_EQ(s.provider.countIn().bars(), 2);
         EXPECT_EQ(s.provider.countIn().beatsPerBar(), 2);
         EXPECT_EQ(s.preferences.getBool(PreferenceKeys::countInEnabled), true);
         EXPECT_EQ(s.preferences.getReal(PreferenceKeys::countInBars), 2.0);
         EXPECT_EQ(s.preferences.getReal(PreferenceKeys::countInBeatsPerBar), 2.0);
-        s.provider.countIn().setBeatsPerBar(5);
+        s.provider.setCountInBeatsPerBar(5);
         // The next session start reads them back.
         s.startSession(s.score, { s.movement });
         s.scheduler.advance(0);

@@ -189,7 +189,7 @@ TEST(Ladder, PausedOrInPerformanceModeItHoldsItsRung)
         { "climbing", [](LadderSession&) {}, { 60, 66, 72 } },
         { "paused", [](LadderSession& s) { s.provider.toggleLadderPaused(); }, { 60, 60, 60 } },
         // Performance mode plays the looped section once and goes on.
-        { "performance mode", [](LadderSession& s) { s.provider.settings().setPerformanceMode(true); }, { 60 } },
+        { "performance mode", [](LadderSession& s) { s.provider.setPerformanceMode(true); }, { 60 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -147,10 +147,10 @@ TEST(Layers, MixerLevelIsHeardAtOnceAndComesBackAtTheNextSessionStart)
     s.provider.startOrContinue();
     s.scheduler.advance(1000);
 
-    s.provider.mixer().setGlobalLayerVolume("s", 0.4);
+    s.provider.setLayerVolume("s", 0.4);
     EXPECT_EQ(s.backend.volume(s.stem("s")), 0.4);
     EXPECT_EQ(s.backend.volume(s.stem("w")), 1.0);
-    s.provider.settings().updateLayersPrefs();
+    s.provider.saveMixerLevels();
     s.scheduler.advance(0);
     ASSERT_FALSE(s.media.writes.empty());
     const SectionPrefs saved = s.media.writes.back();
@@ -169,7 +169,7 @@ TEST(Layers, MixerLevelIsHeardAtOnceAndComesBackAtTheNextSessionStart)
     EXPECT_EQ(s.backend.volume(s.stem("s")), 0.4);
 
     // Reset mixer: every level back at 1.0, heard at once and saved.
-    s.provider.settings().resetMixer();
+    s.provider.resetMixer();
     s.scheduler.advance(0);
     EXPECT_EQ(s.backend.volume(s.stem("s")), 1.0);
     EXPECT_EQ(s.media.writes.back().layers->at(1).volume, 1.0);

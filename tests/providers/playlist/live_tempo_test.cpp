@@ -145,7 +145,7 @@ TEST(LiveTempo, TheNewRecordingTakesOverAtTheNextBeatOnTheSameFrame)
         QSignalSpy changes(&s.provider, &PlaylistProvider::tempoChanged);
         QSignalSpy left(&s.provider, &PlaylistProvider::sectionLeft);
         QSignalSpy started(&s.provider, &PlaylistProvider::sectionStarted);
-        s.provider.metronome().toggleMuted();
+        s.provider.toggleMetronomeMuted();
         s.provider.startOrContinue();
         const quint64 oldVoice = s.state().transport().currentHandle();
         const qint64 origin = *s.backend.originFrame(oldVoice);
@@ -199,8 +199,8 @@ TEST(LiveTempo, TheNewRecordingTakesOverAtTheNextBeatOnTheSameFrame)
         // The length, the marker and the guard of the new recording.
         const qint64 length = 30000 * 60 / c.to;
         EXPECT_EQ(s.state().transport().duration().count(), length);
-        EXPECT_EQ(s.state().transport().adjustedMarkerPosition(), 25000 * 60 / c.to);
-        EXPECT_NEAR(s.state().transport().guardPositionPercent(), double(length - 5000) / length * 100.0, 1e-9);
+        EXPECT_EQ(s.state().transport().activeMarker(), 25000 * 60 / c.to);
+        EXPECT_NEAR(s.state().progress().guardPercent(), double(length - 5000) / length * 100.0, 1e-9);
         // The clicks after the beat fall on the new recording's beats.
         s.scheduler.advance(2000);
         const qint64 newOrigin = taking->frame - taking->position;
@@ -226,7 +226,7 @@ TEST(LiveTempo, WithLayersOnTheStemsHandOverTogetherWithTheFullMix)
     s.provider.setLayersEnabled(true);
     s.scheduler.advance(0);
     ASSERT_TRUE(s.state().mixer().layersEnabled());
-    s.provider.mixer().setGlobalLayerVolume("w", 0.4);
+    s.provider.setLayerVolume("w", 0.4);
     s.provider.startOrContinue();
     s.scheduler.advance(4200);
     const LayerPlayerPool* before = s.state().mixer().currentLayerPlayerPool();
@@ -317,7 +317,7 @@ TEST(LiveTempo, AChangeDuringTheTailOfTheSectionBeforeLeavesTheTailAlone)
         const quint64 bVoice = s.state().transport().currentHandle();
         const int disposalsBefore = s.backend.disposals;
 
-        s.provider.tempo().setAllSectionsTempo(allSections);
+        s.provider.setChangeTempoForAllSections(allSections);
         if (allSections)
             s.provider.setTempoForAllSections(75);
         else

@@ -57,7 +57,7 @@ TEST(Metronome, EveryClickLandsOnItsBeatAtEveryTempoAndOffset)
         h.media.addPrefs(prefs);
         h.preferences.setReal("metronomeOffsetMs", double(c.offsetMs));
         h.startSession(score, { movement });
-        h.provider.metronome().setVolume(0.8); // unmutes
+        h.provider.setMetronomeVolume(0.8); // unmutes
         ASSERT_EQ(h.provider.metronome().clickOffset().count(), c.offsetMs);
         h.provider.startOrContinue();
         h.scheduler.advance(7000);
@@ -85,7 +85,7 @@ TEST(Metronome, TheFirstBeatSoundsOnTheFrameItsSectionStarts)
     h.media.addClicks("a", kFromTheStart);
     h.media.addClicks("b", kFromTheStart);
     h.startSession(score, { movement });
-    h.provider.metronome().setVolume(0.8);
+    h.provider.setMetronomeVolume(0.8);
     h.scheduler.advance(100);
     h.provider.startOrContinue();
     h.scheduler.advance(5000);
@@ -123,19 +123,19 @@ TEST(Metronome, MutedOrWithoutBellOrWithoutClickData)
     EXPECT_TRUE(soundsOf(h.backend).empty()); // muted by default
     EXPECT_EQ(h.provider.metronome().beatLength(), 1000);
 
-    h.provider.metronome().toggleMuted();
-    h.provider.metronome().toggleBell();
+    h.provider.toggleMetronomeMuted();
+    h.provider.toggleBell();
     h.scheduler.advance(2000);
     const std::vector<Sound> expected { { false, 3000 * 48 }, { false, 4000 * 48 } };
     EXPECT_EQ(soundsOf(h.backend), expected);
 
     // Muting withdraws the click already placed for 5000 ms.
     h.scheduler.advance(400);
-    h.provider.metronome().toggleMuted();
+    h.provider.toggleMetronomeMuted();
     h.scheduler.advance(1000);
     EXPECT_EQ(soundsOf(h.backend), expected);
 
-    h.provider.metronome().toggleMuted();
+    h.provider.toggleMetronomeMuted();
     h.provider.playSelectedSection("b");
     h.scheduler.advance(7000);
     EXPECT_EQ(soundsOf(h.backend), expected);
@@ -157,8 +157,8 @@ TEST(Metronome, ASeekWithdrawsTheClicksOfTheOldPlaceAndPlacesTheNewOnes)
         h.provideFiles(score);
         h.media.addClicks("a", kClicks);
         h.startSession(score, { movement });
-        h.provider.metronome().setVolume(0.8);
-        h.provider.metronome().toggleBell();
+        h.provider.setMetronomeVolume(0.8);
+        h.provider.toggleBell();
         h.provider.startOrContinue();
         h.scheduler.advance(c.seekAtMs);
         h.provider.seek(std::chrono::milliseconds(c.seekToMs));
@@ -182,17 +182,17 @@ TEST(Metronome, ASeekWithdrawsTheClicksOfTheOldPlaceAndPlacesTheNewOnes)
 TEST(Metronome, VolumeMutesAtZeroAndIsKeptInThePreferenceStore)
 {
     PlaylistHarness h;
-    h.provider.metronome().setVolume(0.0);
+    h.provider.setMetronomeVolume(0.0);
     EXPECT_TRUE(h.provider.metronome().isMuted());
-    h.provider.metronome().setVolume(0.7);
+    h.provider.setMetronomeVolume(0.7);
     EXPECT_FALSE(h.provider.metronome().isMuted());
-    h.provider.metronome().toggleBell();
+    h.provider.toggleBell();
     EXPECT_EQ(h.preferences.getReal("metronomeVolume"), 0.7);
     EXPECT_EQ(h.preferences.getBool("metronomeBellEnabled"), false);
 
-    h.provider.metronome().resetVolume();
+    h.provider.resetMetronomeVolume();
     EXPECT_EQ(h.provider.metronome().volume(), 0.5);
-    h.provider.metronome().loadPreferences();
+    PlaylistParts::metronome(h.provider).loadPreferences();
     EXPECT_EQ(h.provider.metronome().volume(), 0.5);
     EXPECT_FALSE(h.provider.metronome().isBellEnabled());
 }

@@ -147,14 +147,14 @@ TEST(PlaylistBuilding, TheNextPageShowsInTheCurrentOnesPlaceAndTheLastSectionKee
     h.provider.buildPlaylist(s.score);
     h.provider.setCurrentSectionByKey("a");
     h.scheduler.advance(0);
-    h.provider.images().initImagesOrder();
+    PlaylistParts::images(h.provider).initImagesOrder();
     h.scheduler.advance(0);
     EXPECT_EQ(h.provider.images().currentSectionImage(), "/cache/images/img-a.jpg");
     EXPECT_EQ(h.provider.images().nextSectionImage(), "/cache/images/img-b.jpg");
     EXPECT_EQ(h.provider.images().shownImage(), "/cache/images/img-a.jpg");
 
     // The swap shows b's page, marked as the next one; a's stays the current section's.
-    h.provider.images().swapImages();
+    PlaylistParts::images(h.provider).swapImages();
     EXPECT_EQ(h.provider.images().shownImage(), "/cache/images/img-b.jpg");
     EXPECT_TRUE(h.provider.images().showsNextPage());
     EXPECT_EQ(h.provider.images().nextSectionName(), "b");
@@ -163,9 +163,9 @@ TEST(PlaylistBuilding, TheNextPageShowsInTheCurrentOnesPlaceAndTheLastSectionKee
     // At the last section its own page shows, and there is nothing to swap to.
     h.provider.setCurrentSectionByKey("b");
     h.scheduler.advance(0);
-    h.provider.images().initImagesOrder();
+    PlaylistParts::images(h.provider).initImagesOrder();
     h.scheduler.advance(0);
-    h.provider.images().swapImages();
+    PlaylistParts::images(h.provider).swapImages();
     EXPECT_EQ(h.provider.images().shownImage(), "/cache/images/img-b.jpg");
     EXPECT_FALSE(h.provider.images().showsNextPage());
     EXPECT_FALSE(h.provider.images().nextSectionImage().has_value());

@@ -3,10 +3,12 @@
 // virtual clock, a media cache of local files that arrive after chosen delays, and builders of
 // small scores. The engine here only keeps time; the rendered-audio tests use the real one.
 #include "providers/playlist/playlist_provider.h"
+#include "support/playlist_parts.h"
 
 #include "platform/preference_store.h"
 #include "platform/virtual_scheduler.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <coroutine>
@@ -283,6 +285,35 @@ private:
     std::map<QString, qint64> _audio;
     std::map<QString, QList<ClickData>> _clicks;
     std::map<QString, SectionPrefs> _prefs;
+};
+
+// Recordings are files of a folder, for the real engine to read; click tracks come from memory,
+// and there are no images and no saved section settings.
+class FolderMedia final : public PlaylistMedia {
+public:
+    explicit FolderMedia(QString folder) : _folder(std::move(folder)) { }
+    std::map<QString, QList<ClickData>> clicks;
+
+    QCoro::Task<AudioFile> readAudioFile(QString, QString fileName, QString) override
+    {
+        const QString path = _folder + "/" + fileName;
+        co_return AudioFile { path, QFile::exists(path) };
+    }
+    QCoro::Task<Result<QList<ClickData>>> readClickJsonFile(QString, QString sectionKey, QString) override
+    {
+        co_return clicks.count(sectionKey) ? clicks[sectionKey] : QList<ClickData>();
+    }
+    QCoro::Task<Result<QString>> readImageFile(QString, QString) override { co_return fail("no images here"); }
+    QCoro::Task<std::optional<SectionPrefs>> readSectionPrefs(QString, QString) override { co_return std::nullopt; }
+    QCoro::Task<Result<void>> writeSectionPrefs(QString, QString, SectionPrefs) override { co_return Result<void>(); }
+    QCoro::Task<Result<void>> updateSectionPrefs(QString, QString, SectionPrefs) override { co_return Result<void>(); }
+    QString audioLayerUrl(const Score&, const Section& section, const QString& layerName) const override
+    {
+        return "https://storage.test/" + section.key + "_" + QString::number(section.userLayerTempo.value_or(section.defaultTempo)) + "_" + layerName + ".mp3";
+    }
+
+private:
+    QString _folder;
 };
 
 // One section of a test score.

@@ -65,34 +65,6 @@ QByteArray constantWav(qint64 ms, float value)
     return stepWav(ms, 0, value);
 }
 
-// Recordings are files of a temporary folder; click tracks come from memory.
-class FolderMedia final : public PlaylistMedia {
-public:
-    explicit FolderMedia(QString folder) : _folder(std::move(folder)) { }
-    std::map<QString, QList<ClickData>> clicks;
-
-    QCoro::Task<AudioFile> readAudioFile(QString, QString fileName, QString) override
-    {
-        const QString path = _folder + "/" + fileName;
-        co_return AudioFile { path, QFile::exists(path) };
-    }
-    QCoro::Task<Result<QList<ClickData>>> readClickJsonFile(QString, QString sectionKey, QString) override
-    {
-        co_return clicks.count(sectionKey) ? clicks[sectionKey] : QList<ClickData>();
-    }
-    QCoro::Task<Result<QString>> readImageFile(QString, QString) override { co_return fail("no images here"); }
-    QCoro::Task<std::optional<SectionPrefs>> readSectionPrefs(QString, QString) override { co_return std::nullopt; }
-    QCoro::Task<Result<void>> writeSectionPrefs(QString, QString, SectionPrefs) override { co_return Result<void>(); }
-    QCoro::Task<Result<void>> updateSectionPrefs(QString, QString, SectionPrefs) override { co_return Result<void>(); }
-    QString audioLayerUrl(const Score&, const Section& section, const QString& layerName) const override
-    {
-        return "https://storage.test/" + section.key + "_" + QString::number(section.userLayerTempo.value_or(section.defaultTempo)) + "_" + layerName + ".mp3";
-    }
-
-private:
-    QString _folder;
-};
-
 // The holder on a manual-device engine; every rendered frame is kept, indexed by the engine's
 // frame clock.
 struct RenderedSession {
@@ -157,7 +129,7 @@ TEST(Rendered, JoinCarriesTheOldVoiceUnderTheNextSection)
     s.start(makeMovement("m1", 1, { { "a", 3000, 2500, true }, { "b", 3000 } }));
     ASSERT_EQ(s.provider->sources().pools().size(), 2) << s.provider->status().error().toStdString();
     // The main slider's middle is the recorded level.
-    s.provider->settings().setGlobalVolume(0.5);
+    s.provider->setGlobalVolume(0.5);
 
     const qint64 begin = s.engine->frameClock();
     s.provider->startOrContinue();
@@ -210,8 +182,8 @@ TEST(Rendered, ClicksLandOnTheirFramesAndBeatOneRingsTheBell)
         Movement movement = makeMovement("m1", 1, { { "a", 6000 } });
         movement.setupSections[0].userTempo = c.tempo;
         s.start(movement);
-        s.provider->metronome().setVolume(1.0);
-        s.provider->metronome().setClickOffset(std::chrono::milliseconds(c.offsetMs));
+        s.provider->setMetronomeVolume(1.0);
+        s.provider->setClickOffset(std::chrono::milliseconds(c.offsetMs));
         const qint64 begin = s.engine->frameClock();
         s.provider->startOrContinue();
         s.scheduler.advance(6500);
@@ -263,14 +235,14 @@ TEST(Rendered, StemsStartOnTheMixFrameAndSwitchingIsHeardAtOnce)
     s.start(movement, { "w", "s" });
     wait(s.provider->setLayersEnabled(true));
     ASSERT_EQ(s.provider->mixer().totalLayerFiles(), 2);
-    s.provider->settings().setGlobalVolume(0.5);
+    s.provider->setGlobalVolume(0.5);
 
     const qint64 begin = s.engine->frameClock();
     s.provider->startOrContinue();
     s.scheduler.advance(1500);
     // At 1.5 s the mixer takes strings down to silence; at 2.5 s layers go off and the mix is
     // heard alone; neither change restarts anything.
-    s.provider->mixer().setGlobalLayerVolume("s", 0.0);
+    s.provider->setLayerVolume("s", 0.0);
     s.scheduler.advance(1000);
     s.provider->setLayersEnabled(false);
     s.scheduler.advance(1000);

@@ -48,14 +48,14 @@ TEST(SectionSettings, VolumeIsClampedAndRoundedToATenthAndHeardAtOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set);
-        s.provider.settings().setSectionVolume("a", c.start);
-        s.provider.settings().setSectionVolume("a", c.set);
+        s.provider.setSectionVolume("a", c.start);
+        s.provider.setSectionVolume("a", c.set);
         EXPECT_DOUBLE_EQ(s.section("a").sectionVolume, c.stored);
         EXPECT_DOUBLE_EQ(s.backend.volume(s.provider.transport().currentHandle()), c.stored);
     }
     // Neither the slider's moves nor the keys write the file.
     EXPECT_TRUE(s.media.writes.empty());
-    s.provider.settings().resetSectionVolume("a");
+    s.provider.resetSectionVolume("a");
     EXPECT_EQ(s.section("a").sectionVolume, 1.0);
     EXPECT_EQ(s.backend.volume(s.provider.transport().currentHandle()), 1.0);
     EXPECT_TRUE(s.media.writes.empty());
@@ -82,9 +82,9 @@ TEST(SectionSettings, LoopAndSkipInterplay)
         SCOPED_TRACE(c.name);
         SettingsSession s({ makeMovement("m1", 1, { { "a", 30000, std::nullopt, std::nullopt, c.looped, c.skipped }, { "b" } }) });
         if (c.toggleLoop)
-            s.provider.settings().toggleSectionLooped();
+            s.provider.toggleLooped();
         else
-            s.provider.settings().toggleSectionSkipped("a");
+            s.provider.toggleSkipped("a");
         s.scheduler.advance(0);
         EXPECT_EQ(s.section("a").looped, c.looped_after);
         EXPECT_EQ(s.section("a").skipped, c.skipped_after);
@@ -103,7 +103,7 @@ TEST(SectionSettings, LoopSwitchedOnWhilePlayingRestartsTheSectionAtItsEnd)
     SettingsSession s({ makeMovement("m1", 1, { { "a", 10000 }, { "b" } }) });
     s.provider.startOrContinue();
     s.scheduler.advance(4000);
-    s.provider.settings().toggleSectionLooped();
+    s.provider.toggleLooped();
     s.scheduler.advance(6000);
     ASSERT_EQ(s.startsOf("a").size(), 2u);
     EXPECT_EQ(s.startsOf("a")[1], 10000 * 48);
@@ -114,8 +114,8 @@ TEST(SectionSettings, ResetAllWritesOnlyTheChangedSectionsOfTheCurrentMovement)
 {
     SettingsSession s({ makeMovement("m1", 1, { { "a" }, { "b" }, { "c" } }), makeMovement("m2", 2, { { "d" } }) });
     for (const char* key : { "a", "c", "d" })
-        s.provider.settings().setSectionVolume(key, 0.5);
-    s.provider.settings().resetAllSectionsVolume();
+        s.provider.setSectionVolume(key, 0.5);
+    s.provider.resetAllSectionVolumes();
     s.scheduler.advance(0);
 
     EXPECT_EQ(s.writtenKeys(), (QStringList { "a", "c" }));
@@ -141,12 +141,12 @@ TEST(SectionSettings, AutoContinueToggleNeedsAMarkerAndIsSavedAsAnUpdate)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SettingsSession s({ makeMovement("m1", 1, { { "a", 30000, c.marker, c.autoContinue }, { "b" } }) });
-        EXPECT_EQ(s.provider.settings().toggleAutoContinue(), c.result);
+        EXPECT_EQ(s.provider.toggleAutoContinue(), c.result);
         s.scheduler.advance(0);
         EXPECT_EQ(s.section("a").autoContinue, c.result ? c.result : c.autoContinue);
         EXPECT_EQ(s.media.writes.size(), c.result ? 1u : 0u);
         // The marker follows the flag; the changed-session flag does not.
-        EXPECT_EQ(s.provider.transport().adjustedMarkerPosition().has_value(), c.result == true);
+        EXPECT_EQ(s.provider.transport().activeMarker().has_value(), c.result == true);
         EXPECT_FALSE(s.provider.settings().sessionChanged());
     }
 }
@@ -155,7 +155,7 @@ TEST(SectionSettings, AFailedWriteShowsItsTextAndKeepsTheSetting)
 {
     SettingsSession s({ makeMovement("m1", 1, { { "a" } }) });
     s.media.failingWrites.insert("a");
-    s.provider.settings().toggleSectionLooped();
+    s.provider.toggleLooped();
     s.scheduler.advance(0);
     EXPECT_TRUE(s.section("a").looped);
     EXPECT_EQ(s.provider.status().error(), "disk full");
@@ -166,9 +166,9 @@ TEST(Modes, StoredModesComeBackAtTheNextSessionStartAndGlobalVolumeIsDoubled)
 {
     const Movement movement = makeMovement("m1", 1, { { "a" } });
     SettingsSession s({ movement });
-    s.provider.settings().setOnePedalMode(true);
-    s.provider.settings().setSectionsColorized(true);
-    s.provider.settings().setGlobalVolume(0.75);
+    s.provider.setOnePedalMode(true);
+    s.provider.setSectionsColorized(true);
+    s.provider.setGlobalVolume(0.75);
     EXPECT_EQ(s.backend.globalVolume, 1.5);
 
     PlaylistProvider other(s.scheduler, s.backend, s.media, s.preferences);
@@ -179,7 +179,7 @@ TEST(Modes, StoredModesComeBackAtTheNextSessionStartAndGlobalVolumeIsDoubled)
     EXPECT_TRUE(other.settings().onePedalMode());
     EXPECT_TRUE(other.settings().sectionsColorized());
 
-    s.provider.settings().togglePerformanceMode();
+    s.provider.togglePerformanceMode();
     EXPECT_TRUE(s.provider.playlist().performanceMode());
 }
 
@@ -194,7 +194,7 @@ TEST(SessionLoading, ASavedSessionReplacesThePlaylistWithItsOwnSettings)
         const Movement first = makeMovement("m1", 1, { { "a" }, { "b" } });
         Movement third = makeMovement("m3", 3, { { "e" }, { "f" } });
         SettingsSession s({ first });
-        s.provider.settings().setPerformanceMode(!c.performance);
+        s.provider.setPerformanceMode(!c.performance);
         // The session's sections carry their settings; the section files must not override them.
         third.setupSections[1].userTempo = 75;
         third.setupSections[1].looped = true;

@@ -10,10 +10,10 @@ using namespace quorvel::test;
 TEST(StatusLine, MessageAndErrorClearThemselves)
 {
     PlaylistHarness h;
-    h.provider.status().setMessage("Ready");
-    h.provider.status().dismissMessage();
-    h.provider.status().setError("Failed");
-    h.provider.status().dismissError();
+    PlaylistParts::status(h.provider).setMessage("Ready");
+    PlaylistParts::status(h.provider).dismissMessage();
+    h.provider.showError("Failed");
+    PlaylistParts::status(h.provider).dismissError();
     h.scheduler.advance(1999);
     EXPECT_EQ(h.provider.status().message(), "Ready");
     h.scheduler.advance(1);
@@ -29,6 +29,6 @@ TEST(StatusLine, EveryErrorIsRaisedAlsoWhenRepeated)
     QStringList raised;
     QObject::connect(&h.provider, &PlaylistProvider::errorRaised, [&](const QString& text) { raised.append(text); });
     for (const char* text : { "Failed", "Failed", "" })
-        h.provider.status().setError(text);
+        h.provider.showError(text);
     EXPECT_EQ(raised, (QStringList { "Failed", "Failed" }));
 }

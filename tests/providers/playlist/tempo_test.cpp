@@ -68,7 +68,7 @@ TEST(Tempo, AllSectionsReloadSideBySideAndEverySectionFileIsSaved)
     TempoSession s({ { "a" }, { "b" }, { "c" } });
     for (const char* key : { "a", "b", "c" })
         s.media.addAudio(audioName(key, 75), 1000);
-    s.provider.tempo().setAllSectionsTempo(true);
+    s.provider.setChangeTempoForAllSections(true);
     s.provider.setTempoForAllSections(75);
     EXPECT_EQ(s.provider.appState(), AppState::loading);
 

@@ -2,9 +2,13 @@
 // sections, the end-of-playlist stop, seeking, and the pages shown while sections play.
 #include "playlist_fixture.h"
 
+#include "providers/playlist/marker.h"
+
 #include "theme/constants.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -80,7 +84,7 @@ TEST(Transport, EnterContinuesOnlyOutsideTheGuardWindow)
 TEST(Transport, ShortSectionsGuardLineAndWindow)
 {
     Session s({ { "a", 6000 }, { "b", 4000 }, { "c", 4000 } });
-    EXPECT_DOUBLE_EQ(s.provider.transport().guardPositionPercent(), 30.0);
+    EXPECT_DOUBLE_EQ(s.provider.progress().guardPercent(), 30.0);
     s.enter();
     s.scheduler.advance(500);
     s.enter(); // 6 s section: the window closes at 1 s
@@ -92,6 +96,26 @@ TEST(Transport, ShortSectionsGuardLineAndWindow)
     s.scheduler.advance(1000);
     s.enter();
     EXPECT_EQ(s.current(), "c");
+}
+
+// The guard line is drawn for the section chosen, at its own length, also when it is chosen while
+// nothing plays: by the arrow or by a press on its row.
+TEST(Transport, TheGuardLineFollowsTheLengthOfTheSectionChosen)
+{
+    const std::pair<const char*, std::function<void(PlaylistProvider&)>> ways[] = {
+        { "arrow", [](PlaylistProvider& provider) { provider.skipToNextSection(); } },
+        { "row", [](PlaylistProvider& provider) { provider.playSelectedSection("b"); } },
+    };
+    for (const auto& [way, choose] : ways) {
+        SCOPED_TRACE(way);
+        Session s({ { "a", 20000 }, { "b", 60000 } });
+        EXPECT_DOUBLE_EQ(s.provider.progress().guardPercent(), marker::guardPercent(20000));
+        choose(s.provider);
+        ASSERT_EQ(s.current(), "b");
+        EXPECT_FALSE(s.provider.transport().isPlaying());
+        EXPECT_EQ(s.provider.transport().duration().count(), 60000);
+        EXPECT_DOUBLE_EQ(s.provider.progress().guardPercent(), marker::guardPercent(60000));
+    }
 }
 
 TEST(Transport, LastSectionStopsOneHundredMillisecondsBeforeItsEnd)
@@ -159,7 +183,7 @@ TEST(Transport, LoopsRestartInPracticeAndPlayOnceInPerformance)
     }
     {
         Session s({ { "a", 8000, 6000, true, true }, { "b", 8000 } });
-        s.provider.settings().setPerformanceMode(true);
+        s.provider.setPerformanceMode(true);
         s.enter();
         s.scheduler.advance(6000);
         EXPECT_EQ(s.current(), "b");
@@ -198,7 +222,7 @@ TEST(Transport, SkippedSectionsArePassedOverExceptInPerformanceMode)
     }
     {
         Session s(sections);
-        s.provider.settings().setPerformanceMode(true);
+        s.provider.setPerformanceMode(true);
         s.enter();
         s.scheduler.advance(8000);
         EXPECT_EQ(s.current(), "b");
@@ -235,7 +259,7 @@ TEST(Transport, MarkerFollowsTheTempoButNotTheTail)
     s.provider.setMovementIndexByKey("m1");
     EXPECT_EQ(s.provider.transport().duration().count(), 24000);
     s.enter();
-    EXPECT_EQ(s.provider.transport().adjustedMarkerPosition(), 19643);
+    EXPECT_EQ(s.provider.transport().activeMarker(), 19643);
     s.scheduler.advance(19643);
     EXPECT_EQ(s.current(), "b");
 }
@@ -332,7 +356,7 @@ TEST(Transport, ThePageShownIsThatOfTheSectionThatSoundsAndTheNextIsTheOneThatWi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Session s({ { "a", 10000, 8000, true }, { "b", 10000, 8000, true, false, true }, { "c", 10000, std::nullopt, std::nullopt, c.cLooped } });
-        s.provider.settings().setPerformanceMode(c.performance);
+        s.provider.setPerformanceMode(c.performance);
         auto page = [](const QString& key) { return std::optional<QString>("/cache/images/img-" + key + ".jpg"); };
         auto shown = [&] { return s.provider.images().shownImage(); };
         auto marked = [&] { return s.provider.images().showsNextPage() ? s.provider.images().nextSectionName().value_or("") : QString(); };
@@ -372,7 +396,7 @@ TEST(Transport, SkippingTheSectionThatWasNextWhilePlayingMarksTheOneAfterIt)
     s.enter();
     s.scheduler.advance(5100);
     EXPECT_EQ(s.provider.images().nextSectionName(), "b");
-    s.provider.settings().toggleSectionSkipped("b");
+    s.provider.toggleSkipped("b");
     s.scheduler.advance(0);
     EXPECT_EQ(s.provider.images().shownImage(), "/cache/images/img-c.jpg");
     EXPECT_EQ(s.provider.images().nextSectionName(), "c");

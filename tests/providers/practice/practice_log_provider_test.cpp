@@ -130,7 +130,7 @@ TEST(PracticeLog, WhatEachWayOfPlayingASectionCounts)
     const SectionPlan loopedWithMarker("a", 30000, 25000, true, true);
     const SectionPlan skipped("b", 30000, std::nullopt, std::nullopt, false, true);
     const auto inPerformanceMode = [](Practice& p) {
-        p.provider.settings().setPerformanceMode(true);
+        p.provider.setPerformanceMode(true);
         p.enter();
         p.scheduler.advance(26000);
         p.stop();

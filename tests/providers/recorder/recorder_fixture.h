@@ -113,7 +113,7 @@ struct RecorderSession {
         runToCompletion(playlist->initSessionPlayers(playlist->playlist().sections().first().key));
         playlist->setMovementIndexByKey(movement.key);
         // The middle of the main slider plays at the recorded level.
-        playlist->settings().setGlobalVolume(0.5);
+        playlist->setGlobalVolume(0.5);
         runToCompletion(takes->loadTakes(score.id));
     }
 
