@@ -125,6 +125,60 @@ private:
     double _scale() const { return widget()->property(valueScaleProperty).toDouble(); }
 };
 
+// A kit button as Qt reports a button of its kind (a check box while it is checkable, a radio
+// button while it is one of an exclusive group), pressed or toggled at once as by a click.
+class KitButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit KitButtonAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) { }
+
+    // Asked each time: a button may become checkable after its interface was made.
+    QAccessible::Role role() const override
+    {
+        const QAbstractButton* button = _button();
+        if (!button->isCheckable())
+            return QAccessible::Button;
+        return button->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        QString text = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && text.isEmpty())
+            text = QString(_button()->text()).remove(QLatin1Char('&'));
+        return text;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const QAbstractButton* button = _button();
+        state.pressed = button->isDown();
+        if (button->isCheckable()) {
+            state.checkable = true;
+            state.checked = button->isChecked();
+        }
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList { _button()->isCheckable() ? toggleAction() : pressAction() } + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() || action == toggleAction()) {
+            if (QAbstractButton* button = _button(); button->isEnabled())
+                button->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton* _button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
 QAccessibleInterface* programFactory(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -140,6 +194,10 @@ QAccessibleInterface* programFactory(const QString&, QObject* object)
         return new RoleAccessible(widget, QAccessible::Button);
     if (auto* slider = qobject_cast<QAbstractSlider*>(widget); slider && slider->property(valueScaleProperty).isValid())
         return new ScaledSliderAccessible(slider);
+    // The kit's buttons are pressed at once by assistive technology, as by a click: Qt's own
+    // interface presses through a 100 ms animation of the button going down and up.
+    if (widget->inherits("quorvel::KitButton"))
+        return new KitButtonAccessible(static_cast<QAbstractButton*>(widget));
     return nullptr;
 }
 

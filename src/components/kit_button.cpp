@@ -1,5 +1,7 @@
 #include "components/kit_button.h"
 
+#include "components/accessibility.h"
+
 #include <QKeyEvent>
 
 namespace quorvel {
@@ -25,6 +27,8 @@ QKeyEvent asSpace(const QKeyEvent& enter)
 KitButton::KitButton(QWidget* parent)
     : QAbstractButton(parent)
 {
+    // The program's interfaces, the kit button's among them, before Qt makes one for it.
+    installAccessibilityRules();
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -55,7 +55,6 @@ TEST(ButtonsTest, IconButtonPressesWithMouseSpaceAndEnter)
     QTest::mouseClick(&button, Qt::LeftButton);
     QTest::keyClick(&button, Qt::Key_Space);
     QTest::keyClick(&button, Qt::Key_Return);
-    ASSERT_TRUE(clicked.count() == 3 || clicked.wait(1000));
     EXPECT_EQ(clicked.count(), 3);
 }
 
@@ -175,8 +174,25 @@ TEST(ButtonsTest, KitButtonsArePressedByAssistiveTechnology)
         ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
             << maker.name;
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        ASSERT_TRUE(clicked.count() == 1 || clicked.wait(1000)) << maker.name;
-        EXPECT_EQ(clicked.count(), 1) << maker.name;
+        EXPECT_EQ(clicked.count(), 1) << maker.name << ": pressed at once, as a click presses it";
+    }
+
+    // A checkable one is the check box Qt would report, toggled at once; one of an exclusive
+    // group a radio button.
+    struct Kind {
+        bool exclusive;
+        QAccessible::Role role;
+    };
+    for (const Kind& kind : { Kind { false, QAccessible::CheckBox }, Kind { true, QAccessible::RadioButton } }) {
+        std::unique_ptr<KitButton> button = kitButtons[0].make(theme);
+        button->setCheckable(true);
+        button->setAutoExclusive(kind.exclusive);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button.get());
+        ASSERT_TRUE(accessible && accessible->actionInterface());
+        EXPECT_EQ(accessible->role(), kind.role);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_TRUE(button->isChecked());
+        EXPECT_TRUE(accessible->state().checked);
     }
 }
 
