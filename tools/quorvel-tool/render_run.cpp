@@ -150,6 +150,7 @@ public:
     QCoro::Task<Result<SourceId>> loadAsset(QString p) override { return _inner.loadAsset(p); }
     QCoro::Task<Result<SourceId>> loadFile(QString p) override { return _inner.loadFile(p); }
     QCoro::Task<Result<SourceId>> loadUrl(QString a) override { return _inner.loadUrl(a); }
+    void setPlaybackRatio(int numerator, int denominator) override { _inner.setPlaybackRatio(numerator, denominator); }
     std::chrono::microseconds length(SourceId s) const override { return _inner.length(s); }
     VoiceId play(SourceId s) override
     {
