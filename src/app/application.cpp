@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "actions/practice/practice_presenter.h"
+#include "actions/follow_tuning.h"
 #include "actions/leave_practice.h"
 #include "app/main_window.h"
 #include "app/shell_shortcuts.h"
@@ -36,6 +37,7 @@
 #include "providers/playlist/engine_playback_backend.h"
 #include "providers/playlist/storage_playlist_media.h"
 #include "providers/recorder/audio_setup_provider.h"
+#include "providers/tuning_provider.h"
 #include "providers/recorder/takes_provider.h"
 #include "controllers/take_store.h"
 #include "controllers/practice_log_store.h"
@@ -193,6 +195,8 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
     _practiceLog = std::make_unique<PracticeLogProvider>(*_playlist, *_playbackBackend, *_practiceLogStore, *_scheduler);
     _practice = std::make_unique<PracticePresenter>(*_playlist, *_navigation, *_scheduler,
                                                     PracticePresenter::Recorder { _takes.get(), _audioSetup.get() });
+    _tuning = std::make_unique<TuningProvider>(*_preferences, _storage->rootPath());
+    followTuning(*_tuning, *_playlist, *_score, _tuning.get());
     // The keys and pedals the person bound, else the defaults.
     _practice->keepBindingsIn(*_preferences);
 
@@ -218,6 +222,7 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
         .practice = *_practice,
         .practiceLog = *_practiceLog,
         .saveFilePicker = *_saveFilePicker,
+        .tuning = *_tuning,
     });
 }
 

@@ -46,6 +46,7 @@ class StoragePlaylistMedia;
 class AudioSetupProvider;
 class TakeStore;
 class TakesProvider;
+class TuningProvider;
 class ThemeProvider;
 
 namespace audio {
@@ -150,6 +151,7 @@ private:
     std::unique_ptr<PracticeLogStore> _practiceLogStore;
     std::unique_ptr<PracticeLogProvider> _practiceLog;
     std::unique_ptr<PracticePresenter> _practice;
+    std::unique_ptr<TuningProvider> _tuning;
 
     std::unique_ptr<AppContext> _context;
     ResponsiveLayout* _layout = nullptr;     // owned by the window

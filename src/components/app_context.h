@@ -27,6 +27,7 @@ class PracticePresenter;
 class PracticeLogProvider;
 class SaveFilePicker;
 class SettingsProvider;
+class TuningProvider;
 
 struct AppContext {
     // The settings in effect (they change when the preferences dialog changes them) and their
@@ -61,6 +62,8 @@ struct AppContext {
     // What was practised, per score; and where the user saves what is exported.
     PracticeLogProvider& practiceLog;
     SaveFilePicker& saveFilePicker;
+    // The orchestra's tuning: the preferences' and each score's own.
+    TuningProvider& tuning;
 };
 
 } // namespace quorvel

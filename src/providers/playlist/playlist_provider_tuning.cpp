@@ -12,14 +12,20 @@ void PlaylistProvider::setTuning(Tuning tuning)
     if (_transport.isPlaying()) {
         // The voices that sound were resampled at the tuning they started with, and the clicks,
         // markers and timers placed for them follow it.
-        _pendingTuning = tuning == _tempo.tuning() ? std::nullopt : std::optional<Tuning>(tuning);
+        const std::optional<Tuning> waiting = tuning == _tempo.tuning() ? std::nullopt : std::optional<Tuning>(tuning);
+        if (waiting == _pendingTuning)
+            return;
+        _pendingTuning = waiting;
         if (_pendingTuning)
             _tellPerformer(QStringLiteral("%1 from the next start").arg(tuning.label()));
         _notify();
         return;
     }
+    const bool waited = _pendingTuning.has_value();
     _pendingTuning.reset();
     _applyTuning(tuning);
+    if (waited && tuning == _tempo.tuning())
+        _notify();
 }
 
 void PlaylistProvider::_applyTuning(Tuning tuning)
