@@ -410,3 +410,46 @@ TEST(Takes, ABSwitchesBetweenTwoTakesOfASectionAtTheSamePlace)
     ASSERT_TRUE(s.inVirtualTime(s.takes->remove(half.id)).ok());
     EXPECT_FALSE(s.takes->comparison().has_value());
 }
+
+TEST(Takes, ATakeAtAnotherTuningIsHeardBackWithTheOrchestraAsItSounded)
+{
+    RecorderSession s(kRoundTrip);
+    s.start({ { "a", 2000 } });
+    calibrate(s);
+    s.playlist->setTuning(Tuning { 442 });
+    EXPECT_EQ(s.playlist->transport().duration().count(), 2000 * 440 / 442);
+    recordSection(s, 2500);
+    ASSERT_EQ(s.takes->takes().size(), 1) << s.takes->message().toStdString();
+    const Take take = s.takes->takes().first();
+    EXPECT_EQ(take.accompaniment.tuningHz, 442);
+    EXPECT_EQ(take.tempo, 60);
+    EXPECT_EQ(Take::fromJson(take.toJson()).value().accompaniment.tuningHz, 442);
+    // The last section stops 100 ms before its end as heard (440/442 of the recording's), and
+    // the take ends the round trip later.
+    EXPECT_NEAR(double(take.frames), double((2000 * 440 / 442 - 100) * kRecorderRate / 1000 + kRoundTrip), 2.0 * 256);
+
+    // The take is the orchestra as it sounded; played back together at its tuning, the two are
+    // one signal twice over, to the frame.
+    const std::vector<float> recorded = readMono(s.store.audioPath(take));
+    std::vector<float> heard;
+    s.scheduler.setRenderHook([&](qint64 from, qint64 to) {
+        const auto frames = s.device->render(int((to - from) * kRecorderRate / 1000));
+        for (size_t i = 0; i < frames.size(); i += 2)
+            heard.push_back(frames[i]);
+    });
+    ASSERT_TRUE(s.inVirtualTime(s.takes->listen(take.id)).ok());
+    s.scheduler.advance(2500);
+    qint64 start = 0;
+    while (start < qint64(heard.size()) && heard[size_t(start)] == 0.0f)
+        ++start;
+    qint64 lead = 0;
+    while (lead < take.frames && recorded[size_t(lead)] == 0.0f)
+        ++lead;
+    start -= lead;
+    ASSERT_GE(start, 0);
+    ASSERT_LE(start + take.frames, qint64(heard.size()));
+    float worst = 0.0f;
+    for (qint64 k = 0; k < take.frames; ++k)
+        worst = std::max(worst, std::abs(heard[size_t(start + k)] - 2.0f * recorded[size_t(k)]));
+    EXPECT_LE(worst, 2 * kTakeRounding);
+}
