@@ -146,6 +146,10 @@ Application::~Application()
             dialog->hide();
         _window->hide();
     }
+    // A pass still under way (the program quit while a section played) is logged now, while
+    // the screens that show the log and the context they read it through still exist.
+    if (_practiceLog)
+        _practiceLog->finish();
     // Requests still under way end now, while the holders that wait for them exist: their
     // coroutines resume with the program's end as the failure and finish, instead of resuming
     // later inside holders already gone.
