@@ -96,6 +96,36 @@ private:
     };
 };
 
+// Listens back to the take for `ms` of virtual time and gives what the device played (its left
+// channel); the device renders as before afterwards.
+std::vector<float> listenBack(RecorderSession& s, const Take& take, qint64 ms)
+{
+    std::vector<float> heard;
+    s.scheduler.setRenderHook([&](qint64 from, qint64 to) {
+        const auto frames = s.device->render(int((to - from) * kRecorderRate / 1000));
+        for (size_t i = 0; i < frames.size(); i += 2)
+            heard.push_back(frames[i]);
+    });
+    EXPECT_TRUE(s.inVirtualTime(s.takes->listen(take.id)).ok());
+    EXPECT_TRUE(s.takes->isListening());
+    s.scheduler.advance(ms);
+    EXPECT_FALSE(s.takes->isListening());
+    s.scheduler.setRenderHook([&s](qint64 from, qint64 to) {
+        if (s.device->isStarted())
+            s.device->render(int((to - from) * kRecorderRate / 1000));
+    });
+    return heard;
+}
+
+// The first frame that is not silent.
+qint64 firstSound(const std::vector<float>& heard)
+{
+    qint64 start = 0;
+    while (start < qint64(heard.size()) && heard[size_t(start)] == 0.0f)
+        ++start;
+    return start;
+}
+
 } // namespace
 
 TEST(Takes, ATakeLinesUpWithItsAccompanimentAndComesBackAfterARestart)
@@ -131,19 +161,8 @@ TEST(Takes, ATakeLinesUpWithItsAccompanimentAndComesBackAfterARestart)
 
     // Listening back: the take and the recording start on one frame, so the output is twice it.
     const qint64 begin = s.engine->frameClock();
-    std::vector<float> heard;
-    s.scheduler.setRenderHook([&](qint64 from, qint64 to) {
-        const auto frames = s.device->render(int((to - from) * kRecorderRate / 1000));
-        for (size_t i = 0; i < frames.size(); i += 2)
-            heard.push_back(frames[i]);
-    });
-    ASSERT_TRUE(s.inVirtualTime(s.takes->listen(take.id)).ok());
-    EXPECT_TRUE(s.takes->isListening());
-    s.scheduler.advance(2500);
-    EXPECT_FALSE(s.takes->isListening());
-    qint64 start = 0;
-    while (start < qint64(heard.size()) && heard[size_t(start)] == 0.0f)
-        ++start;
+    const std::vector<float> heard = listenBack(s, take, 2500);
+    qint64 start = firstSound(heard);
     ASSERT_LT(start, qint64(heard.size()));
     // The heard sum begins where the first sample that is not silent lies.
     qint64 lead = 0;
@@ -431,17 +450,8 @@ TEST(Takes, ATakeAtAnotherTuningIsHeardBackWithTheOrchestraAsItSounded)
     // The take is the orchestra as it sounded; played back together at its tuning, the two are
     // one signal twice over, to the frame.
     const std::vector<float> recorded = readMono(s.store.audioPath(take));
-    std::vector<float> heard;
-    s.scheduler.setRenderHook([&](qint64 from, qint64 to) {
-        const auto frames = s.device->render(int((to - from) * kRecorderRate / 1000));
-        for (size_t i = 0; i < frames.size(); i += 2)
-            heard.push_back(frames[i]);
-    });
-    ASSERT_TRUE(s.inVirtualTime(s.takes->listen(take.id)).ok());
-    s.scheduler.advance(2500);
-    qint64 start = 0;
-    while (start < qint64(heard.size()) && heard[size_t(start)] == 0.0f)
-        ++start;
+    const std::vector<float> heard = listenBack(s, take, 2500);
+    qint64 start = firstSound(heard);
     qint64 lead = 0;
     while (lead < take.frames && recorded[size_t(lead)] == 0.0f)
         ++lead;
