@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QList>
 
+class QLabel;
+
 namespace quorvel {
 
 class FlowLayout;
@@ -45,6 +47,9 @@ public:
     explicit CurrentSectionTempos(PracticePresenter& practice, QWidget* parent = nullptr);
 
     QList<CurrentTempoChip*> chips() const { return _chips; }
+    // Beside the heading while the orchestra is tuned away from 440 ("at A = 443 Hz"): the chips
+    // name the recorded tempos, and its tooltip says how much faster or slower they are heard.
+    QLabel* tuningNote() const { return _tuningNote; }
 
 private:
     void _update();
@@ -52,6 +57,7 @@ private:
 
     PracticePresenter& _practice;
     FlowLayout* _flow;
+    QLabel* _tuningNote;
     QList<CurrentTempoChip*> _chips;
     QList<int> _shown;
 };
