@@ -256,20 +256,24 @@ int main(int argc, char** argv)
         report("verified_recordings", passed, "files");
     }
 
-    // Eight streams with a click every half second, as a section with its stems would play.
-    {
+    // Eight streams with a click every half second, as a section with its stems would play: as
+    // recorded, and with the orchestra tuned to A = 442 Hz, where every voice is resampled by
+    // 442/440 (the figures with the "_442" mark).
+    const SourceHandle click = finish(loading.engine->loadMemory(wav(clickPcm()))).value();
+    const auto mixFigures = [&](PlaybackRatio ratio, const std::string& mark) {
         const int seconds = 60;
-        const SourceHandle click = finish(loading.engine->loadMemory(wav(clickPcm()))).value();
         loading.engine->resetRenderStats();
         std::vector<float> buffer(size_t(kBlock) * 2);
         const double cpuStart = processCpuSeconds();
+        const FrameCount begin = loading.engine->frameClock();
+        std::vector<VoiceHandle> streams;
         for (int i = 0; i < 8; ++i)
-            loading.engine->play(sources[size_t(20 + i)], 0.25f);
+            streams.push_back(loading.engine->playAt(sources[size_t(20 + i)], begin, 0.25f, VoiceStart {}, ratio));
         const qint64 total = qint64(seconds) * kRate;
-        FrameCount nextClick = 0;
+        FrameCount nextClick = begin;
         for (qint64 done = 0; done < total; done += kBlock) {
-            while (nextClick < done + 4 * kBlock) {
-                loading.engine->playAt(click, nextClick, 0.5f);
+            while (nextClick < begin + done + 4 * kBlock) {
+                loading.engine->playAt(click, nextClick, 0.5f, VoiceStart {}, ratio);
                 nextClick += kRate / 2;
             }
             loading.device->render(std::span<float>(buffer));
@@ -277,11 +281,16 @@ int main(int argc, char** argv)
         const double cpu = processCpuSeconds() - cpuStart;
         const RenderStats stats = loading.engine->renderStats();
         const double period = double(kBlock) / kRate;
-        report("mix_realtime_x", double(seconds) / cpu, "x");
-        report("worst_block_pct", 100.0 * double(stats.worstNs) * 1e-9 / period, "%");
-        report("worst_block_wall_pct", 100.0 * double(stats.worstWallNs) * 1e-9 / period, "%");
-        report("underrun_blocks", double(stats.underruns), "blocks");
-    }
+        report(("mix" + mark + "_realtime_x").c_str(), double(seconds) / cpu, "x");
+        report(("worst_block" + mark + "_pct").c_str(), 100.0 * double(stats.worstNs) * 1e-9 / period, "%");
+        report(("worst_block_wall" + mark + "_pct").c_str(), 100.0 * double(stats.worstWallNs) * 1e-9 / period, "%");
+        report(("underrun_blocks" + mark).c_str(), double(stats.underruns), "blocks");
+        for (const VoiceHandle voice : streams)
+            loading.engine->stop(voice);
+        loading.device->render(std::span<float>(buffer));
+    };
+    mixFigures(PlaybackRatio {}, "");
+    mixFigures(PlaybackRatio { 442, 440 }, "_442");
 
     // Skew: four stems and their inverses (loaded again) started together cancel exactly when
     // every voice begins on the same frame.

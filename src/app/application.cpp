@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "actions/practice/practice_presenter.h"
+#include "actions/follow_tuning.h"
 #include "actions/leave_practice.h"
 #include "app/main_window.h"
 #include "app/shell_shortcuts.h"
@@ -35,6 +36,7 @@
 #include "providers/playlist/engine_playback_backend.h"
 #include "providers/playlist/storage_playlist_media.h"
 #include "providers/recorder/audio_setup_provider.h"
+#include "providers/tuning_provider.h"
 #include "providers/recorder/takes_provider.h"
 #include "controllers/take_store.h"
 #include "controllers/practice_log_store.h"
@@ -141,15 +143,15 @@ Application::~Application()
             dialog->hide();
         _window->hide();
     }
+    // A pass still under way (the program quit while a section played) is logged now, while
+    // the screens that show the log and the context they read it through still exist.
+    if (_practiceLog)
+        _practiceLog->finish();
     // Requests still under way end now, while the holders that wait for them exist: their
     // coroutines resume with the program's end as the failure and finish, instead of resuming
     // later inside holders already gone.
     if (_http)
         _http->closeAll();
-    // The pass under way is closed and the logs written while the screens that show them and
-    // the context they read still exist.
-    if (_practiceLog)
-        _practiceLog->finish();
 }
 
 void Application::_prepareWindow()
@@ -194,6 +196,8 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
     _practiceLog = std::make_unique<PracticeLogProvider>(*_playlist, *_playbackBackend, *_practiceLogStore, *_scheduler);
     _practice = std::make_unique<PracticePresenter>(*_playlist, *_navigation, *_scheduler,
                                                     PracticePresenter::Recorder { _takes.get(), _audioSetup.get() });
+    _tuning = std::make_unique<TuningProvider>(*_preferences, _storage->rootPath());
+    followTuning(*_tuning, *_playlist, *_score, _tuning.get());
     // The keys and pedals the person bound, else the defaults.
     _practice->keepBindingsIn(*_preferences);
 
@@ -218,6 +222,7 @@ void Application::_createHolders(std::unique_ptr<audio::AudioDevice> audioDevice
         .takes = *_takes,
         .practice = *_practice,
         .practiceLog = *_practiceLog,
+        .tuning = *_tuning,
     });
 }
 

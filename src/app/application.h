@@ -45,6 +45,7 @@ class StoragePlaylistMedia;
 class AudioSetupProvider;
 class TakeStore;
 class TakesProvider;
+class TuningProvider;
 class ThemeProvider;
 
 namespace audio {
@@ -146,6 +147,7 @@ private:
     std::unique_ptr<PracticeLogStore> _practiceLogStore;
     std::unique_ptr<PracticeLogProvider> _practiceLog;
     std::unique_ptr<PracticePresenter> _practice;
+    std::unique_ptr<TuningProvider> _tuning;
 
     std::unique_ptr<AppContext> _context;
     ResponsiveLayout* _layout = nullptr;     // owned by the window

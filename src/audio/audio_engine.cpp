@@ -409,6 +409,7 @@ std::optional<SourceLength> AudioEngine::length(SourceHandle source) const
 void AudioEngine::dispose(SourceHandle source)
 {
     _collectEnded();
+    std::erase_if(_sourcesAtRatio, [&](const auto& entry) { return entry.first.source == source.id; });
     if (_sources.erase(source.id) == 0)
         return;
     for (quint32 slot = 0; slot < quint32(_voices.size()); ++slot) {
@@ -422,6 +423,7 @@ void AudioEngine::disposeAll()
 {
     _collectEnded();
     _sources.clear();
+    _sourcesAtRatio.clear();
     for (quint32 slot = 0; slot < quint32(_voices.size()); ++slot) {
         if (_voices[slot].busy)
             stop({ slot, _voices[slot].generation });
@@ -438,12 +440,13 @@ VoiceHandle AudioEngine::playAt(SourceHandle source, FrameCount frame, float vol
     return _start(source, std::max<FrameCount>(frame, 0), volume);
 }
 
-VoiceHandle AudioEngine::playAt(SourceHandle source, FrameCount frame, float volume, VoiceStart start)
+VoiceHandle AudioEngine::playAt(SourceHandle source, FrameCount frame, float volume, VoiceStart start, PlaybackRatio ratio)
 {
-    return _start(source, std::max<FrameCount>(frame, 0), volume, start);
+    return _start(source, std::max<FrameCount>(frame, 0), volume, start, ratio);
 }
 
-VoiceHandle AudioEngine::_start(SourceHandle source, FrameCount frame, float volume, VoiceStart start)
+VoiceHandle AudioEngine::_start(SourceHandle source, FrameCount frame, float volume, VoiceStart start,
+                                PlaybackRatio playbackRatio)
 {
     _collectEnded();
     const auto found = _sources.find(source.id);
@@ -459,11 +462,13 @@ VoiceHandle AudioEngine::_start(SourceHandle source, FrameCount frame, float vol
     }
     if (_freeSlots.size() == _voices.size() && _overflow.empty())
         _followSourceRate();
-    const std::shared_ptr<const SourceData> data = found->second;
+    const PlaybackRatio ratio = playbackRatio.reduced();
+    const std::shared_ptr<const SourceData> data
+        = found->second->compressed || ratio.isUnity() ? found->second : _atRatio(source.id, found->second, ratio);
     auto voice = std::make_unique<Voice>();
     voice->source = data;
     if (data->compressed) {
-        auto stream = VoiceStream::create(data, _settings.sampleRate);
+        auto stream = VoiceStream::create(data, _settings.sampleRate, ratio);
         if (!stream) {
             qCWarning(lcAudio).noquote() << "cannot start a voice:" << stream.error();
             return {};
@@ -500,6 +505,16 @@ VoiceHandle AudioEngine::_start(SourceHandle source, FrameCount frame, float vol
     command.volume = slot.volume;
     _send(command);
     return { index, slot.generation };
+}
+
+std::shared_ptr<const SourceData> AudioEngine::_atRatio(quint64 source, const std::shared_ptr<const SourceData>& data,
+                                                       PlaybackRatio ratio)
+{
+    std::shared_ptr<const SourceData>& kept = _sourcesAtRatio[RatioKey { source, ratio.numerator, ratio.denominator }];
+    // Made again after the output changed its rate, from the original rather than the copy.
+    if (!kept || kept->pcmRate != _settings.sampleRate)
+        kept = decodedAtRate(*data, _settings.sampleRate, ratio);
+    return kept;
 }
 
 AudioEngine::VoiceSlot* AudioEngine::_slot(VoiceHandle voice)

@@ -120,10 +120,12 @@ public:
     VoiceHandle play(SourceHandle source, float volume = 1.0f);
     // Starts a voice exactly on engine frame `frame` (at once when that frame has passed).
     VoiceHandle playAt(SourceHandle source, FrameCount frame, float volume = 1.0f);
-    // The same, from a position of the source and under an equal-power fade in (see VoiceStart):
-    // the voice that takes over in a crossfade. Its first frames are decoded from that position
-    // before the call returns, so it begins with sound, never with a seek.
-    VoiceHandle playAt(SourceHandle source, FrameCount frame, float volume, VoiceStart start);
+    // The same, from a position of the source, under an equal-power fade in and at a playback
+    // ratio (see VoiceStart): the voice that takes over in a crossfade, or one of an orchestra
+    // tuned away from A = 440. Its first frames are decoded from that position before the call
+    // returns, so it begins with sound, never with a seek. A sound kept decoded is resampled
+    // whole for a ratio at its first play at that ratio, on this thread: short sounds only.
+    VoiceHandle playAt(SourceHandle source, FrameCount frame, float volume, VoiceStart start, PlaybackRatio ratio = {});
     void stop(VoiceHandle voice);
     // Begins an equal-power fade out of `fadeOutFrames` frames exactly on engine frame `frame`
     // (at once when it has passed), after which the voice ends: the voice handing over in a
@@ -207,7 +209,8 @@ private:
     // Before a start while nothing plays: the rate the sources want, if the device offers it.
     void _followSourceRate();
     void _restartAt(int rate, const QString& why);
-    VoiceHandle _start(SourceHandle source, FrameCount frame, float volume, VoiceStart start = {});
+    VoiceHandle _start(SourceHandle source, FrameCount frame, float volume, VoiceStart start = {},
+                       PlaybackRatio ratio = {});
     VoiceSlot* _slot(VoiceHandle voice);
     // Whether a state the audio thread published is of the slot's voice after its latest seek.
     static bool tookLatest(const VoiceSlot& slot, quint64 state);
@@ -232,7 +235,18 @@ private:
     bool _inline = false;
     float _globalVolume = 1.0f;
 
+    // A decoded source resampled for a playback ratio, made at its first play at that ratio.
+    std::shared_ptr<const SourceData> _atRatio(quint64 source, const std::shared_ptr<const SourceData>& data,
+                                               PlaybackRatio ratio);
+
     std::map<quint64, std::shared_ptr<const SourceData>> _sources;
+    struct RatioKey {
+        quint64 source = 0;
+        int numerator = 1;
+        int denominator = 1;
+        auto operator<=>(const RatioKey&) const = default;
+    };
+    std::map<RatioKey, std::shared_ptr<const SourceData>> _sourcesAtRatio;
     quint64 _nextSource = 1;
     std::vector<VoiceSlot> _voices;
     std::deque<quint32> _freeSlots;

@@ -33,7 +33,7 @@ Result<qint64> renderMixToFile(const MixPlan& plan, const QString& path, MixForm
     QList<VoiceHandle> voices;
     const FrameCount start = engine.frameClock();
     for (qsizetype i = 0; i < sources.size(); ++i)
-        voices.append(engine.playAt(sources[i], start, plan.voices[i].volume));
+        voices.append(engine.playAt(sources[i], start, plan.voices[i].volume, VoiceStart {}, plan.voices[i].ratio));
 
     const QString partial = path + QStringLiteral(".part");
     SF_INFO info {};

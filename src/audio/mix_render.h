@@ -3,6 +3,7 @@
 // them (the same decoders, resamplers, gains and limiter): the export of a take with its
 // accompaniment. It blocks, and builds its own engine on a manual device, so it runs on any
 // thread the caller gives it.
+#include "audio/audio_types.h"
 #include "models/result.h"
 
 #include <QList>
@@ -13,6 +14,8 @@ namespace quorvel::audio {
 struct MixVoice {
     QString path;
     float volume = 1.0f;
+    // The accompaniment of a take plays at the tuning it was heard at; the take as recorded.
+    PlaybackRatio ratio = {};
 };
 
 struct MixPlan {

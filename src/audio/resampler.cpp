@@ -23,13 +23,13 @@ Resampler::~Resampler()
         soxr_delete(_soxr);
 }
 
-Result<std::unique_ptr<Resampler>> Resampler::create(int inRate, int outRate)
+Result<std::unique_ptr<Resampler>> Resampler::create(qint64 inRate, qint64 outRate)
 {
     std::unique_ptr<Resampler> resampler(new Resampler);
     soxr_error_t error = nullptr;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t q = quality();
-    resampler->_soxr = soxr_create(inRate, outRate, 2, &error, &io, &q, nullptr);
+    resampler->_soxr = soxr_create(double(inRate), double(outRate), 2, &error, &io, &q, nullptr);
     if (error || !resampler->_soxr)
         return fail(QStringLiteral("soxr: %1").arg(QString::fromUtf8(error ? error : "cannot create")));
     return resampler;
@@ -49,7 +49,7 @@ void Resampler::clear()
     soxr_clear(_soxr);
 }
 
-std::vector<float> Resampler::resampleAll(const std::vector<float>& stereo, int inRate, int outRate)
+std::vector<float> Resampler::resampleAll(const std::vector<float>& stereo, qint64 inRate, qint64 outRate)
 {
     if (inRate == outRate)
         return stereo;
@@ -74,7 +74,7 @@ std::vector<float> Resampler::resampleAll(const std::vector<float>& stereo, int 
     size_t outDone = 0;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t q = quality();
-    soxr_oneshot(inRate, outRate, 2, extended.data(), inFrames, nullptr, out.data(), capacity, &outDone, &io, &q,
+    soxr_oneshot(double(inRate), double(outRate), 2, extended.data(), inFrames, nullptr, out.data(), capacity, &outDone, &io, &q,
                  nullptr);
     const qint64 skipped = edge / unitIn * unitOut;
     const qint64 kept = std::clamp<qint64>((frames * outRate + inRate / 2) / inRate, 0, std::max<qint64>(qint64(outDone) - skipped, 0));

@@ -18,7 +18,8 @@ public:
     Resampler(const Resampler&) = delete;
     Resampler& operator=(const Resampler&) = delete;
 
-    static Result<std::unique_ptr<Resampler>> create(int inRate, int outRate);
+    // The rates may be scaled by a playback ratio (see PlaybackRatio): only their ratio counts.
+    static Result<std::unique_ptr<Resampler>> create(qint64 inRate, qint64 outRate);
 
     // Consumes up to `inFrames` (nullptr and 0 to flush the tail at the end of the input) and
     // writes up to `outCapacity` frames. Returns the frames written; `consumed` the frames read.
@@ -27,7 +28,7 @@ public:
     // Forgets the filter state, for a fresh signal after a seek.
     void clear();
 
-    static std::vector<float> resampleAll(const std::vector<float>& stereo, int inRate, int outRate);
+    static std::vector<float> resampleAll(const std::vector<float>& stereo, qint64 inRate, qint64 outRate);
 
 private:
     Resampler() = default;

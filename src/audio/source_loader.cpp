@@ -152,13 +152,15 @@ Result<std::shared_ptr<SourceData>> loadSourceFromMemory(QByteArray bytes, int e
     return finishLoad(std::move(source), engineRate);
 }
 
-std::shared_ptr<SourceData> decodedAtRate(const SourceData& source, int engineRate)
+std::shared_ptr<SourceData> decodedAtRate(const SourceData& source, int engineRate, PlaybackRatio ratio)
 {
     auto changed = std::make_shared<SourceData>();
     changed->length = source.length;
     changed->channels = source.channels;
     const std::vector<float>& native = source.nativePcm.empty() ? source.pcm : source.nativePcm;
-    changed->pcm = Resampler::resampleAll(native, source.length.sampleRate, engineRate);
+    const PlaybackRatio r = ratio.reduced();
+    changed->pcm = Resampler::resampleAll(native, qint64(source.length.sampleRate) * r.numerator,
+                                          qint64(engineRate) * r.denominator);
     changed->pcmRate = engineRate;
     if (source.length.sampleRate != engineRate)
         changed->nativePcm = native;

@@ -14,7 +14,8 @@ namespace quorvel::audio {
 Result<std::shared_ptr<SourceData>> loadSourceFromMemory(QByteArray bytes, int engineRate);
 Result<std::shared_ptr<SourceData>> loadSourceFromFile(const QString& path, int engineRate);
 
-// A decoded source again, resampled for another engine rate.
-std::shared_ptr<SourceData> decodedAtRate(const SourceData& source, int engineRate);
+// A decoded source again, resampled for another engine rate, and played at `ratio` (see
+// PlaybackRatio): its frames are then the frames heard.
+std::shared_ptr<SourceData> decodedAtRate(const SourceData& source, int engineRate, PlaybackRatio ratio = {});
 
 } // namespace quorvel::audio

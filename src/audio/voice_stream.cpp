@@ -19,28 +19,32 @@ constexpr qint64 kContextFrames = 192;
 constexpr qint64 kLargestUnit = 4096;
 
 // The engine frame a source frame count ends on.
-qint64 toEngineFrames(qint64 frames, int inRate, int outRate)
+qint64 toEngineFrames(qint64 frames, qint64 inRate, qint64 outRate)
 {
     return (frames * outRate + inRate / 2) / inRate;
 }
 } // namespace
 
-Result<std::unique_ptr<VoiceStream>> VoiceStream::create(std::shared_ptr<const SourceData> source, int engineRate)
+Result<std::unique_ptr<VoiceStream>> VoiceStream::create(std::shared_ptr<const SourceData> source, int engineRate,
+                                                         PlaybackRatio ratio)
 {
     auto decoder = Mp3Decoder::open(*source);
     if (!decoder)
         return fail(decoder.error());
     std::unique_ptr<VoiceStream> stream(new VoiceStream);
-    stream->_inRate = source->length.sampleRate;
-    stream->_outRate = engineRate;
-    if (stream->_inRate != engineRate) {
-        auto resampler = Resampler::create(stream->_inRate, engineRate);
+    const PlaybackRatio r = ratio.reduced();
+    const qint64 scaledIn = qint64(source->length.sampleRate) * r.numerator;
+    const qint64 scaledOut = qint64(engineRate) * r.denominator;
+    stream->_inRate = scaledIn;
+    stream->_outRate = scaledOut;
+    if (scaledIn != scaledOut) {
+        auto resampler = Resampler::create(scaledIn, scaledOut);
         if (!resampler)
             return fail(resampler.error());
         stream->_resampler = std::move(resampler.value());
-        const qint64 common = std::gcd(stream->_inRate, engineRate);
-        stream->_unitIn = stream->_inRate / common;
-        stream->_unitOut = engineRate / common;
+        const qint64 common = std::gcd(scaledIn, scaledOut);
+        stream->_unitIn = scaledIn / common;
+        stream->_unitOut = scaledOut / common;
         if (stream->_unitIn <= kLargestUnit)
             stream->_primeFrames = (kContextFrames + stream->_unitIn - 1) / stream->_unitIn * stream->_unitIn;
         stream->_extension = std::make_unique<SignalExtension>();

@@ -26,8 +26,11 @@ public:
     static constexpr qint64 kRingFrames = 32768; // about 0.7 s at 48 kHz
     static constexpr qint64 kPrimeFrames = 4096;
 
-    // Allocates everything the stream will ever need; nothing is allocated afterwards.
-    static Result<std::unique_ptr<VoiceStream>> create(std::shared_ptr<const SourceData> source, int engineRate);
+    // Allocates everything the stream will ever need; nothing is allocated afterwards. A ratio
+    // other than 1 resamples the source as if it had been recorded at its rate × the ratio, so
+    // the stream's frames are the frames heard.
+    static Result<std::unique_ptr<VoiceStream>> create(std::shared_ptr<const SourceData> source, int engineRate,
+                                                       PlaybackRatio ratio = {});
 
     // Producer: handles a pending seek, then decodes until `limit` frames are buffered (or the
     // ring is full, or the source has ended).
@@ -72,8 +75,10 @@ private:
     std::unique_ptr<Mp3Decoder> _decoder;
     std::unique_ptr<Resampler> _resampler; // none when the rates are equal
     std::unique_ptr<SignalExtension> _extension;
-    int _inRate = 0;
-    int _outRate = 0;
+    // The rates the resampler converts between: the source's and the engine's, each scaled by one
+    // side of the playback ratio.
+    qint64 _inRate = 0;
+    qint64 _outRate = 0;
 
     std::vector<float> _ring;
     std::vector<float> _decoded;  // native channels

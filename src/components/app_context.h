@@ -26,6 +26,7 @@ class TakesProvider;
 class PracticePresenter;
 class PracticeLogProvider;
 class SettingsProvider;
+class TuningProvider;
 
 struct AppContext {
     // The settings in effect (they change when the preferences dialog changes them) and their
@@ -61,6 +62,8 @@ struct AppContext {
     PracticePresenter& practice;
     // What was practised, per score.
     PracticeLogProvider& practiceLog;
+    // The orchestra's tuning: the preferences' and each score's own.
+    TuningProvider& tuning;
 };
 
 } // namespace quorvel

@@ -9,7 +9,7 @@ namespace quorvel {
 
 class ThemeProvider;
 
-class DropDownList final : public QComboBox {
+class DropDownList : public QComboBox {
     Q_OBJECT
 public:
     explicit DropDownList(const ThemeProvider& theme, QWidget* parent = nullptr);

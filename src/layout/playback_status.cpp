@@ -31,6 +31,7 @@ PlaybackStatus readPlaybackStatus(const PlaylistProvider& playback)
     status.isLoadingLayers = mixer.isLoadingLayers();
     status.message = playback.status().message();
     status.playerVolume = mixer.mainPlayerVolume();
+    status.tuningHz = playback.tuning().hz;
     for (const Layer& layer : mixer.globalLayerPlayerPool().layers)
         status.layers.append({ layer.layerName, layer.volume });
     return status;

@@ -47,6 +47,8 @@ struct PlaybackStatus {
     QString message;
     double playerVolume = 1.0;
     QList<LayerLevel> layers;
+    // The orchestra's tuning the playlist sounds at.
+    int tuningHz = 440;
 };
 
 PlaybackStatus readPlaybackStatus(const PlaylistProvider& playlist);

@@ -9,6 +9,7 @@
 #include "providers/navigation_provider.h"
 #include "providers/score_provider.h"
 #include "providers/theme_provider.h"
+#include "providers/tuning_provider.h"
 #include "theme/fonts.h"
 
 #include <QHBoxLayout>
@@ -71,6 +72,7 @@ StatusBar::StatusBar(AppContext& context, QWidget* parent)
     connect(&_context.theme, &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
     connect(&_context.navigation, &NavigationProvider::changed, this, &StatusBar::_update);
     connect(&_context.score, &ScoreProvider::changed, this, &StatusBar::_update);
+    connect(&_context.tuning, &TuningProvider::changed, this, &StatusBar::_update);
     watchPlayback(_context.playlist, this, [this] { _update(); });
     _update();
 }
@@ -90,8 +92,12 @@ void StatusBar::_update()
     const ScoreProvider& score = _context.score;
     QStringList texts { currentScoreText(score.currentScore()) };
     const int screen = _context.navigation.currentIndex();
-    if (screen == NavigationProvider::score)
+    if (screen == NavigationProvider::score) {
         texts << currentSectionText(score.currentMovement(), score.currentSection());
+        if (const QString tuning = tuningText(_context.tuning.tuningFor(score.currentScoreId().value_or(QString())).hz);
+            !tuning.isEmpty())
+            texts << tuning;
+    }
     if (screen == NavigationProvider::practice) {
         const PlaybackStatus playback = readPlaybackStatus(_context.playlist);
         if (playback.hasCurrentMovement) {

@@ -2,6 +2,7 @@
 
 #include "models/movement.h"
 #include "models/score.h"
+#include "models/tuning.h"
 
 namespace quorvel {
 
@@ -43,6 +44,12 @@ bool tempoChangedMark(const QList<Section>& scoreSections, const PlaybackStatus:
     return playing.userTempo.has_value() && *playing.userTempo != found->defaultTempo;
 }
 
+QString tuningText(int tuningHz)
+{
+    const Tuning tuning { tuningHz };
+    return tuning.isRecorded() ? QString() : tuning.label();
+}
+
 QStringList practiceItems(const PlaybackStatus& playback, const QList<Section>& scoreSections)
 {
     QStringList items;
@@ -58,6 +65,8 @@ QStringList practiceItems(const PlaybackStatus& playback, const QList<Section>& 
         }
         items << tempo;
     }
+    if (const QString tuning = tuningText(playback.tuningHz); !tuning.isEmpty())
+        items << tuning;
     // The engine's message says what is being loaded, or why it stopped and what is ready; while
     // a section plays nothing it said before is news.
     const QString message = playback.message.trimmed();

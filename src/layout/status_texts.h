@@ -25,9 +25,14 @@ QString currentSectionText(const Movement* movement, const std::optional<Section
 // mark when the opened score has no such section.
 bool tempoChangedMark(const QList<Section>& scoreSections, const PlaybackStatus::SectionInfo& playing);
 
-// The practice screen's items while the engine has a current movement: the tempo item, then the
-// engine item: what the engine does now (loading, with the message of what it loads; playing;
-// stopped, or the message of why and what is ready), then the player volume and the layers.
+// "A = 442 Hz" for an orchestra tuned away from A = 440; empty at 440, which every recording
+// has and which goes without saying.
+QString tuningText(int tuningHz);
+
+// The practice screen's items while the engine has a current movement: the tempo item, the
+// tuning (when it is not 440), then the engine item: what the engine does now (loading, with the
+// message of what it loads; playing; stopped, or the message of why and what is ready), then
+// the player volume and the layers.
 QStringList practiceItems(const PlaybackStatus& playback, const QList<Section>& scoreSections);
 
 } // namespace quorvel

@@ -1,5 +1,7 @@
 #include "models/take.h"
 
+#include "models/tuning.h"
+
 #include "models/iso_date_time.h"
 #include "models/json_reader.h"
 #include "models/json_writer.h"
@@ -46,7 +48,8 @@ Json Take::toJson() const
           Json { { "address", toJsonValue(accompaniment.address) },
                  { "volume", accompaniment.volume },
                  { "layersEnabled", accompaniment.layersEnabled },
-                 { "stems", stems } } },
+                 { "stems", stems },
+                 { "tuning", accompaniment.tuningHz == Tuning::kRecordedHz ? Json(nullptr) : Json(accompaniment.tuningHz) } } },
         { "sessionName", toJsonValue(sessionName) },
         { "complete", complete },
         { "interruption", toJsonValue(interruption) },
@@ -77,6 +80,8 @@ Result<Take> Take::fromJson(const Json& json)
         take.accompaniment.volume = accompaniment.number("volume");
         take.accompaniment.layersEnabled = accompaniment.boolean("layersEnabled");
         take.accompaniment.stems = accompaniment.list("stems", readStem);
+        if (const std::optional<double> tuning = accompaniment.optionalNumber("tuning"))
+            take.accompaniment.tuningHz = Tuning::fitted(*tuning).hz;
         take.sessionName = object.optionalText("sessionName");
         take.complete = object.boolean("complete");
         take.interruption = object.optionalText("interruption");

@@ -31,6 +31,10 @@ struct TakeAccompaniment {
     double volume = 1.0;
     bool layersEnabled = false;
     QList<TakeStem> stems;
+    // The orchestra's tuning it sounded at (A in Hz): the take's frames line up with the
+    // accompaniment played at it. Stored under "tuning", null for 440 (and absent in records
+    // written before tunings were kept).
+    int tuningHz = 440;
 
     bool operator==(const TakeAccompaniment&) const = default;
 };

@@ -128,6 +128,7 @@ qint64 fileSizeLimit(FileKind kind)
     case FileKind::session:
         return 4 * kMiB;
     case FileKind::sectionPrefs:
+    case FileKind::scorePrefs:
         return 256 * kKiB;
     case FileKind::settings:
         return 1 * kMiB;
@@ -154,6 +155,8 @@ QString fileKindName(FileKind kind)
         return QStringLiteral("session file");
     case FileKind::sectionPrefs:
         return QStringLiteral("section preference file");
+    case FileKind::scorePrefs:
+        return QStringLiteral("score preference file");
     case FileKind::settings:
         return QStringLiteral("settings file");
     case FileKind::cacheRecord:

@@ -22,6 +22,7 @@ enum class FileKind {
     clickTrack,     // <score>/clicks/<key>_click.json
     session,        // user_sessions/<type>_<stem>.json
     sectionPrefs,   // <score>/sections/<key>.json
+    scorePrefs,     // <score>/score_prefs.json
     settings,       // the settings file
     cacheRecord,    // <file>.verified beside a cached file
     image,          // <score>/images/<name>

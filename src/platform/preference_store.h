@@ -32,6 +32,8 @@ inline const QString midiThreshold = QStringLiteral("midiThreshold");         //
 inline const QString countInEnabled = QStringLiteral("countInEnabled");       // bool
 inline const QString countInBars = QStringLiteral("countInBars");             // real, whole bars 1-2
 inline const QString countInBeatsPerBar = QStringLiteral("countInBeatsPerBar"); // real, 2-6, where the click track marks no bars
+// The orchestra's tuning of every score without its own (see TuningProvider).
+inline const QString orchestraTuningHz = QStringLiteral("orchestraTuningHz"); // real, whole Hz 436-446; absent: 440
 } // namespace PreferenceKeys
 
 class PreferenceStore {

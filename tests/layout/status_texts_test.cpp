@@ -87,6 +87,13 @@ TEST(StatusTextsTest, PracticeItemsFollowTheEngine)
     EXPECT_EQ(practiceItems(playback, score),
               QStringList({ "Default tempo: 60 | User tempo: 66*", "Ready  |  Player volume: 0.00  |  s:1.00  hn:0.50" }));
 
+    // An orchestra tuned away from 440 is an item of its own after the tempo; 440 goes unsaid.
+    playback.tuningHz = 442;
+    EXPECT_EQ(practiceItems(playback, score),
+              QStringList({ "Default tempo: 60 | User tempo: 66*", "A = 442 Hz", "Ready  |  Player volume: 0.00  |  s:1.00  hn:0.50" }));
+    EXPECT_EQ(tuningText(440), QString());
+    playback.tuningHz = 440;
+
     playback.isLoadingLayers = true;
     playback.message = QStringLiteral("Loading files...");
     EXPECT_EQ(practiceItems(playback, score).at(1), QStringLiteral("Loading files...  |  Player volume: 0.00"));

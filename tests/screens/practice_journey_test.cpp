@@ -13,9 +13,15 @@
 #include "components/practice/practice_key_router.h"
 #include "components/practice/section_name_playlist_control.h"
 #include "components/tick_slider.h"
+#include "components/preferences/preferences_dialog.h"
+#include "components/tuning_list.h"
+#include "layout/status_bar.h"
+#include "platform/preference_store.h"
+#include "providers/tuning_provider.h"
 #include "layout/tablet_drawer.h"
 #include "providers/navigation_provider.h"
 
+#include <QPointer>
 #include <QTest>
 
 #include <functional>
@@ -395,6 +401,69 @@ TEST_F(PracticeJourney, NoPracticeControlTakesTheFocusByAClick)
         }
         EXPECT_GT(controls, 10);
     }
+}
+
+} // namespace
+} // namespace quorvel::test
+
+namespace quorvel::test {
+namespace {
+
+TEST_F(PracticeJourney, AnOrchestraTunedTo442InThePreferencesIsHeardHigherAndALittleFaster)
+{
+    startProgram();
+    // Control+Comma, the Audio page with the mouse, then the tuning list by Tab and the arrows.
+    press(Qt::Key_Comma, Qt::ControlModifier);
+    auto* dialog = app->window().findChild<PreferencesDialog*>();
+    ASSERT_TRUE(dialog);
+    click(dialog->findChild<QAbstractButton*>(QStringLiteral("topic_audioPage")));
+    auto* list = dialog->findChild<TuningList*>(QStringLiteral("orchestraTuningList"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->accessibleName(), "Orchestra tuning");
+    EXPECT_EQ(list->currentText(), "A = 440 Hz (as recorded)");
+    // The dialog is a window of its own: its keys go to what has the focus in it.
+    const auto pressInDialog = [&](Qt::Key key) {
+        // A key that closes the dialog may take its widget with it before the key's release.
+        const QPointer<QWidget> target = QApplication::focusWidget();
+        if (!target)
+            return;
+        QTest::keyPress(target, key);
+        if (target)
+            QTest::keyRelease(target, key);
+        finishAnimations();
+    };
+    for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != list; ++tabs)
+        pressInDialog(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list) << "Tab does not reach the tuning";
+    pressInDialog(Qt::Key_Down);
+    pressInDialog(Qt::Key_Down);
+    EXPECT_EQ(list->currentText(), "A = 442 Hz");
+    EXPECT_EQ(context().tuning.global().hz, 442);
+    EXPECT_EQ(context().preferences.getReal(PreferenceKeys::orchestraTuningHz), 442.0);
+    pressInDialog(Qt::Key_Escape);
+
+    // The score follows the preferences, and says so on its screen and in the status bar.
+    startSession();
+    auto* scoreList = app->window().findChild<TuningList*>(QStringLiteral("scoreTuningList"));
+    ASSERT_TRUE(scoreList);
+    EXPECT_EQ(scoreList->currentText(), "As in Preferences (A = 442 Hz)");
+    EXPECT_EQ(playlist().tuning().hz, 442);
+    auto* status = find<StatusBar>();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->itemTexts().contains("A = 442 Hz")) << status->itemTexts().join(" | ").toStdString();
+
+    // Every recording plays 442/440 as fast: its section lasts that much less, and the clock
+    // follows what sounds.
+    const QString key = currentSection();
+    const PlayerPool* pool = playlist().sources().pool(key);
+    ASSERT_TRUE(pool);
+    const std::optional<audio::SourceLength> recorded = app->audioEngine().length(audio::SourceHandle { pool->audioSource });
+    ASSERT_TRUE(recorded);
+    EXPECT_NEAR(double(playlist().transport().duration().count()), recorded->seconds() * 1000.0 * 440.0 / 442.0, 1.0);
+    press(Qt::Key_Return);
+    EXPECT_GT(heard(1000), sounding);
+    EXPECT_TRUE(playlist().transport().isPlaying());
+    EXPECT_NEAR(double(playlist().transport().heardPosition().count()) / 1000.0, 1000.0, 40.0);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "components/practice/auto_switch.h"
 #include "components/practice/performance_sidebar.h"
 #include "platform/run_to_completion.h"
+#include "components/app_context.h"
 #include "providers/playlist/playlist_provider.h"
+#include "providers/tuning_provider.h"
 
 namespace quorvel::tool {
 
@@ -53,6 +55,14 @@ QList<GalleryState> practiceGalleryStates()
                       QStringLiteral("the first section playing for 1.3 s: position, progress, the beat shown and the "
                                      "ball between the sides"),
                       playing),
+        practiceState(QStringLiteral("practice-tuning"),
+                      QStringLiteral("the first section playing for 1.3 s with the orchestra tuned to A = 443 Hz in "
+                                     "the preferences: the tuning in the status bar"),
+                      [](GalleryDriver& driver) {
+                          driver.context().tuning.setGlobal(Tuning { 443 });
+                          driver.startPractice(2);
+                          driver.play(1300);
+                      }),
         practiceState(QStringLiteral("practice-next-page"),
                       QStringLiteral("five seconds into the first section with the second skipped: the page of the "
                                      "section that plays next, marked \"Next: C 1\""),

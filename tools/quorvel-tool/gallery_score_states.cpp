@@ -22,6 +22,8 @@
 #include "providers/navigation_provider.h"
 #include "providers/playlist/playlist_provider.h"
 #include "providers/score_provider.h"
+#include "providers/theme_provider.h"
+#include "providers/tuning_provider.h"
 #include "screens/score_screen.h"
 
 #include <QFile>
@@ -104,6 +106,15 @@ QList<GalleryState> scoreGalleryStates()
           [](GalleryDriver& driver) {
               openScore(driver, violinConcerto);
               clickMovementButton(driver, 0);
+          } },
+        { QStringLiteral("score-tuning"),
+          QStringLiteral("the violin concerto with a tuning of its own: \"A = 442 Hz\" in the score's Tuning list and "
+                         "in the status bar"),
+          [](GalleryDriver& driver) {
+              openScore(driver, violinConcerto);
+              clickMovementButton(driver, 0);
+              AppContext& context = driver.context();
+              context.tuning.setScoreTuning(context.score.currentScoreId().value_or(QString()), Tuning { 442 });
           } },
         { QStringLiteral("score-tablet"),
           QStringLiteral("the tablet form: second movement shown, its section \"b\" chosen, the image part below; the "

@@ -37,7 +37,7 @@ const std::map<QString, Command>& commands()
         { "render-run",
           { quorvel::tool::renderRun,
             "render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers] [--tempo N] [--press MS:KEY,...]\n"
-            "           [--count-in BARS] [--ladder [SECTION=]START:TARGET:N] [--practice-log DIR|-]\n"
+            "           [--count-in BARS] [--ladder [SECTION=]START:TARGET:N] [--practice-log DIR|-] [--tuning HZ]\n"
             "       render-run [SCORE_ID] --take FILE --out FILE.wav [--balance B]",
             "Plays a whole score as the program would, in virtual time, into a WAV file, with one JSON\n"
             "line per sound event, layer switch and error on standard output. --movements chooses the\n"
@@ -49,7 +49,9 @@ const std::map<QString, Command>& commands()
             "until the ladder has played its passes at the target; tempo changes, ladder steps and\n"
             "count-in clicks have their lines. --practice-log DIR adds what the run practised to the\n"
             "score's practice log under DIR (as under a data root); --practice-log - prints the run's log\n"
-            "as the last line. Saved section settings are read, never written. --take FILE renders a\n"
+            "as the last line. --tuning 442 plays the orchestra tuned to A = 442 Hz (436 to 446): every\n"
+            "voice higher and faster by 442/440, the clicks and timers with it. Saved section settings\n"
+            "are read, never written. --take FILE renders a\n"
             "recorded take (its .flac or its .json) with the accompaniment it was made against, on one\n"
             "frame, at --balance B (-1 the orchestra alone, 0 both, 1 the take alone), as listening back\n"
             "plays it. Exit status: 0 done, 1 stopped by its watchdog or failed, 2 usage." } },

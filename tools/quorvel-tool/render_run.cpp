@@ -14,6 +14,8 @@
 // tempos without one) a tempo ladder, which loops it until the ladder has played its N passes at
 // the target. Their event lines: one per tempo change that took effect (its frame, the beat it
 // landed on, where position 0 of the new recording falls), per ladder step, per count-in click.
+// --tuning HZ plays the orchestra tuned to A = HZ (436 to 446): every voice resampled by HZ / 440,
+// higher and faster by that ratio, the clicks and the timers with it.
 // --take FILE [--balance B] renders a recorded take with its accompaniment instead
 // (render_take.cpp).
 //
@@ -150,6 +152,7 @@ public:
     QCoro::Task<Result<SourceId>> loadAsset(QString p) override { return _inner.loadAsset(p); }
     QCoro::Task<Result<SourceId>> loadFile(QString p) override { return _inner.loadFile(p); }
     QCoro::Task<Result<SourceId>> loadUrl(QString a) override { return _inner.loadUrl(a); }
+    void setPlaybackRatio(int numerator, int denominator) override { _inner.setPlaybackRatio(numerator, denominator); }
     std::chrono::microseconds length(SourceId s) const override { return _inner.length(s); }
     VoiceId play(SourceId s) override
     {
@@ -311,6 +314,7 @@ int renderRun(const QStringList& arguments)
     std::optional<QString> practiceLogTarget;
     std::optional<int> countInBars;
     QList<LadderOption> ladders;
+    std::optional<Tuning> tuning;
     const QStringList args = loaded.remainingArguments;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == "--out" && i + 1 < args.size()) {
@@ -373,6 +377,14 @@ int renderRun(const QStringList& arguments)
                 return 2;
             }
             ladders.append(*ladder);
+        } else if (args[i] == "--tuning" && i + 1 < args.size()) {
+            bool ok = false;
+            const int hz = args[++i].toInt(&ok);
+            if (!ok || hz < Tuning::kLowestHz || hz > Tuning::kHighestHz) {
+                err << "--tuning takes the orchestra's A in whole Hz, " << Tuning::kLowestHz << " to " << Tuning::kHighestHz << "\n";
+                return 2;
+            }
+            tuning = Tuning { hz };
         } else if (scoreId.isEmpty() && !args[i].startsWith("--")) {
             scoreId = args[i];
         } else {
@@ -384,7 +396,7 @@ int renderRun(const QStringList& arguments)
         return renderTakeRun(*loaded.settings, scoreId, takeFile, outPath, balance);
     if (scoreId.isEmpty() || outPath.isEmpty()) {
         err << "usage: quorvel-tool render-run SCORE_ID --out FILE.wav [--movements 1,2] [--metronome] [--layers] [--tempo N] "
-               "[--press MS:KEY,...] [--count-in BARS] [--ladder [SECTION=]START:TARGET:N] [--practice-log DIR|-]\n"
+               "[--press MS:KEY,...] [--count-in BARS] [--ladder [SECTION=]START:TARGET:N] [--practice-log DIR|-] [--tuning HZ]\n"
                "       quorvel-tool render-run [SCORE_ID] --take FILE --out FILE.wav [--balance B]\n";
         return 2;
     }
@@ -521,6 +533,8 @@ int renderRun(const QStringList& arguments)
         }
     });
 
+    if (tuning)
+        playlist.setTuning(*tuning);
     if (tempo) {
         QStringList keys;
         for (const Section& section : playlist.playlist().sections()) {

@@ -161,7 +161,11 @@ QWidget* buildPracticeSection(QWidget* parent)
                          "looped section one recorded tempo at a time, every few loops, up to its target; Backspace "
                          "steps back a rung when it gets too fast. The count-in (C) plays one or two bars of clicks "
                          "before a section you start, so that you can lift the instrument and come in with the "
-                         "orchestra.\n") },
+                         "orchestra.\n"),
+          QStringLiteral("Your orchestra tunes higher or lower than 440? Choose its A under Preferences, Audio, "
+                         "\"Orchestra tuning\" (436 to 446 Hz), or for one score in the Tuning list of its score screen: "
+                         "the accompaniment sounds at that pitch and a little faster or slower with it, and the "
+                         "metronome keeps to what you hear.\n") },
         nullptr, section));
     layout->addWidget(new SectionContent(
         QStringLiteral("2. Performance Mode"),

@@ -11,8 +11,12 @@
 #include "theme/fonts.h"
 #include "theme/kit_colors.h"
 
+#include <QLabel>
 #include <QPainter>
+#include <QGridLayout>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace quorvel {
 
@@ -113,7 +117,18 @@ CurrentSectionTempos::CurrentSectionTempos(PracticePresenter& practice, QWidget*
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(heading);
+    // The heading stays in the middle; the tuning, when there is one to tell, stands beside it.
+    _tuningNote = practiceLabel(QString(), 13);
+    _tuningNote->setObjectName(QStringLiteral("tuningNote"));
+    _tuningNote->setVisible(false);
+    auto* headingRow = new QGridLayout;
+    headingRow->setContentsMargins(0, 0, 0, 0);
+    headingRow->setHorizontalSpacing(10);
+    headingRow->setColumnStretch(0, 1);
+    headingRow->setColumnStretch(2, 1);
+    headingRow->addWidget(heading, 0, 1);
+    headingRow->addWidget(_tuningNote, 0, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addLayout(headingRow);
     layout->addWidget(chips);
     connect(&practice.watch(), &PlaybackWatch::changed, this, &CurrentSectionTempos::_update);
     _update();
@@ -136,6 +151,15 @@ void CurrentSectionTempos::_update()
             _chips << chip;
         }
         _flow->setItemSpacing(tempos.size() >= crowded ? -10 : 0);
+    }
+    const Tuning& tuning = playlist.tuning();
+    _tuningNote->setVisible(!tuning.isRecorded());
+    if (!tuning.isRecorded()) {
+        const double percent = (tuning.ratio() - 1.0) * 100.0;
+        setLabelText(_tuningNote, QStringLiteral("at %1").arg(tuning.label()));
+        _tuningNote->setToolTip(QStringLiteral("The orchestra tunes to %1: each recorded tempo is heard %2 % %3.")
+                                    .arg(tuning.label(), QString::number(std::abs(percent), 'f', 2),
+                                         percent > 0 ? QStringLiteral("faster") : QStringLiteral("slower")));
     }
     if (!section)
         return;

@@ -7,6 +7,8 @@
 
 #include <QList>
 
+class QLabel;
+
 namespace quorvel {
 
 class FlowLayout;
@@ -48,6 +50,9 @@ public:
     explicit CurrentSectionTempos(PracticePresenter& practice, QWidget* parent = nullptr);
 
     QList<CurrentTempoChip*> chips() const { return _chips; }
+    // Beside the heading while the orchestra is tuned away from 440 ("at A = 443 Hz"): the chips
+    // name the recorded tempos, and its tooltip says how much faster or slower they are heard.
+    QLabel* tuningNote() const { return _tuningNote; }
 
 private:
     void _update();
@@ -55,6 +60,7 @@ private:
 
     PracticePresenter& _practice;
     FlowLayout* _flow;
+    QLabel* _tuningNote;
     QList<CurrentTempoChip*> _chips;
     QList<int> _shown;
 };

@@ -4,6 +4,8 @@
 #include "components/drop_down_list.h"
 #include "components/preferences/latency_calibration_form.h"
 #include "components/preferences/page_parts.h"
+#include "components/tuning_list.h"
+#include "providers/tuning_provider.h"
 #include "platform/detached_task.h"
 #include "providers/recorder/audio_setup_provider.h"
 #include "theme/fonts.h"
@@ -36,6 +38,8 @@ AudioPage::AudioPage(AppContext& context, QWidget* parent)
     , _output(new DropDownList(context.theme))
     , _input(new DropDownList(context.theme))
     , _buffer(new DropDownList(context.theme))
+    , _tunings(context.tuning)
+    , _tuning(new TuningList(context.theme, TuningList::Entries::tunings))
     , _inUse(nullptr)
     , _calibration(new LatencyCalibrationForm(context))
 {
@@ -71,6 +75,7 @@ AudioPage::AudioPage(AppContext& context, QWidget* parent)
     addRow(QStringLiteral("Output device"), _output, QStringLiteral("audioOutputList"));
     addRow(QStringLiteral("Input device"), _input, QStringLiteral("audioInputList"));
     addRow(QStringLiteral("Buffer size"), _buffer, QStringLiteral("audioBufferList"));
+    addRow(QStringLiteral("Orchestra tuning"), _tuning, QStringLiteral("orchestraTuningList"));
     column->addLayout(form);
     _inUse = preferencesParagraph(QString(), this);
     _inUse->setObjectName(QStringLiteral("audioInUse"));
@@ -87,6 +92,13 @@ AudioPage::AudioPage(AppContext& context, QWidget* parent)
     connect(_buffer, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { _setup.setBufferFrames(_buffer->itemData(index).toInt()); });
     connect(&_setup, &AudioSetupProvider::changed, this, &AudioPage::_refresh);
+    // A score may have its own on its score screen; this one is every other score's.
+    connect(_tuning, &TuningList::tuningChosen, this, [this](std::optional<Tuning> tuning) {
+        if (tuning)
+            _tunings.setGlobal(*tuning);
+    });
+    connect(&_tunings, &TuningProvider::changed, this, [this] { _tuning->showTuning(_tunings.global()); });
+    _tuning->showTuning(_tunings.global());
     _refresh();
 }
 

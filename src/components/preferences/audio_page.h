@@ -2,7 +2,8 @@
 // The preferences of the sound devices: the output and the input (the system's default, or one
 // of those PortAudio lists), the buffer size, what is in use with the latencies the devices
 // report, and what the window should know about a device that went away; below them the latency
-// calibration (latency_calibration_form.h). Each choice reaches the engine at once.
+// calibration (latency_calibration_form.h), and the orchestra's tuning. Each choice reaches the
+// engine at once.
 #include "components/preferences/preferences_page.h"
 
 class QComboBox;
@@ -12,6 +13,8 @@ namespace quorvel {
 
 class AudioSetupProvider;
 class LatencyCalibrationForm;
+class TuningList;
+class TuningProvider;
 
 class AudioPage final : public PreferencesPage {
     Q_OBJECT
@@ -24,6 +27,8 @@ public:
     QComboBox* outputList() const { return _output; }
     QComboBox* inputList() const { return _input; }
     QComboBox* bufferList() const { return _buffer; }
+    // The orchestra's tuning of every score without its own.
+    TuningList* tuningList() const { return _tuning; }
     // The devices' notice, empty while all is as chosen.
     QString notice() const;
     // What is in use and its latency, as the page says it.
@@ -42,6 +47,8 @@ private:
     QComboBox* _output;
     QComboBox* _input;
     QComboBox* _buffer;
+    TuningProvider& _tunings;
+    TuningList* _tuning;
     QLabel* _inUse;
     LatencyCalibrationForm* _calibration;
     bool _listed = false;

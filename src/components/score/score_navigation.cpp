@@ -9,6 +9,7 @@
 #include "components/question_dialog.h"
 #include "components/score/score_icons.h"
 #include "components/score/score_links.h"
+#include "components/score/score_tuning.h"
 #include "platform/detached_task.h"
 #include "providers/app_connection.h"
 #include "providers/navigation_provider.h"
@@ -110,6 +111,8 @@ ScoreNavigation::ScoreNavigation(AppContext& context, QWidget* parent)
     row->addWidget(_back);
     row->addSpacing(4);
     row->addWidget(_practice);
+    row->addSpacing(8);
+    row->addWidget(new ScoreTuning(context, this));
     row->addStretch(1);
     row->addWidget(_links);
     row->addWidget(_offlineStatus, 4);

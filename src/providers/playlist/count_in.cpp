@@ -22,7 +22,7 @@ int CountIn::beatsPerBarOf(const QList<ClickData>& clicks)
     return 0;
 }
 
-CountIn::Plan CountIn::plan(const QList<ClickData>& clicks, double factor, int tempo, int bars, int fallbackBeatsPerBar,
+CountIn::Plan CountIn::plan(const QList<ClickData>& clicks, double factor, double tempo, int bars, int fallbackBeatsPerBar,
                             qint64 earliestFrame, int sampleRate)
 {
     Plan plan;
@@ -33,7 +33,7 @@ CountIn::Plan CountIn::plan(const QList<ClickData>& clicks, double factor, int t
     const double safeFactor = factor > 0.0 ? factor : 1.0;
     // The first beat's length at the tempo in force; without clicks, the tempo's own beat.
     const double beatMs = clicks.size() >= 2 ? double(clicks[1].time - clicks[0].time) / safeFactor
-                                             : 60000.0 / double(std::max(tempo, 1));
+                                             : 60000.0 / std::max(tempo, 1.0);
     plan.beatFrames = std::max<qint64>(std::llround(beatMs * sampleRate / 1000.0), 1);
     // The section's first beat may come some way into its recording.
     const qint64 firstBeatInRecording = clicks.isEmpty() ? 0 : std::llround(double(clicks[0].time) / safeFactor * sampleRate / 1000.0);

@@ -43,9 +43,9 @@ public:
 
     // Beats per bar where the clicks mark bars (from one beat 1 to the next); 0 where they do not.
     static int beatsPerBarOf(const QList<ClickData>& clicks);
-    // The count-in of `bars` bars before a section with these clicks (none: the section's tempo
+    // The count-in of `bars` bars before a section with these clicks (none: the tempo heard
     // gives the beat) at the tempo factor, the first click no earlier than `earliestFrame`.
-    static Plan plan(const QList<ClickData>& clicks, double factor, int tempo, int bars, int fallbackBeatsPerBar,
+    static Plan plan(const QList<ClickData>& clicks, double factor, double tempo, int bars, int fallbackBeatsPerBar,
                      qint64 earliestFrame, int sampleRate);
 
     explicit CountIn(PlaybackContext& context);

@@ -56,27 +56,39 @@ QCoro::Task<Result<PlaybackBackend::SourceId>> EnginePlaybackBackend::loadUrl(QS
     co_return toSourceId(co_await _engine.loadUrl(*_http, QUrl(address)));
 }
 
+void EnginePlaybackBackend::setPlaybackRatio(int numerator, int denominator)
+{
+    _ratio = audio::PlaybackRatio { numerator, denominator }.reduced();
+}
+
 std::chrono::microseconds EnginePlaybackBackend::length(SourceId source) const
 {
     const std::optional<audio::SourceLength> found = _engine.length(audio::SourceHandle { source });
-    return found ? found->duration() : std::chrono::microseconds(0);
+    if (!found)
+        return std::chrono::microseconds(0);
+    if (_ratio.isUnity())
+        return found->duration();
+    // As long as the voice that plays it: its last frame heard.
+    const int rate = _engine.sampleRate();
+    return std::chrono::microseconds(rate > 0 ? found->heardFrames(rate, _ratio) * 1000000 / rate : 0);
 }
 
 PlaybackBackend::VoiceId EnginePlaybackBackend::play(SourceId source)
 {
     // On the current frame of the clock, so a start made by a timer lands where the timer fell.
-    return toId(_engine.playAt(audio::SourceHandle { source }, _engine.frameClock(), 1.0f));
+    return playAtFrame(source, _engine.frameClock(), 1.0);
 }
 
 PlaybackBackend::VoiceId EnginePlaybackBackend::playAtFrame(SourceId source, qint64 frame, double volume)
 {
-    return toId(_engine.playAt(audio::SourceHandle { source }, frame, float(volume)));
+    return toId(_engine.playAt(audio::SourceHandle { source }, frame, float(volume), audio::VoiceStart {}, _ratio));
 }
 
 PlaybackBackend::VoiceId EnginePlaybackBackend::crossfadeIn(SourceId source, qint64 frame, double volume, qint64 position,
                                                              int fadeFrames)
 {
-    return toId(_engine.playAt(audio::SourceHandle { source }, frame, float(volume), audio::VoiceStart { position, fadeFrames }));
+    return toId(_engine.playAt(audio::SourceHandle { source }, frame, float(volume), audio::VoiceStart { position, fadeFrames },
+                               _ratio));
 }
 
 void EnginePlaybackBackend::crossfadeOut(VoiceId voice, qint64 frame, int fadeFrames)

@@ -19,6 +19,7 @@ public:
     QCoro::Task<Result<SourceId>> loadAsset(QString assetPath) override;
     QCoro::Task<Result<SourceId>> loadFile(QString path) override;
     QCoro::Task<Result<SourceId>> loadUrl(QString address) override;
+    void setPlaybackRatio(int numerator, int denominator) override;
     std::chrono::microseconds length(SourceId source) const override;
     VoiceId play(SourceId source) override;
     VoiceId playAtFrame(SourceId source, qint64 frame, double volume) override;
@@ -43,6 +44,7 @@ public:
 private:
     audio::AudioEngine& _engine;
     HttpClient* _http;
+    audio::PlaybackRatio _ratio;
 };
 
 } // namespace quorvel

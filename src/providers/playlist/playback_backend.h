@@ -26,7 +26,12 @@ public:
     virtual QCoro::Task<Result<SourceId>> loadFile(QString path) = 0;
     virtual QCoro::Task<Result<SourceId>> loadUrl(QString address) = 0;
 
-    // Length of a loaded source at the engine's rate; zero for an unknown source.
+    // Every voice started from now on plays its recording at numerator / denominator of its
+    // speed, its pitch with it: the orchestra's tuning over A = 440. Lengths, positions, seeks
+    // and crossfade positions count time as heard at that ratio. 1 / 1 until it is set.
+    virtual void setPlaybackRatio(int numerator, int denominator) = 0;
+
+    // Length of a loaded source as heard at the playback ratio; zero for an unknown source.
     virtual std::chrono::microseconds length(SourceId source) const = 0;
 
     // Starts a voice at volume 1.0 with the next output frame.

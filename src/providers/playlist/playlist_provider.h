@@ -192,6 +192,17 @@ public:
     // An error in the status line, told as every error is (errorRaised); an empty text clears it.
     void showError(const QString& text) { _status.setError(text); }
 
+    // ---- The orchestra's tuning ------------------------------------------------------------
+    // Every voice of the playlist (recordings, stems, clicks, bell, count-in, the preview) plays
+    // at hz / 440 of its recording's speed, and everything that times the music follows what is
+    // heard. Applied at once while nothing plays; while a section plays, from the next start
+    // after a stop, so that what sounds and what keeps its time never part.
+    void setTuning(Tuning tuning);
+    // The tuning the playlist sounds at now.
+    const Tuning& tuning() const { return _tempo.tuning(); }
+    // The tuning that waits for playback to stop; none while none waits.
+    const std::optional<Tuning>& pendingTuning() const { return _pendingTuning; }
+
 signals:
     void changed();
     // Every error the engine sets, also when the same text is set again.
@@ -346,6 +357,9 @@ private:
     std::optional<DeferredTempo> _deferredTempo;
     // The next rung's recording, loaded during the pass before it takes over.
     std::optional<LiveChange> _preparedRung;
+    // A tuning chosen while a section played, in force from the next start after a stop.
+    std::optional<Tuning> _pendingTuning;
+    void _applyTuning(Tuning tuning);
     // The next start is the performer's own (not a continue or a loop): it may count in.
     bool _startWithCountIn = false;
     // How long after the call the section planned last starts (its count-in), and on what frame.

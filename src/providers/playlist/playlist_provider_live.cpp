@@ -197,7 +197,7 @@ bool PlaylistProvider::_placeLiveChange(LiveChange& change)
     window.newLengthFrames = framesOfMs(double(backend.length(change.recording.source).count()) / 1000.0, rate);
     window.sampleRate = rate;
     const double oldFactor = _tempo.tempoFactor();
-    const double newFactor = double(change.toTempo) / double(section->defaultTempo);
+    const double newFactor = _tempo.tempoFactorOf(change.toTempo);
     const std::optional<TempoHandOver::Plan> plan = TempoHandOver::plan(clicks->clicks, oldFactor, newFactor, window);
     if (!plan) {
         _changeAtNextStart(std::move(change), QStringLiteral("no beat is left before the section ends"));
@@ -205,7 +205,7 @@ bool PlaylistProvider::_placeLiveChange(LiveChange& change)
     }
     TempoHandOver::Pending pending;
     pending.sectionKey = change.sectionKey;
-    pending.fromTempo = int(std::lround(oldFactor * section->defaultTempo));
+    pending.fromTempo = _tempo.currentTempo().value_or(section->defaultTempo);
     pending.toTempo = change.toTempo;
     pending.plan = *plan;
     pending.oldVoice = _transport.currentHandle();

@@ -55,7 +55,7 @@ QCoro::Task<void> PlaylistProvider::_play()
         const SectionClickData* clicks = _metronome.currentClickData();
         const int rate = _context.backend.sampleRate();
         const CountIn::Plan plan = CountIn::plan(clicks ? clicks->clicks : QList<ClickData>(), _tempo.tempoFactor(),
-                                                 tempo.value_or(starting->defaultTempo), _countIn.bars(), _countIn.beatsPerBar(),
+                                                 _tempo.tuning().heardTempo(tempo.value_or(starting->defaultTempo)), _countIn.bars(), _countIn.beatsPerBar(),
                                                  now + CountIn::kLeadMs * rate / 1000, rate);
         frame = _transport.planStartAt(plan.voiceStartFrame);
         const double level = _metronome.volume() > 0.0 ? _metronome.volume() : Metronome::kDefaultVolume;
@@ -189,6 +189,8 @@ QCoro::Task<void> PlaylistProvider::stop()
     _silenceCurrentSection();
     _transport.setPlaying(false);
     _applyDeferredTempo();
+    if (std::optional<Tuning> tuning = std::exchange(_pendingTuning, std::nullopt))
+        _applyTuning(*tuning);
     co_return;
 }
 

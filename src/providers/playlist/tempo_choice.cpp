@@ -55,11 +55,16 @@ bool TempoChoice::isDefaultTempo() const
 
 double TempoChoice::tempoFactor() const
 {
-    const Section* section = _playlist.currentSection();
     const std::optional<int> tempo = currentTempo();
-    if (!section || !tempo || section->defaultTempo <= 0)
-        return 1.0;
-    return double(*tempo) / double(section->defaultTempo);
+    return tempo ? tempoFactorOf(*tempo) : _tuning.ratio();
+}
+
+double TempoChoice::tempoFactorOf(int tempo) const
+{
+    const Section* section = _playlist.currentSection();
+    if (!section || section->defaultTempo <= 0)
+        return _tuning.ratio();
+    return _tuning.heardTempo(tempo) / double(section->defaultTempo);
 }
 
 bool TempoChoice::areAllTempoRangesEqual() const

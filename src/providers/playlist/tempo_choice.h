@@ -5,6 +5,8 @@
 #include "providers/playlist/playback_context.h"
 #include "providers/playlist/playlist.h"
 
+#include "models/tuning.h"
+
 #include <optional>
 
 namespace quorvel {
@@ -25,8 +27,16 @@ public:
     void setAllSectionsTempo(bool value);
 
     bool isDefaultTempo() const;
-    // The tempo in force over the section's default tempo; click times divide by it.
+    // The tempo heard over the section's default tempo as recorded: the tempo in force over the
+    // default, times the tuning's ratio. Click times (made at the default tempo, at A = 440)
+    // divide by it.
     double tempoFactor() const;
+    // The same for another tempo of the current section.
+    double tempoFactorOf(int tempo) const;
+
+    // The orchestra's tuning the playlist sounds at now (see PlaylistProvider::setTuning).
+    const Tuning& tuning() const { return _tuning; }
+    void setTuning(Tuning tuning) { _tuning = tuning; }
 
     // The current movement's sections all offer the same tempo list.
     bool areAllTempoRangesEqual() const;
@@ -42,6 +52,7 @@ private:
     const Playlist& _playlist;
     std::optional<int> _currentTempo;
     bool _allSectionsTempo = false;
+    Tuning _tuning;
 };
 
 } // namespace quorvel

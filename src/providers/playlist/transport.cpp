@@ -45,14 +45,18 @@ std::optional<qint64> Transport::markerAtTempo() const
     if (!section || !section->autoContinueMarker)
         return std::nullopt;
     const qint64 markerMs = section->autoContinueMarker->count();
+    // The marker and the tail are times of the recording, the duration is as heard: the marker
+    // is placed in the recording and heard where the tuning puts it.
+    const Tuning& tuning = _tempo.tuning();
     if (_tempo.isDefaultTempo())
-        return markerMs;
+        return tuning.heardMs(markerMs);
     // Without the default length the marker cannot be rescaled; the recorded one is the best
     // guess.
     if (!section->defaultSectionLength)
-        return markerMs;
-    return marker::calculateMarkerPosition(wholeMs(*section->defaultSectionLength), _duration.count(),
-                                           _playlist.renderTailSeconds().value_or(0), markerMs);
+        return tuning.heardMs(markerMs);
+    return tuning.heardMs(marker::calculateMarkerPosition(wholeMs(*section->defaultSectionLength),
+                                                          tuning.recordedMs(_duration.count()),
+                                                          _playlist.renderTailSeconds().value_or(0), markerMs));
 }
 
 std::chrono::microseconds Transport::heardPosition() const

@@ -86,6 +86,7 @@ std::optional<PracticePass> PassCounter::close(Exit how, qint64 frame)
     pass.sectionKey = done.start.sectionKey;
     pass.day = done.start.day;
     pass.playedMs = done.playedMs;
+    pass.tuningHz = done.start.tuningHz;
     if (whole) {
         int slowest = done.playedMs.first().first;
         for (const auto& [tempo, ms] : done.playedMs)

@@ -44,6 +44,9 @@ public:
         // The movement's tail, which does not stretch with the tempo.
         qint64 tailMs = 0;
         QDate day;
+        // The orchestra's tuning it sounds at; none is A = 440 Hz. Every time above is as heard
+        // at it.
+        std::optional<int> tuningHz = std::nullopt;
     };
 
     // How the section was left.

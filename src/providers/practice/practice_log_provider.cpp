@@ -181,7 +181,9 @@ void PracticeLogProvider::_onSectionStarted(quint64, qint64 frame)
         return;
     const Transport& transport = _playlist.transport();
     const qint64 length = transport.duration().count();
-    const qint64 tail = qint64(_playlist.playlist().renderTailSeconds().value_or(0)) * 1000;
+    // Every time of the pass is as heard: the tail, a time of the recording, too.
+    const Tuning& tuning = _playlist.tuning();
+    const qint64 tail = tuning.heardMs(qint64(_playlist.playlist().renderTailSeconds().value_or(0)) * 1000);
     // The last section stops a little before its end by itself; that stop ends a whole pass.
     const qint64 musicEnd = std::clamp<qint64>(std::min(length - tail, length - Transport::kEndStopMarginMs), 0, length);
     qint64 continueFrom = std::max<qint64>(0, transport.continueGuardEndMs());
@@ -200,6 +202,7 @@ void PracticeLogProvider::_onSectionStarted(quint64, qint64 frame)
         .continueFromMs = continueFrom,
         .tailMs = tail,
         .day = today(),
+        .tuningHz = tuning.isRecorded() ? std::nullopt : std::optional<int>(tuning.hz),
     });
     _passScoreId = section->scoreId;
     const std::optional<Score>& score = _playlist.playlist().currentScore();
@@ -247,8 +250,10 @@ void PracticeLogProvider::recordLadderStep(const QString& sectionKey, int toTemp
     const Section* section = _playlist.playlist().section(sectionKey);
     if (!section)
         return;
-    _change(section->scoreId, [day = today(), movement = section->movementKey, sectionKey, toTempo](PracticeLog& log) {
-        log.addLadderStep(day, movement, sectionKey, toTempo);
+    const Tuning& tuning = _playlist.tuning();
+    const std::optional<int> tuningHz = tuning.isRecorded() ? std::nullopt : std::optional<int>(tuning.hz);
+    _change(section->scoreId, [day = today(), movement = section->movementKey, sectionKey, toTempo, tuningHz](PracticeLog& log) {
+        log.addLadderStep(day, movement, sectionKey, toTempo, tuningHz);
     });
 }
 

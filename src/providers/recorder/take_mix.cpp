@@ -1,5 +1,6 @@
 #include "providers/recorder/take_mix.h"
 
+#include "models/tuning.h"
 #include "providers/playlist/playlist_media.h"
 #include "services/remote_addresses.h"
 
@@ -28,7 +29,9 @@ QCoro::Task<Result<audio::MixPlan>> takeMixPlan(PlaylistMedia& media, Take take,
         const PlaylistMedia::AudioFile file = co_await read;
         if (!file.available)
             co_return fail(QStringLiteral("the accompaniment %1 is not to be had").arg(fileName));
-        plan.voices.append(audio::MixVoice { file.path, float(volume * orchestra) });
+        // As it sounded: at the orchestra's tuning, which made it faster or slower too.
+        plan.voices.append(audio::MixVoice { file.path, float(volume * orchestra),
+                                             audio::PlaybackRatio { take.accompaniment.tuningHz, Tuning::kRecordedHz } });
         co_return Result<void>();
     };
     // The full mix is left out only where the stems were heard instead of it.
@@ -44,7 +47,7 @@ QCoro::Task<Result<audio::MixPlan>> takeMixPlan(PlaylistMedia& media, Take take,
         if (!added)
             co_return fail(added.error());
     }
-    plan.voices.append(audio::MixVoice { takeAudio, float(takeGain(balance)) });
+    plan.voices.append(audio::MixVoice { takeAudio, float(takeGain(balance)), audio::PlaybackRatio {} });
     co_return plan;
 }
 

@@ -142,6 +142,7 @@ void TakesProvider::_startTake(quint64 voice)
     take.accompaniment.address = recordingAddress(*section);
     take.accompaniment.volume = _playlist.mixer().mainPlayerVolume();
     take.accompaniment.layersEnabled = _playlist.mixer().layersEnabled();
+    take.accompaniment.tuningHz = _playlist.tuning().hz;
     if (take.accompaniment.layersEnabled && _playlist.playlist().currentScore()) {
         if (const LayerPlayerPool* pool = _playlist.mixer().currentLayerPlayerPool()) {
             for (const LayerPlayer& player : pool->players) {
@@ -401,7 +402,10 @@ QCoro::Task<Result<void>> TakesProvider::listen(QString id, std::chrono::millise
         const bool isTake = i == sources.size() - 1;
         const double recorded = plan->voices[i].volume;
         const double gain = isTake ? takeGain(_balance) : orchestraGain(_balance);
-        const audio::VoiceHandle voice = _engine.playAt(sources[i], frame, float(recorded * gain));
+        // Positions count frames as heard, so the accompaniment at its tuning and the take as
+        // recorded meet at the same place.
+        const audio::VoiceHandle voice
+            = _engine.playAt(sources[i], frame, float(recorded * gain), audio::VoiceStart {}, plan->voices[i].ratio);
         if (place > 0)
             _engine.seekFrames(voice, place);
         _listenVoices.append(ListenVoice { voice, recorded, isTake });

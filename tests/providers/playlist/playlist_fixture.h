@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <coroutine>
 #include <map>
 #include <set>
@@ -65,10 +66,16 @@ public:
         co_return _load(path, found->second);
     }
     QCoro::Task<Result<SourceId>> loadUrl(QString address) override { co_return fail(QStringLiteral("offline: ") + address); }
+    // The recordings play as fast as the ratio says: a recording of L ms lasts L × d / n.
+    void setPlaybackRatio(int numerator, int denominator) override
+    {
+        ratioNumerator = numerator;
+        ratioDenominator = denominator;
+    }
     std::chrono::microseconds length(SourceId source) const override
     {
         const auto found = _sources.find(source);
-        return std::chrono::microseconds(found == _sources.end() ? 0 : found->second.second * 1000);
+        return std::chrono::microseconds(found == _sources.end() ? 0 : _heardMs(found->second.second) * 1000);
     }
     VoiceId play(SourceId source) override { return playAtFrame(source, currentFrame(), 1.0); }
     VoiceId playAtFrame(SourceId source, qint64 frame, double volume) override
@@ -124,7 +131,7 @@ public:
         if (found->second.endFrame && currentFrame() >= *found->second.endFrame)
             return std::chrono::microseconds(0);
         const qint64 frames = currentFrame() - found->second.startFrame;
-        const qint64 lengthFrames = _sources.at(found->second.source).second * 48;
+        const qint64 lengthFrames = _heardMs(_sources.at(found->second.source).second) * 48;
         if (frames < 0 || frames >= lengthFrames)
             return std::chrono::microseconds(0);
         return std::chrono::microseconds(frames * 1000 / 48);
@@ -185,8 +192,11 @@ public:
     qint64 assetDelayMs = 0;
     double globalVolume = 1.0;
     int disposals = 0;
+    int ratioNumerator = 1;
+    int ratioDenominator = 1;
 
 private:
+    qint64 _heardMs(qint64 recordedMs) const { return std::llround(double(recordedMs) * ratioDenominator / ratioNumerator); }
     struct Voice {
         SourceId source;
         // Where position 0 of the source falls, and the frame the voice is first heard on.

@@ -402,3 +402,38 @@ TEST(PracticeLog, ResetEmptiesTheLogAndExportWritesCsv)
     practice.log.finish();
     EXPECT_TRUE(practice.store.read("score-1")->log.isEmpty());
 }
+
+TEST(PracticeLog, APassAtAnotherTuningIsLoggedAtItWithTheTimeAsHeard)
+{
+    // With a tail of 2 s: 442 plays the 30 s recording in 29.864 s and its tail in 1.991 s.
+    const qint64 heard = std::llround(30000 * 440 / 442.0);
+    const qint64 heardTail = std::llround(2000 * 440 / 442.0);
+    struct Case {
+        const char* what;
+        qint64 stopAt;
+        int passes;
+    };
+    const Case cases[] = {
+        { "stopped in the tail as heard: a whole pass", heard - 1500, 1 },
+        { "stopped just before the tail as heard: no pass", heard - heardTail - 4, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Practice practice({ { "a", 30000 }, { "b", 30000 } }, 2);
+        practice.provider.setTuning(Tuning { 442 });
+        practice.enter();
+        practice.scheduler.advance(c.stopAt);
+        practice.stop();
+        practice.log.finish();
+        const PracticeLog* kept = practice.log.log(QStringLiteral("score-1"));
+        ASSERT_TRUE(kept);
+        ASSERT_EQ(kept->days().size(), 1);
+        const QList<TempoPractice> tempos = kept->days().first().sections.value("a").tempos;
+        ASSERT_EQ(tempos.size(), 1);
+        EXPECT_EQ(tempos[0].tempo, 60);
+        EXPECT_EQ(tempos[0].tuningHz, 442);
+        EXPECT_EQ(tempos[0].playedMs, c.stopAt);
+        EXPECT_EQ(tempos[0].passes, c.passes);
+        EXPECT_DOUBLE_EQ(tempos[0].effectiveTempo(), 60 * 442 / 440.0);
+    }
+}

@@ -96,6 +96,36 @@ private:
     };
 };
 
+// Listens back to the take for `ms` of virtual time and gives what the device played (its left
+// channel); the device renders as before afterwards.
+std::vector<float> listenBack(RecorderSession& s, const Take& take, qint64 ms)
+{
+    std::vector<float> heard;
+    s.scheduler.setRenderHook([&](qint64 from, qint64 to) {
+        const auto frames = s.device->render(int((to - from) * kRecorderRate / 1000));
+        for (size_t i = 0; i < frames.size(); i += 2)
+            heard.push_back(frames[i]);
+    });
+    EXPECT_TRUE(s.inVirtualTime(s.takes->listen(take.id)).ok());
+    EXPECT_TRUE(s.takes->isListening());
+    s.scheduler.advance(ms);
+    EXPECT_FALSE(s.takes->isListening());
+    s.scheduler.setRenderHook([&s](qint64 from, qint64 to) {
+        if (s.device->isStarted())
+            s.device->render(int((to - from) * kRecorderRate / 1000));
+    });
+    return heard;
+}
+
+// The first frame that is not silent.
+qint64 firstSound(const std::vector<float>& heard)
+{
+    qint64 start = 0;
+    while (start < qint64(heard.size()) && heard[size_t(start)] == 0.0f)
+        ++start;
+    return start;
+}
+
 } // namespace
 
 TEST(Takes, ATakeLinesUpWithItsAccompanimentAndComesBackAfterARestart)
@@ -131,19 +161,8 @@ TEST(Takes, ATakeLinesUpWithItsAccompanimentAndComesBackAfterARestart)
 
     // Listening back: the take and the recording start on one frame, so the output is twice it.
     const qint64 begin = s.engine->frameClock();
-    std::vector<float> heard;
-    s.scheduler.setRenderHook([&](qint64 from, qint64 to) {
-        const auto frames = s.device->render(int((to - from) * kRecorderRate / 1000));
-        for (size_t i = 0; i < frames.size(); i += 2)
-            heard.push_back(frames[i]);
-    });
-    ASSERT_TRUE(s.inVirtualTime(s.takes->listen(take.id)).ok());
-    EXPECT_TRUE(s.takes->isListening());
-    s.scheduler.advance(2500);
-    EXPECT_FALSE(s.takes->isListening());
-    qint64 start = 0;
-    while (start < qint64(heard.size()) && heard[size_t(start)] == 0.0f)
-        ++start;
+    const std::vector<float> heard = listenBack(s, take, 2500);
+    qint64 start = firstSound(heard);
     ASSERT_LT(start, qint64(heard.size()));
     // The heard sum begins where the first sample that is not silent lies.
     qint64 lead = 0;
@@ -409,4 +428,38 @@ TEST(Takes, ABSwitchesBetweenTwoTakesOfASectionAtTheSamePlace)
     EXPECT_FALSE(s.inVirtualTime(s.takes->compareWith(s.takes->takesOfSection("b").first().id)).ok());
     ASSERT_TRUE(s.inVirtualTime(s.takes->remove(half.id)).ok());
     EXPECT_FALSE(s.takes->comparison().has_value());
+}
+
+TEST(Takes, ATakeAtAnotherTuningIsHeardBackWithTheOrchestraAsItSounded)
+{
+    RecorderSession s(kRoundTrip);
+    s.start({ { "a", 2000 } });
+    calibrate(s);
+    s.playlist->setTuning(Tuning { 442 });
+    EXPECT_EQ(s.playlist->transport().duration().count(), 2000 * 440 / 442);
+    recordSection(s, 2500);
+    ASSERT_EQ(s.takes->takes().size(), 1) << s.takes->message().toStdString();
+    const Take take = s.takes->takes().first();
+    EXPECT_EQ(take.accompaniment.tuningHz, 442);
+    EXPECT_EQ(take.tempo, 60);
+    EXPECT_EQ(Take::fromJson(take.toJson()).value().accompaniment.tuningHz, 442);
+    // The last section stops 100 ms before its end as heard (440/442 of the recording's), and
+    // the take ends the round trip later.
+    EXPECT_NEAR(double(take.frames), double((2000 * 440 / 442 - 100) * kRecorderRate / 1000 + kRoundTrip), 2.0 * 256);
+
+    // The take is the orchestra as it sounded; played back together at its tuning, the two are
+    // one signal twice over, to the frame.
+    const std::vector<float> recorded = readMono(s.store.audioPath(take));
+    const std::vector<float> heard = listenBack(s, take, 2500);
+    qint64 start = firstSound(heard);
+    qint64 lead = 0;
+    while (lead < take.frames && recorded[size_t(lead)] == 0.0f)
+        ++lead;
+    start -= lead;
+    ASSERT_GE(start, 0);
+    ASSERT_LE(start + take.frames, qint64(heard.size()));
+    float worst = 0.0f;
+    for (qint64 k = 0; k < take.frames; ++k)
+        worst = std::max(worst, std::abs(heard[size_t(start + k)] - 2.0f * recorded[size_t(k)]));
+    EXPECT_LE(worst, 2 * kTakeRounding);
 }
