@@ -93,11 +93,13 @@ TEST_F(PracticeAccessibility, TabFollowsTheReadingOrder)
     QStringList movements;
     for (const SessionMovement& movement : playlist().playlist().sessionMovements())
         movements << QStringLiteral("movementButton_") + movement.movementKey;
-    const QStringList narrow = header() + QStringList { "recordSwitch", "takesButton", "performanceModeSwitch",
+    // The narrow body keeps the count-in with the ladder, below the tempos.
+    const QStringList narrow = QStringList { "backToScoreButton", "recordSwitch", "takesButton", "performanceModeSwitch",
                                              "previousSectionButton",
                                              "metronomeDisplay", "nextSectionButton", "metronomeMuteButton",
                                              "metronomeVolumeSlider", "metronomeBellButton" }
-        + movements + tempoChips() + QStringList { "ladderSwitch", "menuButton", "socialButton", "socialButton" };
+        + movements + tempoChips() + QStringList { "ladderSwitch" } + header().mid(1)
+        + QStringList { "menuButton", "socialButton", "socialButton" };
     EXPECT_EQ(tabRound(), narrow);
 }
 

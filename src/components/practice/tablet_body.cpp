@@ -1,6 +1,7 @@
 #include "components/practice/tablet_body.h"
 
 #include "actions/practice/practice_presenter.h"
+#include "components/practice/count_in_control.h"
 #include "components/practice/current_section_tempos.h"
 #include "components/practice/ladder_panel.h"
 #include "components/practice/movements_area.h"
@@ -16,11 +17,12 @@ namespace quorvel {
 TabletBody::TabletBody(const ThemeProvider& theme, PracticePresenter& practice, QWidget* parent)
     : QWidget(parent)
     , _practice(practice)
-    , _header(new PlayerHeader(theme, practice))
+    , _header(new PlayerHeader(theme, practice, false))
     , _player(new PlayerArea(theme, practice))
     , _movements(new MovementsArea(theme, practice))
     , _tempos(new CurrentSectionTempos(practice))
     , _ladder(new LadderPanel(theme, practice))
+    , _countIn(new CountInControl(theme, practice))
 {
     setObjectName(QStringLiteral("tabletBody"));
     auto* layout = new QVBoxLayout(this);
@@ -39,6 +41,10 @@ TabletBody::TabletBody(const ThemeProvider& theme, PracticePresenter& practice, 
     // Clear of the buttons that float over the narrow layout's lower right corner.
     _ladder->setMaximumWidth(540);
     layout->addWidget(_ladder, 0, Qt::AlignLeft);
+    // The count-in with the ladder, the practice aids: a header with the recorder beside it
+    // would not fit the narrow width.
+    layout->addSpacing(8);
+    layout->addWidget(_countIn, 0, Qt::AlignLeft);
     layout->addSpacing(16 + 48);
     layout->addStretch(1);
     connect(&practice.watch(), &PlaybackWatch::changed, this, &TabletBody::_update);
@@ -47,7 +53,7 @@ TabletBody::TabletBody(const ThemeProvider& theme, PracticePresenter& practice, 
 
 QList<QWidget*> TabletBody::readingOrder() const
 {
-    return { _header, _player, _movements, _tempos };
+    return { _header, _player, _movements, _tempos, _ladder, _countIn };
 }
 
 void TabletBody::_update()

@@ -7,6 +7,7 @@
 namespace quorvel {
 
 class CurrentSectionTempos;
+class CountInControl;
 class LadderPanel;
 class MovementsArea;
 class PlayerArea;
@@ -26,6 +27,7 @@ public:
     // Its parts in the order they are read, top to bottom.
     QList<QWidget*> readingOrder() const;
     LadderPanel* ladder() const { return _ladder; }
+    CountInControl* countIn() const { return _countIn; }
 
 private:
     void _update();
@@ -36,6 +38,7 @@ private:
     MovementsArea* _movements;
     CurrentSectionTempos* _tempos;
     LadderPanel* _ladder;
+    CountInControl* _countIn;
 };
 
 } // namespace quorvel

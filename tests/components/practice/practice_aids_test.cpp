@@ -10,6 +10,8 @@
 #include "components/practice/current_section_tempos.h"
 #include "components/practice/ladder_panel.h"
 #include "components/practice/metronome_display.h"
+#include "components/practice/mode_switches.h"
+#include "components/practice/player_header.h"
 #include "components/practice/stepper_field.h"
 
 #include <QLabel>
@@ -188,6 +190,56 @@ TEST_F(PracticeAidsTest, TabReachesEveryControlByItsName)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.control->accessibleName(), QString::fromUtf8(c.name));
         EXPECT_TRUE(tabTo(c.control));
+    }
+}
+
+// The count-in shares the header with the recorder and performance mode in the wide body, and
+// the narrow body keeps it with the ladder: no part of the header is cut off at any width (at
+// 980 the count-in pushed the performance mode switch out of the window). A header narrower than
+// its parts puts the count-in on a line of its own.
+TEST_F(PracticeAidsTest, TheHeaderNeverCutsOffAPart)
+{
+    startSession();
+    const auto header = [this] {
+        for (PlayerHeader* shown : app->window().findChildren<PlayerHeader*>()) {
+            if (shown->isVisible())
+                return shown;
+        }
+        return static_cast<PlayerHeader*>(nullptr);
+    };
+    const auto allInside = [](PlayerHeader* shown) {
+        for (QWidget* part : { static_cast<QWidget*>(shown->backButton()), static_cast<QWidget*>(shown->performanceMode()) }) {
+            const QRect at(part->mapTo(shown, QPoint(0, 0)), part->size());
+            if (!shown->rect().contains(at))
+                return false;
+        }
+        return true;
+    };
+    // From the narrow body through the narrowest wide one to a laptop's full width.
+    bool belowSeen = false;
+    for (int width : { 980, 1100, 1200, 1300, 1350, 1380, 1400, 1420, 1440 }) {
+        resize(width, 800);
+        finishAnimations();
+        PlayerHeader* shown = header();
+        ASSERT_TRUE(shown) << width;
+        EXPECT_TRUE(allInside(shown)) << width;
+        EXPECT_TRUE(countIn() && countIn()->isVisible()) << width;
+        belowSeen = belowSeen || shown->countInBelow();
+        if (width == 1440) {
+            EXPECT_TRUE(shown->countIn()) << "the wide body's header holds the count-in";
+            EXPECT_FALSE(shown->countInBelow()) << "one line at a laptop's full width";
+        }
+    }
+    EXPECT_FALSE(belowSeen) << "the wide body is only used where its header fits on one line";
+
+    // A header narrower than its parts (larger type, a longer word in another language).
+    PlayerHeader alone(context().theme, practice());
+    for (const auto& [width, below] : { std::pair(1400, false), std::pair(700, true) }) {
+        alone.resize(width, alone.sizeHint().height());
+        alone.show();
+        finishAnimations();
+        EXPECT_EQ(alone.countInBelow(), below) << width;
+        EXPECT_TRUE(allInside(&alone)) << width;
     }
 }
 
