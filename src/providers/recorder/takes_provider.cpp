@@ -250,8 +250,9 @@ QSet<QString> TakesProvider::_recordingIds() const
 QCoro::Task<void> TakesProvider::loadTakes(QString scoreId)
 {
     const QSet<QString> recording = _recordingIds();
-    const TakeStore& store = _store;
-    QFuture<QList<Take>> future = runInBackground([&store, scoreId, recording] { return store.list(scoreId, recording); });
+    // The worker has a copy of the store (its folder and its file seam): the holder and its store
+    // may be gone before the worker ends, at the program's end.
+    QFuture<QList<Take>> future = runInBackground([store = _store, scoreId, recording] { return store.list(scoreId, recording); });
     const Epoch::Ticket alive = _lifetime.ticket();
     QList<Take> listed = co_await future;
     if (!alive.isCurrent())
@@ -287,8 +288,7 @@ const Take* TakesProvider::take(const QString& id) const
 
 QCoro::Task<Result<void>> TakesProvider::_save(Take take)
 {
-    const TakeStore& store = _store;
-    QFuture<Result<void>> future = runInBackground([&store, take] { return store.save(take); });
+    QFuture<Result<void>> future = runInBackground([store = _store, take] { return store.save(take); });
     const Epoch::Ticket alive = _lifetime.ticket();
     Result<void> saved = co_await future;
     if (!alive.isCurrent() || !saved)
@@ -331,8 +331,7 @@ QCoro::Task<Result<void>> TakesProvider::remove(QString id)
     if (_comparison && (_comparison->a == id || _comparison->b == id))
         _comparison.reset();
     const Take removed = *found;
-    const TakeStore& store = _store;
-    QFuture<Result<void>> future = runInBackground([&store, removed] { return store.remove(removed); });
+    QFuture<Result<void>> future = runInBackground([store = _store, removed] { return store.remove(removed); });
     const Epoch::Ticket alive = _lifetime.ticket();
     Result<void> done = co_await future;
     if (!alive.isCurrent() || !done)
