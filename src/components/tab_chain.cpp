@@ -1,5 +1,6 @@
 #include "components/tab_chain.h"
 
+#include <QHash>
 #include <QSet>
 #include <QWidget>
 
@@ -36,6 +37,52 @@ QList<QWidget*> tabStopsIn(QWidget* area)
     for (QWidget* widget = area->nextInFocusChain(); widget != area; widget = widget->nextInFocusChain()) {
         if (isTabStop(widget) && area->isAncestorOf(widget))
             stops << widget;
+    }
+    return stops;
+}
+
+QList<QWidget*> tabStopsIn(const QList<QWidget*>& areas)
+{
+    if (areas.isEmpty())
+        return {};
+    // One walk of the window's whole chain for all the areas, rather than one each: a window
+    // holds thousands of widgets, and a screen orders its areas at every change it shows.
+    QHash<const QWidget*, qsizetype> areaOf;
+    for (qsizetype i = 0; i < areas.size(); ++i)
+        areaOf.insert(areas[i], i);
+    QList<QList<std::pair<qsizetype, QWidget*>>> found(areas.size());
+    QList<qsizetype> areaPlace(areas.size(), -1);
+    qsizetype place = 0;
+    QWidget* const start = areas.first();
+    QWidget* widget = start;
+    do {
+        if (const auto area = areaOf.constFind(widget); area != areaOf.constEnd())
+            areaPlace[*area] = place;
+        if (isTabStop(widget)) {
+            for (const QWidget* up = widget; up; up = up->isWindow() ? nullptr : up->parentWidget()) {
+                if (const auto area = areaOf.constFind(up); area != areaOf.constEnd())
+                    found[*area].append({ place, widget });
+            }
+        }
+        ++place;
+        widget = widget->nextInFocusChain();
+    } while (widget && widget != start);
+
+    QList<QWidget*> stops;
+    for (qsizetype i = 0; i < areas.size(); ++i) {
+        if (areaPlace[i] < 0) {
+            stops << tabStopsIn(areas[i]);
+            continue;
+        }
+        // As Tab reaches them from the area on: the chain after it, then round to before it.
+        for (const auto& [at, stop] : found[i]) {
+            if (at >= areaPlace[i])
+                stops << stop;
+        }
+        for (const auto& [at, stop] : found[i]) {
+            if (at < areaPlace[i])
+                stops << stop;
+        }
     }
     return stops;
 }

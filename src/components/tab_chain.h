@@ -12,6 +12,8 @@ namespace quorvel {
 // The controls inside `area` (and `area` itself) that Tab may stop at, visible or not, in the
 // order Tab reaches them now.
 QList<QWidget*> tabStopsIn(QWidget* area);
+// The stops of each area in turn, as tabStopsIn gives them, in one walk of the window's order.
+QList<QWidget*> tabStopsIn(const QList<QWidget*>& areas);
 
 // Puts the stops in this order, each right after the one before it; the first keeps its place.
 // Nothing moves when they are in this order already.

@@ -189,10 +189,7 @@ void PerformanceScreen::_orderTabStops()
 {
     // Tab follows the reading order, also through controls made since (a section's tempo chips,
     // the mixer's layers).
-    QList<QWidget*> stops;
-    for (QWidget* area : _main->readingOrder() + _tablet->readingOrder())
-        stops << tabStopsIn(area);
-    setTabChain(stops);
+    setTabChain(tabStopsIn(_main->readingOrder() + _tablet->readingOrder()));
 }
 
 void PerformanceScreen::_openFindScore()

@@ -291,7 +291,7 @@ void PerformanceSidebar::_update()
 {
     _colorizer->setVisible(!_practice.playlist().playlist().currentMovementSections().isEmpty());
     // Top to bottom, the rows of a new movement included.
-    setTabChain(tabStopsIn(_movements) + tabStopsIn(_sections) + tabStopsIn(_colorizer));
+    setTabChain(tabStopsIn(QList<QWidget*> { _movements, _sections, _colorizer }));
 }
 
 } // namespace quorvel
