@@ -362,7 +362,7 @@ void PracticePanel::_refresh()
             }
             chart->setDays(first, days, practice.weekStart());
             chart->setTempos(section.tempoRange, best, played);
-            const PracticeLogProvider::SectionFigures figures = practice.sectionFigures(score->id, section.key);
+            const PracticeLogProvider::SectionFigures figures = practice.sectionFigures(score->id, section.key, today);
             const std::optional<int> highest = section.tempoRange.isEmpty() ? std::nullopt : std::optional<int>(section.tempoRange.last());
             const QString summary = sectionPracticeSummary(sectionDisplayName(section.name, false), figures.playedMsThisWeek,
                                                            figures.bestCleanTempo, highest);

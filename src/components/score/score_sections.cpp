@@ -114,6 +114,7 @@ void ScoreSections::_refreshPractice()
     const std::optional<Score>& score = _context.score.currentScore();
     const PracticeLog* log = score ? _context.practiceLog.log(score->id) : nullptr;
     const QList<Section>& sections = _context.score.currentSections();
+    const QDate today = log && !log->isEmpty() ? _context.practiceLog.today() : QDate();
     for (qsizetype i = 0; i < _buttons.size() && i < sections.size(); ++i) {
         ScoreSection* button = _buttons.at(i);
         if (!log || log->isEmpty()) {
@@ -121,7 +122,7 @@ void ScoreSections::_refreshPractice()
             continue;
         }
         const Section& section = sections.at(i);
-        const PracticeLogProvider::SectionFigures figures = _context.practiceLog.sectionFigures(score->id, section.key);
+        const PracticeLogProvider::SectionFigures figures = _context.practiceLog.sectionFigures(score->id, section.key, today);
         const std::optional<int> highest = section.tempoRange.isEmpty() ? std::nullopt : std::optional<int>(section.tempoRange.last());
         button->setPractice(sectionCaption(figures.playedMsThisWeek, figures.bestCleanTempo),
                             sectionPracticeSummary(sectionDisplayName(section.name, false), figures.playedMsThisWeek,

@@ -132,12 +132,13 @@ bool PracticeLogProvider::isUnavailable(const QString& scoreId) const
     return found != _kept.cend() && found->unavailable;
 }
 
-PracticeLogProvider::SectionFigures PracticeLogProvider::sectionFigures(const QString& scoreId, const QString& sectionKey) const
+PracticeLogProvider::SectionFigures PracticeLogProvider::sectionFigures(const QString& scoreId, const QString& sectionKey,
+                                                                      std::optional<QDate> on) const
 {
     const PracticeLog* kept = log(scoreId);
     if (!kept)
         return {};
-    const QDate day = today();
+    const QDate day = on ? *on : today();
     return SectionFigures { kept->playedMs(startOfWeek(day, _weekStart), day, sectionKey), kept->bestCleanTempo(sectionKey) };
 }
 

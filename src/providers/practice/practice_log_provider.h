@@ -62,7 +62,9 @@ public:
     const PracticeLog* log(const QString& scoreId) const;
     // The score's log could be neither read nor set aside: nothing is recorded for it.
     bool isUnavailable(const QString& scoreId) const;
-    SectionFigures sectionFigures(const QString& scoreId, const QString& sectionKey) const;
+    // On `day`, today when none is given: a screen showing many sections asks for the day once,
+    // as reading the wall clock in local time costs more than the figures.
+    SectionFigures sectionFigures(const QString& scoreId, const QString& sectionKey, std::optional<QDate> day = std::nullopt) const;
     QDate today() const;
     // The locale's first day of the week; "this week" starts on it.
     Qt::DayOfWeek weekStart() const { return _weekStart; }
