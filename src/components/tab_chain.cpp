@@ -1,8 +1,12 @@
 #include "components/tab_chain.h"
 
+#include <QChildEvent>
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 #include <QWidget>
+
+#include <utility>
 
 namespace quorvel {
 
@@ -93,6 +97,42 @@ void setTabChain(const QList<QWidget*>& stops)
         return;
     for (qsizetype i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
+TabChainWatch::TabChainWatch(QWidget* root)
+    : QObject(root)
+    , _root(root)
+{
+    // A widget is made under its parent, which alone hears of it: only the application sees
+    // the child events of every level below the root.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+TabChainWatch::~TabChainWatch()
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
+
+bool TabChainWatch::takeChanged()
+{
+    return std::exchange(_changed, false);
+}
+
+bool TabChainWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (_changed || (event->type() != QEvent::ChildAdded && event->type() != QEvent::ChildRemoved))
+        return false;
+    // A child being destroyed is no longer known as a widget by the time its parent hears of it:
+    // every removal counts.
+    const QObject* child = static_cast<QChildEvent*>(event)->child();
+    const bool widget = event->type() == QEvent::ChildRemoved || (child && child->isWidgetType());
+    if (!widget || !watched->isWidgetType() || !_root)
+        return false;
+    const auto* parent = static_cast<const QWidget*>(watched);
+    if (parent == _root || _root->isAncestorOf(parent))
+        _changed = true;
+    return false;
 }
 
 } // namespace quorvel

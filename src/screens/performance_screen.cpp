@@ -91,6 +91,7 @@ PerformanceScreen::PerformanceScreen(AppContext& context, QWidget* parent)
             connect(header, &PlayerHeader::takesRequested, this, [this] { setTakesShown(!isTakesShown()); });
     }
     _router = new PracticeKeyRouter(*this, _practice, [this] { return body() != Body::empty; });
+    _tabChain = new TabChainWatch(this);
     _router->listenTo(context.midiPedals);
     _update();
     _fade->finish();
@@ -188,7 +189,9 @@ void PerformanceScreen::_chooseWidth()
 void PerformanceScreen::_orderTabStops()
 {
     // Tab follows the reading order, also through controls made since (a section's tempo chips,
-    // the mixer's layers).
+    // the mixer's layers); while none was made or removed, the order is as it was laid out.
+    if (!_tabChain->takeChanged())
+        return;
     setTabChain(tabStopsIn(_main->readingOrder() + _tablet->readingOrder()));
 }
 

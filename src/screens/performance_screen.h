@@ -19,6 +19,7 @@ class CrossFade;
 class MainArea;
 class PlaylistIsEmpty;
 class PracticeKeyRouter;
+class TabChainWatch;
 class PracticeLoadingView;
 class PracticePresenter;
 class TabletBody;
@@ -74,6 +75,7 @@ private:
     TabletBody* _tablet;
     CrossFade* _fade;
     PracticeKeyRouter* _router;
+    TabChainWatch* _tabChain;
     TakesPanel* _takes = nullptr;
     QPointer<LayersErrorDialog> _layersDialog;
     // An error closed without "OK" is not shown again until the engine raises one anew.

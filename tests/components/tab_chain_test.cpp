@@ -1,6 +1,6 @@
 // The order Tab goes through a window's areas: the stops of several areas found in one walk are
 // those each area gives on its own, in the order Tab reaches them from the area, and a chain
-// laid out from them is followed.
+// laid out from them is followed; the watch that tells when to lay it out again.
 #include "components/tab_chain.h"
 
 #include <QPushButton>
@@ -55,6 +55,26 @@ TEST(TabChain, TheStopsOfManyAreasAreThoseOfEachInTurn)
     setTabChain(stops);
     EXPECT_EQ(tabStopsIn(areas), stops);
     EXPECT_EQ(stops.first()->nextInFocusChain(), stops[1]);
+}
+
+// A screen lays out its Tab order again only when widgets were made or removed under it.
+TEST(TabChain, TheWatchTellsOfWidgetsMadeOrRemovedUnderItsRootOnly)
+{
+    QWidget window;
+    auto* root = new QWidget(&window);
+    auto* inner = new QWidget(root);
+    auto* elsewhere = new QWidget(&window);
+    TabChainWatch watch(root);
+    EXPECT_TRUE(watch.takeChanged()) << "at first";
+    EXPECT_FALSE(watch.takeChanged());
+
+    auto* made = new QPushButton(inner);
+    EXPECT_TRUE(watch.takeChanged()) << "a widget made two levels down";
+    new QPushButton(elsewhere);
+    new QObject(inner);
+    EXPECT_FALSE(watch.takeChanged()) << "a widget elsewhere, or an object that is no widget";
+    delete made;
+    EXPECT_TRUE(watch.takeChanged()) << "a widget removed";
 }
 
 } // namespace

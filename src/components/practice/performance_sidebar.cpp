@@ -283,6 +283,7 @@ PerformanceSidebar::PerformanceSidebar(const ThemeProvider& theme, PracticePrese
     layout->addWidget(_movements);
     layout->addWidget(_sections, 1);
     layout->addWidget(_colorizer);
+    _tabChain = new TabChainWatch(this);
     connect(&practice.watch(), &PlaybackWatch::changed, this, &PerformanceSidebar::_update);
     _update();
 }
@@ -291,7 +292,8 @@ void PerformanceSidebar::_update()
 {
     _colorizer->setVisible(!_practice.playlist().playlist().currentMovementSections().isEmpty());
     // Top to bottom, the rows of a new movement included.
-    setTabChain(tabStopsIn(QList<QWidget*> { _movements, _sections, _colorizer }));
+    if (_tabChain->takeChanged())
+        setTabChain(tabStopsIn(QList<QWidget*> { _movements, _sections, _colorizer }));
 }
 
 } // namespace quorvel

@@ -12,6 +12,8 @@ class QVBoxLayout;
 
 namespace quorvel {
 
+class TabChainWatch;
+
 class AutoSwitch;
 class OpacityProvider;
 class PerformanceSection;
@@ -105,6 +107,7 @@ private:
     PerformanceMovements* _movements;
     PerformanceSections* _sections;
     SectionColorizer* _colorizer;
+    TabChainWatch* _tabChain = nullptr;
 };
 
 } // namespace quorvel
