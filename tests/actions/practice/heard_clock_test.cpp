@@ -34,23 +34,7 @@ constexpr qint64 kClickTimerSlack = 2 * kRate / 1000;
 QByteArray silentWav(qint64 ms)
 {
     const qint64 frames = ms * kRate / 1000;
-    QByteArray wav;
-    auto put32 = [&](quint32 v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&](quint16 v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
-    wav.append("RIFF");
-    put32(quint32(36 + frames * 4));
-    wav.append("WAVEfmt ");
-    put32(16);
-    put16(1);
-    put16(2);
-    put32(kRate);
-    put32(kRate * 4);
-    put16(4);
-    put16(16);
-    wav.append("data");
-    put32(quint32(frames * 4));
-    wav.append(QByteArray(int(frames * 4), '\0'));
-    return wav;
+    return stereoPcm16Wav(QByteArray(int(frames * 4), '\0'), kRate);
 }
 
 struct HeardSession {

@@ -450,4 +450,27 @@ struct PlaylistHarness {
     }
 };
 
+// A 16-bit stereo wav at `rate` holding `samples` (interleaved, two bytes each), for the tests
+// that play recordings of known content on a real engine.
+inline QByteArray stereoPcm16Wav(const QByteArray& samples, quint32 rate)
+{
+    QByteArray wav;
+    auto put32 = [&](quint32 v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&](quint16 v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
+    wav.append("RIFF");
+    put32(quint32(36 + samples.size()));
+    wav.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(2);
+    put32(rate);
+    put32(rate * 4);
+    put16(4);
+    put16(16);
+    wav.append("data");
+    put32(quint32(samples.size()));
+    wav.append(samples);
+    return wav;
+}
+
 } // namespace quorvel::test

@@ -40,23 +40,7 @@ QByteArray stepWav(qint64 ms, qint64 silentMs, float value)
     const qint16 silence = 0;
     for (qint64 i = 0; i < frames * 2; ++i)
         data.append(reinterpret_cast<const char*>(i / 2 < silentFrames ? &silence : &level), 2);
-    QByteArray wav;
-    auto put32 = [&](quint32 v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&](quint16 v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
-    wav.append("RIFF");
-    put32(quint32(36 + data.size()));
-    wav.append("WAVEfmt ");
-    put32(16);
-    put16(1);
-    put16(2);
-    put32(kRate);
-    put32(kRate * 4);
-    put16(4);
-    put16(16);
-    wav.append("data");
-    put32(quint32(data.size()));
-    wav.append(data);
-    return wav;
+    return stereoPcm16Wav(data, kRate);
 }
 
 // A mono-valued 16-bit stereo wav of `ms` milliseconds holding `value` in every sample.
