@@ -50,6 +50,24 @@ void requireRoundTrip(const Record& record, Read read)
     require(*reread == record, "written record reads back unchanged");
 }
 
+// The whole check of a record read from JSON text: text that is no JSON and JSON that is no
+// record are refused in one line; a record read is written back and reads back the same.
+template <typename Record, typename Read>
+void checkRecordReader(const uint8_t* data, size_t size, Read read)
+{
+    const Result<Json> json = parseJsonText(bytesOf(data, size));
+    if (!json) {
+        requireOneLine(json.error());
+        return;
+    }
+    const Result<Record> record = read(*json);
+    if (!record) {
+        requireOneLine(record.error());
+        return;
+    }
+    requireRoundTrip(*record, read);
+}
+
 } // namespace quorvel::fuzz
 
 // The readers log what they refuse; a fuzzer makes them refuse millions of times, so the log is

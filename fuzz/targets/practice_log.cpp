@@ -7,16 +7,6 @@ using namespace quorvel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const Result<Json> json = parseJsonText(fuzz::bytesOf(data, size));
-    if (!json) {
-        fuzz::requireOneLine(json.error());
-        return 0;
-    }
-    const Result<PracticeLog> log = PracticeLog::fromJson(*json);
-    if (!log) {
-        fuzz::requireOneLine(log.error());
-        return 0;
-    }
-    fuzz::requireRoundTrip(*log, [](const Json& again) { return PracticeLog::fromJson(again); });
+    fuzz::checkRecordReader<PracticeLog>(data, size, [](const Json& json) { return PracticeLog::fromJson(json); });
     return 0;
 }

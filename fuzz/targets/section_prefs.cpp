@@ -7,16 +7,6 @@ using namespace quorvel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const Result<Json> json = parseJsonText(fuzz::bytesOf(data, size));
-    if (!json) {
-        fuzz::requireOneLine(json.error());
-        return 0;
-    }
-    const Result<SectionPrefs> prefs = SectionPrefs::fromJson(*json);
-    if (!prefs) {
-        fuzz::requireOneLine(prefs.error());
-        return 0;
-    }
-    fuzz::requireRoundTrip(*prefs, [](const Json& again) { return SectionPrefs::fromJson(again); });
+    fuzz::checkRecordReader<SectionPrefs>(data, size, [](const Json& json) { return SectionPrefs::fromJson(json); });
     return 0;
 }
