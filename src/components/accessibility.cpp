@@ -40,7 +40,7 @@ public:
 
 // A widget reported with a role of the program's choosing, and a button's checked state told as
 // what that role means by it.
-class RoleAccessible final : public QAccessibleWidget {
+class RoleAccessible : public QAccessibleWidget {
 public:
     RoleAccessible(QWidget* widget, QAccessible::Role role)
         : QAccessibleWidget(widget, role)
@@ -94,7 +94,7 @@ public:
         QAccessibleWidget::doAction(action);
     }
 
-private:
+protected:
     QAbstractButton* _button() const { return qobject_cast<QAbstractButton*>(widget()); }
 };
 
@@ -127,9 +127,9 @@ private:
 
 // A kit button as Qt reports a button of its kind (a check box while it is checkable, a radio
 // button while it is one of an exclusive group), pressed or toggled at once as by a click.
-class KitButtonAccessible final : public QAccessibleWidget {
+class KitButtonAccessible final : public RoleAccessible {
 public:
-    explicit KitButtonAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) { }
+    explicit KitButtonAccessible(QAbstractButton* button) : RoleAccessible(button, QAccessible::Button) { }
 
     // Asked each time: a button may become checkable after its interface was made.
     QAccessible::Role role() const override
@@ -140,23 +140,10 @@ public:
         return button->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
     }
 
-    QString text(QAccessible::Text kind) const override
-    {
-        QString text = QAccessibleWidget::text(kind);
-        if (kind == QAccessible::Name && text.isEmpty())
-            text = QString(_button()->text()).remove(QLatin1Char('&'));
-        return text;
-    }
-
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
-        const QAbstractButton* button = _button();
-        state.pressed = button->isDown();
-        if (button->isCheckable()) {
-            state.checkable = true;
-            state.checked = button->isChecked();
-        }
+        QAccessible::State state = RoleAccessible::state();
+        state.pressed = _button()->isDown();
         return state;
     }
 
@@ -167,16 +154,8 @@ public:
 
     void doAction(const QString& action) override
     {
-        if (action == pressAction() || action == toggleAction()) {
-            if (QAbstractButton* button = _button(); button->isEnabled())
-                button->click();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
+        RoleAccessible::doAction(action == toggleAction() ? pressAction() : action);
     }
-
-private:
-    QAbstractButton* _button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
 QAccessibleInterface* programFactory(const QString&, QObject* object)
