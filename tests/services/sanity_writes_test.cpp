@@ -122,9 +122,10 @@ TEST_F(SanityWritesTest, MovementAndSectionsArriveExactlyAsSent)
     // The write names the movement's key in its set path; each section gets a UUID key last and
     // its image as a reference in place of the path, or no image at all.
     const QList<QJsonObject> sets = authoring::requestsWithBody(mutatePath, QStringLiteral("\"set\""));
+    // This score's: another test's movement made in the same millisecond has the same key.
     QList<QJsonObject> mine;
     for (const QJsonObject& set : sets)
-        if (set.value("body").toString().contains(*key))
+        if (set.value("body").toString().contains(*key) && set.value("body").toString().contains(patchOfMine))
             mine.append(set);
     ASSERT_EQ(mine.size(), 1);
     EXPECT_EQ(mine[0].value("query").toString(), "");
